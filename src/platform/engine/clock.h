@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace stunt {
+
+// Frame time. The game step is the real step times the clock speed read at the
+// start of the frame: speed 0 stops game time, 0.1 slows it tenfold.
+class Clock {
+ public:
+  static constexpr double kFixedStep = 0.02;
+
+  double DeltaTime() const { return inFixedStep_ ? kFixedStep : gameStep_; }
+  double UnscaledDeltaTime() const { return realStep_; }
+  double GameTime() const { return gameTime_; }
+  double RealTime() const { return realTime_; }
+  double FixedDeltaTime() const { return kFixedStep; }
+  uint64_t FrameCount() const { return frameCount_; }
+
+  // The speed set now; the step uses the value read at the start of each frame.
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+  float FrameTimeScale() const { return frameTimeScale_; }
+
+  // Driven by the engine.
+  void BeginFrame(double realStep);
+  // Number of fixed steps this frame's game time holds (consumes them).
+  int TakeFixedSteps();
+  void SetInFixedStep(bool inFixed) { inFixedStep_ = inFixed; }
+
+ private:
+  double gameStep_ = 0.0;
+  double realStep_ = 0.0;
+  double gameTime_ = 0.0;
+  double realTime_ = 0.0;
+  double fixedAccumulator_ = 0.0;
+  uint64_t frameCount_ = 0;
+  float timeScale_ = 1.0f;
+  float frameTimeScale_ = 1.0f;
+  bool inFixedStep_ = false;
+};
+
+}  // namespace stunt

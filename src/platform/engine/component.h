@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+namespace stunt {
+
+class ClassBindings;
+class Collider;
+class Engine;
+class GameObject;
+class Transform;
+
+// Base of everything placed on a game object. Hooks are all optional; a
+// disabled component, or one on an inactive object, gets no frame hooks.
+//
+//   Awake        once, when the object first becomes active (creation)
+//   OnEnable     each time it becomes active and enabled
+//   Start        once, before its first Update
+//   FixedUpdate  each physics step (0.02 s of game time)
+//   Update / LateUpdate   each frame
+//   OnDisable / OnDestroy
+//   OnTriggerEnter / OnTriggerExit   a trigger volume was entered or left
+//   OnApplicationPause(paused)       the app went to the background or came back
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  GameObject* OwnerObject() override { return owner_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const { return enableNotified_; }
+
+  // Name of the class, for logs, scripts and the transcript.
+  virtual const char* TypeName() const;
+  // Operations and fields callable by name; null when the class declares none.
+  virtual const ClassBindings* GetBindings() const { return nullptr; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+
+  // Waiting routines; stopped when this component is destroyed or its object
+  // becomes inactive (disabling the component alone does not stop them).
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // Timers by operation name, in game time, stopped like routines.
+  void Invoke(const std::string& name, double delay, std::function<void()> fn);
+  // Runs the bound operation of that name (logs an error when there is none).
+  void Invoke(const std::string& name, double delay);
+  void InvokeRepeating(const std::string& name, double delay, double period, std::function<void()> fn);
+  void InvokeRepeating(const std::string& name, double delay, double period);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();
+  bool IsInvoking(const std::string& name) const;
+  bool IsInvoking() const;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  std::function<void()> BoundOperation(const std::string& name);
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableNotified_ = false;  // OnEnable ran and OnDisable not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool pendingDestroy_ = false;
+};
+
+// Components with an enabled switch are the same type here.
+using Behaviour = Component;
+
+}  // namespace stunt

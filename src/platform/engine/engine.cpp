@@ -1,0 +1,498 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/engine/bindings.h"
+#include "platform/engine/log.h"
+#include "platform/engine/reset_registry.h"
+
+namespace stunt {
+namespace {
+
+Engine* g_current = nullptr;
+
+}  // namespace
+
+Engine::Engine() : Engine(Options{}) {}
+
+Engine::Engine(Options options) : random_(options.seed), routines_(clock_), timers_(clock_) {
+  if (g_current) Log::Error("A second Engine was created while one is running; the newest becomes current");
+  g_current = this;
+  HandleTable::SetCurrent(&handles_);
+  Log::Reset();
+  ResetRegistry::RunAll();
+}
+
+Engine::~Engine() {
+  // Quiet teardown: no hooks run; routine frames go first since they may hold handles.
+  routines_.Clear();
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
+  objects_.clear();
+  components_.clear();
+  ownedSystems_.clear();
+  systems_.clear();
+  HandleTable::SetCurrent(nullptr);
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+template <class F>
+void Engine::SafeHook(Component* c, const char* hook, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(c->TypeName()) + "." + hook + " on '" + c->gameObject()->name() + "' failed: " + e.what());
+  } catch (...) {
+    Log::Error(std::string(c->TypeName()) + "." + hook + " on '" + c->gameObject()->name() + "' failed");
+  }
+}
+
+// --- Frames ------------------------------------------------------------------
+
+void Engine::Frame(double realStep) {
+  clock_.BeginFrame(realStep);
+  ProcessSceneRequests();  // 1
+  RunStarts();             // 2 (Awake/OnEnable of new objects ran when their build closed)
+  RunFixedSteps();         // 3
+  RunPosted();             // 4
+  RunStarts();             // 5
+  DispatchUpdate();
+  routines_.ResumeDue();  // 6
+  timers_.RunDue();       // 7
+  DispatchLateUpdate();   // 8
+  for (EngineSystem* s : systems_) s->AdvanceMedia(clock_.DeltaTime(), clock_.UnscaledDeltaTime());  // 9
+  ProcessDestroys();                                // 10
+  for (EngineSystem* s : systems_) s->EndOfFrame();  // 11
+}
+
+void Engine::RunFrames(int count, double realStep) {
+  for (int i = 0; i < count; ++i) Frame(realStep);
+}
+
+void Engine::RunFor(double seconds, double realStep) {
+  const double end = clock_.RealTime() + seconds - 1e-9;
+  while (clock_.RealTime() < end) Frame(realStep);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& condition, double maxSeconds, double realStep) {
+  const double end = clock_.RealTime() + maxSeconds - 1e-9;
+  while (!condition()) {
+    if (clock_.RealTime() >= end) return false;
+    Frame(realStep);
+  }
+  return true;
+}
+
+void Engine::Post(Action action) {
+  if (!action) return;
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(action));
+}
+
+void Engine::RunPosted() {
+  std::vector<Action> batch;
+  {
+    std::lock_guard lock(postMutex_);
+    batch.swap(posted_);
+  }
+  for (const Action& action : batch) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Posted action failed: ") + e.what());
+    } catch (...) {
+      Log::Error("Posted action failed");
+    }
+  }
+}
+
+void Engine::RunFixedSteps() {
+  const int steps = clock_.TakeFixedSteps();
+  for (int step = 0; step < steps; ++step) {
+    clock_.SetInFixedStep(true);
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (!c || !c->started_ || !c->enableNotified_) continue;
+      SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+    }
+    for (EngineSystem* s : systems_) s->FixedStep(Clock::kFixedStep);
+    clock_.SetInFixedStep(false);
+  }
+}
+
+void Engine::DispatchUpdate() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enableNotified_) continue;
+    SafeHook(c, "Update", [c] { c->Update(); });
+  }
+}
+
+void Engine::DispatchLateUpdate() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enableNotified_) continue;
+    SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); });
+  }
+}
+
+// --- Lifecycle -----------------------------------------------------------------
+
+void Engine::RegisterComponent(Component* component) {
+  components_.push_back(component);
+  if (component->owner_->activeInHierarchy()) ActivateComponent(component);
+}
+
+void Engine::ActivateComponent(Component* c) {
+  if (c->pendingDestroy_) return;
+  if (buildDepth_ > 0) {
+    pendingActivation_.emplace_back(c);
+    return;
+  }
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    SafeHook(c, "Awake", [c] { c->Awake(); });
+  }
+  // Awake may have switched the object or the component off.
+  if (!c->enabled_ || c->enableNotified_ || !c->owner_->activeInHierarchy() || c->pendingDestroy_) return;
+  c->enableNotified_ = true;
+  SafeHook(c, "OnEnable", [c] { c->OnEnable(); });
+  QueueStart(c);
+}
+
+void Engine::DeactivateComponent(Component* c) {
+  if (c->enableNotified_) {
+    c->enableNotified_ = false;
+    SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+  }
+  routines_.StopAllOf(*c);
+  timers_.CancelAll(*c);
+}
+
+void Engine::QueueStart(Component* c) {
+  if (c->started_ || c->startQueued_) return;
+  c->startQueued_ = true;
+  startQueue_.emplace_back(c);
+}
+
+void Engine::RunStarts() {
+  // Starts may activate more components; those join this pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].Get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->enableNotified_ || c->pendingDestroy_) continue;
+    c->started_ = true;
+    SafeHook(c, "Start", [c] { c->Start(); });
+  }
+  startQueue_.clear();
+}
+
+void Engine::RefreshActivation(GameObject* object) {
+  GameObject* parent = object->Parent();
+  const bool inHierarchy = object->activeSelf_ && (!parent || parent->activeInHierarchy_);
+  if (inHierarchy == object->activeInHierarchy_) return;
+  object->activeInHierarchy_ = inHierarchy;
+  // Index loops: hooks may add components or children.
+  for (size_t i = 0; i < object->components_.size(); ++i) {
+    Component* c = object->components_[i].get();
+    if (inHierarchy) {
+      ActivateComponent(c);
+    } else {
+      DeactivateComponent(c);
+    }
+    if (object->activeInHierarchy_ != inHierarchy) return;  // a hook flipped it back; that call finished the job
+  }
+  const std::vector<Transform*> children = object->transform_.Children();
+  for (Transform* child : children) RefreshActivation(child->gameObject());
+}
+
+void Engine::OnComponentEnabledChanged(Component* c) {
+  if (!c->owner_->activeInHierarchy() || c->pendingDestroy_) return;
+  if (c->enabled_) {
+    ActivateComponent(c);
+    return;
+  }
+  if (c->enableNotified_) {
+    c->enableNotified_ = false;
+    SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+  }
+}
+
+void Engine::BeginBuild() { ++buildDepth_; }
+
+void Engine::EndBuild() {
+  if (buildDepth_ <= 0) return;
+  if (--buildDepth_ > 0) return;
+  std::vector<Ref<Component>> pending;
+  pending.swap(pendingActivation_);
+  for (const Ref<Component>& ref : pending) {
+    Component* c = ref.Get();
+    if (!c || !c->owner_->activeInHierarchy()) continue;
+    ActivateComponent(c);
+  }
+}
+
+// --- Objects -------------------------------------------------------------------
+
+GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, name, activeSceneId_));
+  GameObject* object = objects_.back().get();
+  if (parent) object->SetParent(parent);
+  return object;
+}
+
+GameObject* Engine::Instantiate(const Prefab& prefab, const std::string& name, GameObject* parent) {
+  BuildScope build(*this);
+  GameObject* root = CreateObject(name, parent);
+  if (prefab) prefab(*root);
+  return root;
+}
+
+void Engine::Destroy(GameObject* object) {
+  if (!object || object->pendingDestroy_) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* o : subtree) {
+    o->pendingDestroy_ = true;
+    for (auto& c : o->components_) c->pendingDestroy_ = true;
+  }
+  destroyObjects_.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component || component->pendingDestroy_) return;
+  component->pendingDestroy_ = true;
+  destroyComponents_.emplace_back(component);
+}
+
+void Engine::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
+  out.push_back(object);
+  for (Transform* child : object->transform_.Children()) CollectSubtree(child->gameObject(), out);
+}
+
+void Engine::ProcessDestroys() {
+  // OnDestroy may destroy more; keep going until nothing is left.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(destroyComponents_);
+    for (const Ref<Component>& ref : components) {
+      if (Component* c = ref.Get()) DestroyComponentNow(c);
+    }
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(destroyObjects_);
+    for (const Ref<GameObject>& ref : objects) {
+      if (GameObject* o = ref.Get()) DestroyNow(o);
+    }
+  }
+  CompactComponents();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  DeactivateComponent(c);
+  if (c->awoken_) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+  routines_.StopAllOf(*c);
+  timers_.CancelAll(*c);
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) {
+    *it = nullptr;
+    ++removedComponents_;
+  }
+  auto& owned = c->owner_->components_;
+  std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
+
+void Engine::DestroyNow(GameObject* object) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* o : subtree) {
+    if (!o->activeInHierarchy_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->enableNotified_) {
+        c->enableNotified_ = false;
+        SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+      }
+    }
+  }
+  for (GameObject* o : subtree) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->awoken_) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+  }
+  for (GameObject* o : subtree) {
+    for (auto& c : o->components_) {
+      routines_.StopAllOf(*c);
+      timers_.CancelAll(*c);
+      auto it = std::find(components_.begin(), components_.end(), c.get());
+      if (it != components_.end()) {
+        *it = nullptr;
+        ++removedComponents_;
+      }
+    }
+  }
+  object->transform_.DetachFromParent();
+  // Children first, so no object outlives the parent it points at.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* o = *it;
+    auto found = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+    if (found != objects_.end()) objects_.erase(found);
+  }
+}
+
+void Engine::CompactComponents() {
+  if (removedComponents_ == 0) return;
+  std::erase(components_, nullptr);
+  removedComponents_ = 0;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->Parent()) {
+    Log::Warning("DontDestroyOnLoad: '" + object->name() + "' is not a root object; it is moved to the root");
+    object->SetParent(nullptr, true);
+  }
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* o : subtree) o->sceneId_ = kDontDestroySceneId;
+}
+
+GameObject* Engine::FindWithTag(const std::string& tag) const {
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> found;
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) found.push_back(o.get());
+  }
+  return found;
+}
+
+GameObject* Engine::FindByName(const std::string& name) const {
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->name_ == name) return o.get();
+  }
+  return nullptr;
+}
+
+Component* Engine::FindComponentByClass(const std::string& className) const {
+  Component* inactive = nullptr;
+  for (Component* c : components_) {
+    if (!c || c->pendingDestroy_) continue;
+    if (className != c->TypeName()) continue;
+    if (c->owner_->activeInHierarchy()) return c;
+    if (!inactive) inactive = c;
+  }
+  return inactive;
+}
+
+// --- Scenes --------------------------------------------------------------------
+
+void Engine::LoadScene(const std::string& name) {
+  if (!catalog_.Has(name)) {
+    Log::Error("LoadScene: scene '" + name + "' is not in the scene catalog");
+    return;
+  }
+  requestedScene_ = name;
+  sceneRequested_ = true;
+}
+
+std::shared_ptr<AsyncSceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+  auto load = std::make_shared<AsyncSceneLoad>(name);
+  if (!catalog_.Has(name)) {
+    Log::Error("LoadSceneAsync: scene '" + name + "' is not in the scene catalog");
+    load->failed_ = true;
+    return load;
+  }
+  if (asyncLoad_ && !asyncLoad_->done_) {
+    Log::Warning("LoadSceneAsync: '" + name + "' replaces the pending load of '" + asyncLoad_->sceneName_ + "'");
+    asyncLoad_->failed_ = true;
+  }
+  asyncLoad_ = load;
+  return load;
+}
+
+void Engine::ProcessSceneRequests() {
+  if (sceneRequested_) {
+    sceneRequested_ = false;
+    SwitchScene(requestedScene_);
+  }
+  if (!asyncLoad_) return;
+  AsyncSceneLoad& load = *asyncLoad_;
+  if (load.progress_ < 0.9f) {
+    load.progress_ = std::min(0.9f, load.progress_ + 0.9f / static_cast<float>(asyncLoadFrames_));
+    return;
+  }
+  if (!load.allowActivation_) return;
+  auto finished = asyncLoad_;
+  asyncLoad_.reset();
+  SwitchScene(finished->sceneName_);
+  finished->progress_ = 1.0f;
+  finished->done_ = true;
+}
+
+void Engine::SwitchScene(const std::string& name) {
+  const SceneCatalog::Builder* builder = catalog_.Find(name);
+  if (!builder) return;
+  for (EngineSystem* s : systems_) s->OnSceneUnloading();
+  std::vector<Ref<GameObject>> roots;
+  for (const auto& o : objects_) {
+    if (o->sceneId_ != kDontDestroySceneId && !o->Parent()) roots.emplace_back(o.get());
+  }
+  for (const Ref<GameObject>& ref : roots) {
+    if (GameObject* o = ref.Get()) {
+      Destroy(o);
+    }
+  }
+  ProcessDestroys();
+  activeSceneId_ = nextSceneId_++;
+  activeSceneName_ = name;
+  {
+    BuildScope build(*this);
+    try {
+      (*builder)(*this);
+    } catch (const std::exception& e) {
+      Log::Error("Building scene '" + name + "' failed: " + e.what());
+    }
+  }
+  sceneLoaded_.Invoke();
+}
+
+// --- Application ------------------------------------------------------------------
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->enableNotified_) continue;
+    SafeHook(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+  }
+  for (EngineSystem* s : systems_) s->OnApplicationPause(paused);
+}
+
+void Engine::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  for (EngineSystem* s : systems_) s->OnQuit();
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+  if (!system || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+  systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+}  // namespace stunt

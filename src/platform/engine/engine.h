@@ -1,0 +1,237 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/action.h"
+#include "platform/engine/async_scene_load.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/engine_system.h"
+#include "platform/engine/event_list.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/handle_table.h"
+#include "platform/engine/random.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene_catalog.h"
+#include "platform/engine/timer_list.h"
+
+namespace stunt {
+
+// Builds the object tree of a prefab under the given root.
+using Prefab = std::function<void(GameObject& root)>;
+
+// The runtime: objects, components, scenes, clock, routines, timers and the
+// frame loop. One per process at a time (the game's statics expect it); a new
+// Engine resets every registered process-wide state.
+//
+// Frame order:
+//   1 scene switch requested last frame (and background loads)
+//   2 Awake/OnEnable of new objects, then Start of components not yet started
+//   3 fixed steps: FixedUpdate, then each system's FixedStep (physics, triggers)
+//   4 the next-frame queue (actions posted during the previous frame)
+//   5 Start of components enabled since step 2, then Update
+//   6 routines whose wait is over
+//   7 timers that are due
+//   8 LateUpdate
+//   9 audio and video playback advance (systems' AdvanceMedia)
+//  10 deferred destroys
+//  11 systems' EndOfFrame (the store commits the frame's changes)
+class Engine {
+ public:
+  struct Options {
+    uint64_t seed = 1;
+  };
+
+  Engine();
+  explicit Engine(Options options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Random& random() { return random_; }
+  SceneCatalog& catalog() { return catalog_; }
+  RoutineScheduler& routines() { return routines_; }
+  TimerList& timers() { return timers_; }
+
+  // --- Frames -------------------------------------------------------------
+  static constexpr double kDefaultStep = 1.0 / 60.0;
+  void Frame(double realStep = kDefaultStep);
+  void RunFrames(int count, double realStep = kDefaultStep);
+  // Runs frames until `seconds` of real time have passed.
+  void RunFor(double seconds, double realStep = kDefaultStep);
+  // Runs frames until the condition holds or `maxSeconds` of real time passed; returns whether it held.
+  bool RunUntil(const std::function<bool()>& condition, double maxSeconds, double realStep = kDefaultStep);
+
+  // An action for the start of the next frame's step 4; callable from any thread.
+  void Post(Action action);
+
+  // --- Objects -------------------------------------------------------------
+  GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+  GameObject* Instantiate(const Prefab& prefab, const std::string& name, GameObject* parent = nullptr);
+  // Deferred to the end of the frame; the object and its children, or one component.
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  // The object (moved to the root if it is a child) survives scene changes.
+  void DontDestroyOnLoad(GameObject* object);
+
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  GameObject* FindByName(const std::string& name) const;  // active objects only
+
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (Component* c : components_) {
+      if (!c || c->pendingDestroy_) continue;
+      if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindComponents(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (Component* c : components_) {
+      if (!c || c->pendingDestroy_) continue;
+      if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    }
+    return found;
+  }
+  // The live component whose class name is `className`: an active one first, else any.
+  Component* FindComponentByClass(const std::string& className) const;
+
+  size_t ObjectCount() const { return objects_.size(); }
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+  // --- Scenes --------------------------------------------------------------
+  // Replaces the current scene at the start of the next frame.
+  void LoadScene(const std::string& name);
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+  const std::string& ActiveSceneName() const { return activeSceneName_; }
+  int ActiveSceneId() const { return activeSceneId_; }
+  static constexpr int kDontDestroySceneId = -1;
+  // Raised after a scene was built and its objects woke.
+  EventList& SceneLoaded() { return sceneLoaded_; }
+  // Frames a background load takes to reach 0.9.
+  void SetAsyncLoadFrames(int frames) { asyncLoadFrames_ = frames < 1 ? 1 : frames; }
+
+  // Objects created while a build is open wake together when the outermost one closes.
+  class BuildScope {
+   public:
+    explicit BuildScope(Engine& engine) : engine_(engine) { engine_.BeginBuild(); }
+    ~BuildScope() { engine_.EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
+  // --- Application --------------------------------------------------------
+  void SetApplicationPaused(bool paused);
+  bool ApplicationPaused() const { return paused_; }
+  // Clean exit: components and systems are told, then QuitRequested() turns true.
+  void Quit();
+  bool QuitRequested() const { return quitRequested_; }
+
+  // --- Systems ------------------------------------------------------------
+  template <class T>
+  T& GetSystem() {
+    for (auto& [type, system] : ownedSystems_) {
+      if (type == std::type_index(typeid(T))) return static_cast<T&>(*system);
+    }
+    std::unique_ptr<T> created;
+    if constexpr (std::is_constructible_v<T, Engine&>) {
+      created = std::make_unique<T>(*this);
+    } else {
+      created = std::make_unique<T>();
+    }
+    T& ref = *created;
+    ownedSystems_.emplace_back(std::type_index(typeid(T)), std::move(created));
+    systems_.push_back(&ref);
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& [type, system] : ownedSystems_) {
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    }
+    return nullptr;
+  }
+  // A system owned elsewhere (the program's store); it must outlive the engine or be removed.
+  void AddSystem(EngineSystem* system);
+  void RemoveSystem(EngineSystem* system);
+
+  // --- Used by GameObject and Component --------------------------------------
+  void RegisterComponent(Component* component);
+  void RefreshActivation(GameObject* object);
+  void OnComponentEnabledChanged(Component* component);
+  bool Building() const { return buildDepth_ > 0; }
+
+ private:
+  void BeginBuild();
+  void EndBuild();
+  void ActivateComponent(Component* c);
+  void DeactivateComponent(Component* c);
+  void QueueStart(Component* c);
+  void RunStarts();
+  void ProcessSceneRequests();
+  void SwitchScene(const std::string& name);
+  void RunFixedSteps();
+  void RunPosted();
+  void DispatchUpdate();
+  void DispatchLateUpdate();
+  void ProcessDestroys();
+  void DestroyNow(GameObject* object);
+  void DestroyComponentNow(Component* component);
+  void CompactComponents();
+  void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
+
+  template <class F>
+  void SafeHook(Component* c, const char* hook, F&& fn);
+
+  HandleTable handles_;
+  Clock clock_;
+  Random random_;
+  SceneCatalog catalog_;
+  RoutineScheduler routines_;
+  TimerList timers_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // dispatch order = creation order; null = removed
+  size_t removedComponents_ = 0;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> pendingActivation_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  int buildDepth_ = 0;
+
+  std::mutex postMutex_;
+  std::vector<Action> posted_;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> ownedSystems_;
+  std::vector<EngineSystem*> systems_;
+
+  std::string activeSceneName_;
+  int activeSceneId_ = 0;
+  int nextSceneId_ = 1;
+  std::string requestedScene_;
+  bool sceneRequested_ = false;
+  std::shared_ptr<AsyncSceneLoad> asyncLoad_;
+  int asyncLoadFrames_ = 3;
+  EventList sceneLoaded_;
+
+  bool paused_ = false;
+  bool quitRequested_ = false;
+};
+
+}  // namespace stunt

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace stunt {
+
+// A service that the engine drives at fixed points of the frame (physics world,
+// audio and video playback, the persistent store). Engine-owned; see Engine::GetSystem.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+
+  // Frame order step 3: once per fixed step, after the components' FixedUpdate.
+  virtual void FixedStep(double dt) { (void)dt; }
+  // Frame order step 9: playback advance with this frame's game and real steps.
+  virtual void AdvanceMedia(double gameDt, double realDt) {
+    (void)gameDt;
+    (void)realDt;
+  }
+  // Frame order step 11, after deferred destroys.
+  virtual void EndOfFrame() {}
+  // The app goes to the background (true) or comes back (false), after the components heard it.
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  // Clean exit.
+  virtual void OnQuit() {}
+  // Before the objects of the outgoing scene are destroyed.
+  virtual void OnSceneUnloading() {}
+};
+
+}  // namespace stunt

@@ -1,0 +1,54 @@
+#include "platform/engine/game_object.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace stunt {
+
+GameObject::GameObject(Engine& engine, std::string name, int sceneId)
+    : engine_(engine), name_(std::move(name)), transform_(this), sceneId_(sceneId) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  engine_.RefreshActivation(this);
+}
+
+GameObject* GameObject::Parent() const {
+  Transform* parent = transform_.Parent();
+  return parent ? parent->gameObject() : nullptr;
+}
+
+GameObject* GameObject::Child(int index) const {
+  Transform* child = transform_.GetChild(index);
+  return child ? child->gameObject() : nullptr;
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+  transform_.SetParent(parent ? &parent->transform() : nullptr, worldPositionStays);
+}
+
+void GameObject::OnParentChanged() {
+  if (GameObject* parent = Parent()) {
+    // A child lives in its root's scene.
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      o->sceneId_ = parent->sceneId_;
+      for (Transform* c : o->transform_.Children()) stack.push_back(c->gameObject());
+    }
+  }
+  engine_.RefreshActivation(this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(component));
+  engine_.RegisterComponent(raw);
+}
+
+}  // namespace stunt

@@ -1,0 +1,53 @@
+#include "platform/engine/handle_table.h"
+
+#include <cassert>
+
+#include "platform/engine/object.h"
+
+namespace stunt {
+namespace {
+
+HandleTable g_fallbackTable;
+HandleTable* g_current = &g_fallbackTable;
+
+}  // namespace
+
+HandleTable::Handle HandleTable::Add(Object* object) {
+  uint32_t index = 0;
+  if (!freeList_.empty()) {
+    index = freeList_.back();
+    freeList_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  Slot& slot = slots_[index];
+  slot.object = object;
+  slot.generation = slot.generation + 1;
+  if (slot.generation == 0) slot.generation = 1;
+  return {index, slot.generation};
+}
+
+void HandleTable::Remove(Handle handle) {
+  if (handle.index >= slots_.size()) return;
+  Slot& slot = slots_[handle.index];
+  if (slot.generation != handle.generation) return;
+  slot.object = nullptr;
+  slot.generation = slot.generation + 1;
+  if (slot.generation == 0) slot.generation = 1;
+  freeList_.push_back(handle.index);
+}
+
+HandleTable& HandleTable::Current() { return *g_current; }
+
+void HandleTable::SetCurrent(HandleTable* table) { g_current = table ? table : &g_fallbackTable; }
+
+Object::Object() {
+  const HandleTable::Handle h = HandleTable::Current().Add(this);
+  handleIndex_ = h.index;
+  handleGeneration_ = h.generation;
+}
+
+Object::~Object() { HandleTable::Current().Remove({handleIndex_, handleGeneration_}); }
+
+}  // namespace stunt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace stunt {
+
+class Object;
+
+// Slots of live objects: index + generation, as weak ids are usually done in
+// physics engines. Generation 0 never names a live object.
+class HandleTable {
+ public:
+  struct Handle {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+  };
+
+  Handle Add(Object* object);
+  void Remove(Handle handle);
+  Object* Resolve(uint32_t index, uint32_t generation) const {
+    if (generation == 0 || index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[index];
+    return slot.generation == generation ? slot.object : nullptr;
+  }
+  size_t LiveCount() const { return slots_.size() - freeList_.size(); }
+
+  // The table of the running engine; objects register here when constructed.
+  static HandleTable& Current();
+  static void SetCurrent(HandleTable* table);
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeList_;
+};
+
+}  // namespace stunt

@@ -1,0 +1,67 @@
+#include "platform/engine/quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace stunt {
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+
+float Wrap360(float degrees) {
+  float r = std::fmod(degrees, 360.0f);
+  if (r < 0.0f) r += 360.0f;
+  if (r >= 360.0f - 1e-4f) r = 0.0f;
+  return r;
+}
+
+}  // namespace
+
+Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
+  const Vector3 n = axis.Normalized();
+  const float half = degrees * kDegToRad * 0.5f;
+  const float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+Quaternion Quaternion::Euler(const Vector3& degrees) {
+  const Quaternion qx = AngleAxis(degrees.x, Vector3::Right());
+  const Quaternion qy = AngleAxis(degrees.y, Vector3::Up());
+  const Quaternion qz = AngleAxis(degrees.z, Vector3::Forward());
+  return qy * qx * qz;
+}
+
+Vector3 Quaternion::EulerAngles() const {
+  // Inverse of Euler(): R = Ry * Rx * Rz.
+  const float sinX = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
+  float ax = std::asin(sinX);
+  float ay = 0.0f;
+  float az = 0.0f;
+  if (std::fabs(sinX) < 0.9999f) {
+    ay = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+    az = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+  } else {
+    ay = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+  }
+  return {Wrap360(ax * kRadToDeg), Wrap360(ay * kRadToDeg), Wrap360(az * kRadToDeg)};
+}
+
+Quaternion Quaternion::operator*(const Quaternion& o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vector3 Quaternion::operator*(const Vector3& v) const {
+  const Vector3 u{x, y, z};
+  const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+  return v + t * w + Vector3::Cross(u, t);
+}
+
+float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
+  const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+  return 2.0f * std::acos(std::min(dot, 1.0f)) * kRadToDeg;
+}
+
+}  // namespace stunt

@@ -1,0 +1,95 @@
+#include "platform/engine/timer_list.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/component.h"
+#include "platform/engine/log.h"
+
+namespace stunt {
+
+void TimerList::Add(Component& owner, std::string name, double delay, double period, std::function<void()> fn) {
+  if (!fn) return;
+  Timer timer;
+  timer.owner = Ref<Component>(&owner);
+  timer.ownerAddress = &owner;
+  timer.name = std::move(name);
+  timer.due = clock_.GameTime() + std::max(0.0, delay);
+  timer.period = period;
+  timer.setFrame = clock_.FrameCount();
+  timer.fn = std::move(fn);
+  timers_.push_back(std::move(timer));
+}
+
+void TimerList::Cancel(const Component& owner, const std::string& name) {
+  for (Timer& t : timers_) {
+    if (!t.cancelled && t.ownerAddress == &owner && t.name == name) {
+      t.cancelled = true;
+      ++cancelledCount_;
+    }
+  }
+}
+
+void TimerList::CancelAll(const Component& owner) {
+  for (Timer& t : timers_) {
+    if (!t.cancelled && t.ownerAddress == &owner) {
+      t.cancelled = true;
+      ++cancelledCount_;
+    }
+  }
+}
+
+bool TimerList::IsPending(const Component& owner, const std::string& name) const {
+  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+    return !t.cancelled && t.ownerAddress == &owner && t.name == name;
+  });
+}
+
+bool TimerList::HasAny(const Component& owner) const {
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return !t.cancelled && t.ownerAddress == &owner; });
+}
+
+void TimerList::RunDue() {
+  const double now = clock_.GameTime() + 1e-9;
+  const uint64_t frame = clock_.FrameCount();
+  const size_t count = timers_.size();
+  running_ = true;
+  for (size_t i = 0; i < count; ++i) {
+    Timer& t = timers_[i];
+    if (t.cancelled || t.due > now || t.setFrame >= frame) continue;
+    if (t.owner.IsNull()) {
+      t.cancelled = true;
+      ++cancelledCount_;
+      continue;
+    }
+    // Copy out: the callback may add timers and grow the vector.
+    std::function<void()> fn = t.fn;
+    if (t.period > 0.0) {
+      t.due += t.period;
+    } else {
+      t.cancelled = true;
+      ++cancelledCount_;
+    }
+    const std::string name = t.name;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("Timer '" + name + "' failed: " + e.what());
+    } catch (...) {
+      Log::Error("Timer '" + name + "' failed with an unknown exception");
+    }
+  }
+  running_ = false;
+  if (cancelledCount_ > 16 && cancelledCount_ * 2 > timers_.size()) Compact();
+}
+
+void TimerList::Compact() {
+  std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
+  cancelledCount_ = 0;
+}
+
+size_t TimerList::PendingCount() const { return timers_.size() - cancelledCount_; }
+
+}  // namespace stunt

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/ref.h"
+
+namespace stunt {
+
+class Clock;
+class Component;
+
+// Timers by operation name (Invoke / InvokeRepeating), in game time, owned by a
+// component. A timer is due at least one frame after it was set.
+class TimerList {
+ public:
+  explicit TimerList(const Clock& clock) : clock_(clock) {}
+
+  void Add(Component& owner, std::string name, double delay, double period, std::function<void()> fn);
+  void Cancel(const Component& owner, const std::string& name);
+  void CancelAll(const Component& owner);
+  bool IsPending(const Component& owner, const std::string& name) const;
+  bool HasAny(const Component& owner) const;
+
+  // Frame order step 7: runs every due timer once (a repeating timer that fell
+  // several periods behind catches up one period per frame).
+  void RunDue();
+  size_t PendingCount() const;
+
+ private:
+  struct Timer {
+    Ref<Component> owner;
+    const Component* ownerAddress = nullptr;
+    std::string name;
+    double due = 0.0;
+    double period = -1.0;
+    uint64_t setFrame = 0;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+  void Compact();
+
+  const Clock& clock_;
+  std::vector<Timer> timers_;
+  bool running_ = false;
+  size_t cancelledCount_ = 0;
+};
+
+}  // namespace stunt

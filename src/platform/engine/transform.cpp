@@ -1,0 +1,105 @@
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+
+namespace stunt {
+
+Vector3 Transform::Position() const {
+  if (!parent_) return localPosition_;
+  return parent_->TransformPoint(localPosition_);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  const Vector3 scaled = Vector3::Scale(localScale_, local);
+  const Vector3 inParent = localPosition_ + localRotation_ * scaled;
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+  if (!parent_) {
+    localPosition_ = world;
+    return;
+  }
+  const Vector3 rel = parent_->Rotation().Inverse() * (world - parent_->Position());
+  const Vector3 s = parent_->LossyScale();
+  localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+}
+
+Quaternion Transform::Rotation() const {
+  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+  localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
+}
+
+Vector3 Transform::LossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent == this || (parent && parent->IsChildOf(this))) {
+    Log::Error("Transform.SetParent: '" + owner_->name() + "' cannot become a child of its own descendant");
+    return;
+  }
+  const Vector3 worldPos = Position();
+  const Quaternion worldRot = Rotation();
+  DetachFromParent();
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+  }
+  owner_->OnParentChanged();
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  std::erase(parent_->children_, this);
+  parent_ = nullptr;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) {
+    Log::Error("Transform.GetChild: index " + std::to_string(index) + " out of range on '" + owner_->name() +
+               "' (" + std::to_string(ChildCount()) + " children)");
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::SiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  std::erase(siblings, this);
+  const int clamped = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + clamped, this);
+}
+
+Transform* Transform::Find(const std::string& childName) const {
+  for (Transform* child : children_) {
+    if (child->owner_->name() == childName) return child;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace stunt

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/quaternion.h"
+#include "platform/engine/vector3.h"
+
+namespace stunt {
+
+class GameObject;
+
+// Position, rotation and scale of a game object relative to its parent, with
+// children in order (hierarchy order is also draw order for UI).
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  const Vector3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  const Quaternion& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  const Vector3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+
+  Vector3 Position() const;
+  void SetPosition(const Vector3& world);
+  Quaternion Rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  Vector3 LossyScale() const;
+
+  Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+  Vector3 Right() const { return Rotation() * Vector3::Right(); }
+  Vector3 Up() const { return Rotation() * Vector3::Up(); }
+  Vector3 TransformPoint(const Vector3& local) const;
+  void Translate(const Vector3& delta) { localPosition_ += delta; }
+
+  Transform* Parent() const { return parent_; }
+  // Keeps the local values (the world pose follows the new parent) unless
+  // worldPositionStays is true.
+  void SetParent(Transform* parent, bool worldPositionStays = false);
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;  // null (with an error line) when out of range
+  const std::vector<Transform*>& Children() const { return children_; }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  Transform* Find(const std::string& childName) const;  // direct child by name
+  bool IsChildOf(const Transform* ancestor) const;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  void DetachFromParent();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::One();
+};
+
+}  // namespace stunt

@@ -1,0 +1,7 @@
+#include "scenes/game_scenes.h"
+
+namespace stunt {
+
+void RegisterGameScenes(SceneCatalog& catalog) { (void)catalog; }
+
+}  // namespace stunt

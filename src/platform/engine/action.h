@@ -7,7 +7,7 @@ namespace stunt {
 // A parameterless callback that may be absent; absent actions are skipped.
 using Action = std::function<void()>;
 
-inline void Run(const Action& action) {
+inline void RunAction(const Action& action) {
   if (action) action();
 }
 

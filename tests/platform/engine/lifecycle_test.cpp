@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "recorder.h"
+
+namespace stunt {
+namespace {
+
+using testing::Recorder;
+using Journal = std::vector<std::string>;
+
+TEST(LifecycleTest, SceneObjectsWakeEnableStartThenUpdate) {
+  Engine engine;
+  Journal j;
+  engine.catalog().Add("A", [&](Engine& e) {
+    GameObject* o = e.CreateObject("o");
+    o->AddComponent<Recorder>(&j, "r");
+    // Nothing wakes while the scene is being built.
+    EXPECT_TRUE(j.empty());
+  });
+  engine.LoadScene("A");
+  EXPECT_TRUE(j.empty());  // the switch happens next frame
+  engine.Frame();
+  EXPECT_EQ(j, (Journal{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+  EXPECT_EQ(engine.ActiveSceneName(), "A");
+}
+
+TEST(LifecycleTest, InactiveObjectWakesOnFirstActivationAndEnablesEachTime) {
+  Engine engine;
+  Journal j;
+  GameObject* parent = engine.CreateObject("parent");
+  parent->SetActive(false);
+  GameObject* child = engine.CreateObject("child", parent);
+  child->AddComponent<Recorder>(&j, "c");
+  EXPECT_TRUE(j.empty());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+
+  parent->SetActive(true);
+  EXPECT_EQ(j, (Journal{"c.Awake", "c.OnEnable"}));
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(j, (Journal{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+  engine.Frame();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "c.Start"), 1);
+}
+
+TEST(LifecycleTest, DisabledComponentGetsNoFrameHooksAndStartWaitsForEnable) {
+  Engine engine;
+  Journal j;
+  GameObject* o = engine.CreateObject("o");
+  auto* r = o->AddComponent<Recorder>(&j, "r");
+  r->SetEnabled(false);
+  engine.RunFrames(3);
+  EXPECT_EQ(r->updates, 0);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "r.Start"), 0);
+  r->SetEnabled(true);
+  engine.Frame();
+  EXPECT_EQ(r->updates, 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "r.Start"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "r.Awake"), 1);
+}
+
+TEST(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+  struct Spawner : Component {
+    Journal* j = nullptr;
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      gameObject()->AddComponent<Recorder>(j, "late");
+    }
+  };
+  Engine engine;
+  Journal j;
+  engine.CreateObject("o")->AddComponent<Spawner>()->j = &j;
+  engine.Frame();
+  EXPECT_EQ(j, (Journal{"late.Awake", "late.OnEnable"}));
+  engine.Frame();
+  ASSERT_GE(j.size(), 4u);
+  EXPECT_EQ(j[2], "late.Start");
+  EXPECT_LT(std::find(j.begin(), j.end(), "late.Start"), std::find(j.begin(), j.end(), "late.Update"));
+}
+
+TEST(LifecycleTest, FailingHookIsReportedAndOthersStillRun) {
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  Engine engine;
+  LogCapture log;
+  Journal j;
+  engine.CreateObject("bad")->AddComponent<Thrower>();
+  auto* r = engine.CreateObject("good")->AddComponent<Recorder>(&j, "r");
+  engine.RunFrames(2);
+  EXPECT_EQ(r->updates, 2);
+  EXPECT_TRUE(log.ContainsSubstring("Update on 'bad' failed: boom"));
+}
+
+TEST(LifecycleTest, ApplicationPauseReachesActiveComponents) {
+  Engine engine;
+  Journal j;
+  engine.CreateObject("o")->AddComponent<Recorder>(&j, "r");
+  GameObject* off = engine.CreateObject("off");
+  off->AddComponent<Recorder>(&j, "off");
+  off->SetActive(false);
+  engine.Frame();
+  j.clear();
+  engine.SetApplicationPaused(true);
+  engine.SetApplicationPaused(true);
+  engine.SetApplicationPaused(false);
+  EXPECT_EQ(j, (Journal{"r.Pause", "r.Resume"}));
+}
+
+}  // namespace
+}  // namespace stunt

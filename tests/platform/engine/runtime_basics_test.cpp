@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "platform/engine/action.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/event_list.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/reset_registry.h"
+#include "platform/engine/transform.h"
+
+namespace stunt {
+namespace {
+
+int g_processFlag = 0;
+const bool kFlagReset = ResetRegistry::Add([] { g_processFlag = 0; });
+
+TEST(ResetRegistryTest, EveryNewEngineStartsFromAFreshProcessState) {
+  ASSERT_TRUE(kFlagReset);
+  {
+    Engine engine;
+    g_processFlag = 5;
+  }
+  Engine engine;
+  EXPECT_EQ(g_processFlag, 0);
+}
+
+TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
+  Random a(42);
+  Random b(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int x = a.Range(7, 71);
+    EXPECT_EQ(x, b.Range(7, 71));
+    EXPECT_GE(x, 7);
+    EXPECT_LT(x, 71);
+    seen.insert(x);
+    const float f = a.Range(2.0f, 4.0f);
+    b.Range(2.0f, 4.0f);
+    EXPECT_GE(f, 2.0f);
+    EXPECT_LT(f, 4.0f);
+  }
+  EXPECT_EQ(seen.size(), 64u);  // every value of the range turns up
+  EXPECT_EQ(a.Range(5, 5), 5);
+  EXPECT_EQ(a.Range(3.0f, 1.0f), 3.0f);
+}
+
+TEST(ActionTest, CompositionRunsBothInOrderAndSkipsAbsentOnes) {
+  std::string trace;
+  Action a = [&] { trace += "a"; };
+  Action b = [&] { trace += "b"; };
+  RunAction(Combine(a, b));
+  RunAction(Combine(nullptr, b));
+  RunAction(Combine(a, nullptr));
+  RunAction(Combine(nullptr, nullptr));
+  EXPECT_EQ(trace, "abba");
+}
+
+TEST(EventListTest, ListenersMayRemoveThemselvesAndAFailingOneDoesNotStopTheRest) {
+  LogCapture log;
+  EventList event;
+  int calls = 0;
+  EventList::ListenerId self = 0;
+  self = event.AddListener([&] {
+    ++calls;
+    event.RemoveListener(self);
+  });
+  event.AddListener([] { throw std::runtime_error("listener broke"); });
+  event.AddListener([&] { ++calls; });
+  event.Invoke();
+  event.Invoke();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(log.Count("Event listener failed: listener broke"), 2);
+}
+
+TEST(LogTest, SwitchGatesEveryLineAndLevelsAreKept) {
+  LogCapture log;
+  Log::Info("one");
+  Log::SetConsoleEnabled(false);
+  Log::Error("hidden");
+  Log::SetConsoleEnabled(true);
+  Log::Warning("two");
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[1].level, LogLevel::Warning);
+  EXPECT_FALSE(log.Contains("hidden"));
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(TransformTest, WorldPoseComposesParentsAndEulerRoundTrips) {
+  Engine engine;
+  GameObject* parent = engine.CreateObject("parent");
+  GameObject* child = engine.CreateObject("child", parent);
+  parent->transform().SetLocalPosition({10, 0, 0});
+  parent->transform().SetLocalEulerAngles({0, 0, 90});
+  parent->transform().SetLocalScale({2, 2, 2});
+  child->transform().SetLocalPosition({1, 0, 0});
+  ExpectNear(child->transform().Position(), {10, 2, 0});
+  child->transform().SetPosition({10, 4, 0});
+  ExpectNear(child->transform().LocalPosition(), {2, 0, 0});
+  ExpectNear(child->transform().Right(), {0, 1, 0});
+
+  for (const Vector3& e : {Vector3{0, 0, 30}, Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{350, 5, 180}}) {
+    ExpectNear(Quaternion::Euler(e).EulerAngles(), e);
+  }
+}
+
+TEST(TransformTest, ReparentingKeepsWorldPoseWhenAsked) {
+  Engine engine;
+  GameObject* a = engine.CreateObject("a");
+  GameObject* b = engine.CreateObject("b");
+  a->transform().SetLocalPosition({5, 5, 0});
+  b->transform().SetLocalPosition({1, 1, 0});
+  b->SetParent(a, true);
+  ExpectNear(b->transform().Position(), {1, 1, 0});
+  ExpectNear(b->transform().LocalPosition(), {-4, -4, 0});
+  LogCapture log;
+  a->SetParent(b);  // a cycle is refused
+  EXPECT_EQ(a->Parent(), nullptr);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
+
+}  // namespace
+}  // namespace stunt

@@ -1,0 +1,64 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/engine.h"
+
+namespace stunt {
+namespace {
+
+struct Spinner : Component {
+  int ticks = 0;
+  void Update() override { ++ticks; }
+};
+
+// One frame with 1,000 active components; the per-component figure is the
+// Update dispatch cost (items = components updated).
+void BM_FrameWith1000Components(benchmark::State& state) {
+  Engine engine;
+  for (int i = 0; i < 1000; ++i) engine.CreateObject("o")->AddComponent<Spinner>();
+  engine.Frame();
+  for (auto _ : state) engine.Frame(0.0);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FrameWith1000Components);
+
+// An idle frame of an empty scene.
+void BM_IdleFrame(benchmark::State& state) {
+  Engine engine;
+  engine.Frame();
+  for (auto _ : state) engine.Frame(0.0);
+}
+BENCHMARK(BM_IdleFrame);
+
+Routine Forever() {
+  for (;;) co_await NextFrame();
+}
+
+// 1,000 routines resumed each frame; items = resumes.
+void BM_RoutineResume(benchmark::State& state) {
+  Engine engine;
+  auto* host = engine.CreateObject("host")->AddComponent<Spinner>();
+  for (int i = 0; i < 1000; ++i) host->StartRoutine(Forever());
+  engine.Frame();
+  for (auto _ : state) engine.routines().ResumeDue(), engine.clock().BeginFrame(0.0);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RoutineResume);
+
+// 1,000 repeating timers all due every frame; items = timers run.
+void BM_DueTimer(benchmark::State& state) {
+  Engine engine;
+  auto* host = engine.CreateObject("host")->AddComponent<Spinner>();
+  int fired = 0;
+  for (int i = 0; i < 1000; ++i) host->InvokeRepeating("tick", 0.0, 1e-6, [&fired] { ++fired; });
+  engine.Frame();
+  for (auto _ : state) {
+    engine.clock().BeginFrame(0.001);
+    engine.timers().RunDue();
+  }
+  benchmark::DoNotOptimize(fired);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_DueTimer);
+
+}  // namespace
+}  // namespace stunt

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs the whole test suite: once in
+# a normal build, once under AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+mkdir -p "$root/build"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+echo "== build (RelWithDebInfo, with benchmarks)"
+"$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNT_BENCH=ON
+echo "== tests"
+ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+
+echo "== build (address + undefined sanitizers)"
+"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_SANITIZE=ON -DSTUNT_BENCH=OFF
+echo "== tests under sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+
+echo "== smoke: the program"
+"$root/build/test/stunt_game"
+echo "all tests passed"

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/device/pref_value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace stunt {
+
+// The game thread's connection to the save file: one table of type-tagged
+// values keyed by raw bytes. Keys and strings are bound as blobs with their
+// length, so embedded NULs, quotes and invalid UTF-8 round-trip exactly; no
+// SQL text is ever built from data.
+//
+// The connection runs WAL with synchronous=NORMAL (a commit appends to the log
+// and costs no fsync) and with automatic checkpoints off: the WAL hook replaces
+// SQLite's checkpoint-on-commit so that the caller can move checkpoints to a
+// background connection. During play a commit that finds the file locked waits
+// only while the caller's wait condition holds (the store's own checkpointer is
+// writing a log header, which takes one fsync at most); for any other lock
+// holder it reports Busy at once instead of stalling the frame.
+class PrefDatabase {
+ public:
+  enum class Failure {
+    Busy,        // another program holds a lock on the file; leave it alone
+    Damaged,     // corrupt, truncated, not a database, or a database of another program
+    Unwritable,  // cannot be opened or written where it is
+  };
+
+  struct OpenResult {
+    std::unique_ptr<PrefDatabase> db;  // null on failure
+    Failure failure = Failure::Damaged;
+    std::string reason;
+  };
+
+  enum class Status { Ok, Busy, Failed };
+
+  // Opens or creates the save at path. Checks the file's integrity and that it
+  // is this game's save before changing anything in it.
+  static OpenResult Open(const std::string& path);
+
+  ~PrefDatabase();
+  PrefDatabase(const PrefDatabase&) = delete;
+  PrefDatabase& operator=(const PrefDatabase&) = delete;
+
+  // Visits every stored value. Rows this build cannot read (unknown type tag,
+  // wrong storage class, out-of-range integer) are skipped and counted. False
+  // with a reason when the file turns out to be unreadable. Only after a full
+  // read does closing the connection copy the log into the file.
+  bool Load(const std::function<void(std::string_view key, PrefValue&& value)>& visit,
+            int* skippedRows, std::string* reason);
+
+  Status Begin();
+  Status Put(std::string_view key, const PrefValue& value);
+  Status Commit();
+  void Rollback();
+  std::string LastError() const;
+
+  // Called on the game thread after each commit with the number of pages in the log.
+  void SetWalListener(std::function<void(int walPages)> listener);
+  // Asked when the write lock is taken by someone else: true waits and retries.
+  void SetBusyWait(std::function<bool()> shouldWait);
+
+  std::uint64_t Commits() const { return commits_; }
+  std::uint64_t RowsWritten() const { return rowsWritten_; }
+
+ private:
+  explicit PrefDatabase(sqlite3* handle) : handle_(handle) {}
+  bool PrepareStatements(std::string* reason);
+  Status Step(sqlite3_stmt* statement);
+  static int OnWalCommit(void* self, sqlite3* handle, const char* dbName, int walPages);
+  static int OnBusy(void* self, int attempts);
+
+  sqlite3* handle_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  std::function<void(int)> walListener_;
+  std::function<bool()> busyWait_;
+  std::chrono::steady_clock::time_point busySince_;
+  std::uint64_t commits_ = 0;
+  std::uint64_t rowsWritten_ = 0;
+};
+
+}  // namespace stunt

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/device/pref_value.h"
+#include "platform/device/save_folder_lock.h"
+#include "platform/engine/engine_system.h"
+
+namespace stunt {
+
+class PrefCheckpointer;
+class PrefDatabase;
+
+// The player's persistent key-value store: 32-bit integers, floats and strings
+// by key. Every read and write is served from memory; a write is seen by every
+// later read at once. A value is stored with its type: reading it as another
+// type returns the default, writing another type replaces it.
+//
+// Persistence. The changes of one frame are committed together, in one SQLite
+// transaction, at the end of that frame (and when the app goes to the
+// background or quits), so a game action that writes several keys is all or
+// nothing and a killed process loses at most the frame in progress. A write of
+// the value already stored marks nothing and costs no I/O. The file is a WAL
+// database with synchronous=NORMAL, so a commit appends to the log without an
+// fsync; checkpoints, and their fsyncs, run on a background connection (see
+// PrefCheckpointer). If another program holds the file's write lock at the end
+// of a frame, the frame's changes stay pending and go out with the next frame's,
+// still as one unit, rather than stall the frame.
+//
+// Faults. A save that is corrupt, truncated, not a database, another program's
+// database or not writable is reported in one error line and kept beside the
+// save as "prefs.db.damaged-<n>" (its log files alongside), and the game goes
+// on with a fresh store. If no file can be written at all, the store runs in
+// memory.
+//
+// One owner. A save folder belongs to one open store at a time. A second
+// opener, in this process or another, logs an error and runs in memory without
+// touching the file: every store keeps all values in memory and writes only its
+// own changes, so two live stores on one file would undo each other's writes.
+//
+// Game code uses the static calls, which go to the installed store; with none
+// installed they use a process-wide in-memory store, so tests of components
+// need no file. All calls belong to the main thread.
+class PrefStore : public EngineSystem {
+ public:
+  static constexpr const char* kFileName = "prefs.db";
+
+  struct Stats {
+    std::uint64_t commits = 0;          // transactions committed
+    std::uint64_t rowsWritten = 0;      // values written to the file
+    std::uint64_t deferredCommits = 0;  // frames whose commit found the file locked
+    std::uint64_t checkpoints = 0;      // checkpoints run by the background connection
+  };
+
+  // Never null. Open falls back to an in-memory store, with an error line, when
+  // the folder cannot hold a save.
+  static std::unique_ptr<PrefStore> OpenInMemory();
+  static std::unique_ptr<PrefStore> Open(const std::string& saveFolder);
+
+  ~PrefStore() override;
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  // The game's calls, on the installed store.
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+  static void SetInt(std::string_view key, std::int32_t value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static void SetFloat(std::string_view key, float value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+
+  // Install(nullptr) goes back to the in-memory fallback. A store that is
+  // destroyed while installed uninstalls itself.
+  static void Install(PrefStore* store);
+  static PrefStore& Installed();
+  // Uninstalls and empties the in-memory fallback; a new engine calls it.
+  static void ResetProcessState();
+
+  std::int32_t ReadInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float ReadFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string ReadString(std::string_view key, std::string_view defaultValue = {}) const;
+  bool Contains(std::string_view key) const;
+  std::size_t Size() const { return values_.size(); }
+
+  void WriteInt(std::string_view key, std::int32_t value);
+  void WriteFloat(std::string_view key, float value);
+  void WriteString(std::string_view key, std::string_view value);
+
+  // Commits the changes made since the last commit in one transaction.
+  void Flush();
+  void EndOfFrame() override;
+  void OnApplicationPause(bool paused) override;
+  void OnQuit() override;
+
+  bool Persistent() const { return db_ != nullptr; }
+  const std::string& FilePath() const { return path_; }
+  std::size_t PendingChanges() const { return dirty_.size(); }
+  Stats GetStats() const;
+
+ private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+  struct Entry {
+    PrefValue value;
+    bool dirty = false;
+  };
+  using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+  explicit PrefStore(std::string path);
+  static PrefStore& ProcessFallback();
+  // False, with the store left empty and closed, when the file cannot be read.
+  bool AttachAndLoad(std::unique_ptr<PrefDatabase> db, std::string* reason);
+  bool LoadFromDatabase(std::string* reason);
+  void Clear();
+  void CloseDatabase();
+
+  const PrefValue* Find(std::string_view key) const;
+  Map::value_type* FindNode(std::string_view key);
+  // node is FindNode(key), null for a new key.
+  void Assign(Map::value_type* node, std::string_view key, PrefValue&& value);
+
+  static inline PrefStore* installed_ = nullptr;
+
+  std::string path_;
+  Map values_;
+  std::vector<Map::value_type*> dirty_;  // map nodes keep their address across rehashing
+  std::unique_ptr<PrefDatabase> db_;
+  std::unique_ptr<PrefCheckpointer> checkpointer_;
+  SaveFolderLock lock_;
+  std::uint64_t deferredCommits_ = 0;
+  bool commitFailing_ = false;
+};
+
+}  // namespace stunt

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/device/pref_store.h"
+#include "platform/device/raw_save.h"
+#include "platform/device/temp_folder.h"
+#include "platform/engine/log.h"
+
+namespace stunt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A save of a few dozen pages, fully checkpointed into the main file.
+void MakeSave(const std::string& folder) {
+  auto store = PrefStore::Open(folder);
+  for (int i = 0; i < 300; ++i) store->WriteString("key" + std::to_string(i), std::string(200, 'x'));
+  store->WriteInt("TotalEarning", 1234);
+  store->EndOfFrame();
+}
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(const std::string& path);
+};
+
+const DamageCase kDamageCases[] = {
+    {"pages overwritten with garbage",
+     [](const std::string& path) {
+       std::string bytes = ReadFile(path);
+       for (std::size_t i = 2 * 4096; i + 4096 < bytes.size(); ++i) bytes[i] = static_cast<char>(0x5a ^ i);
+       WriteFile(path, bytes);
+     }},
+    {"truncated to half", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
+    {"truncated inside the header", [](const std::string& path) { fs::resize_file(path, 60); }},
+    {"a plain text file",
+     [](const std::string& path) {
+       std::string text;
+       for (int i = 0; i < 100; ++i) text += "volume=1\n";
+       WriteFile(path, text);
+     }},
+    {"another program's database",
+     [](const std::string& path) {
+       fs::remove(path);
+       RawSave other(path);
+       other.Exec("CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 10);");
+     }},
+    {"a lookalike table without the game's mark",
+     [](const std::string& path) {
+       fs::remove(path);
+       RawSave other(path);
+       other.Exec("CREATE TABLE prefs(key BLOB PRIMARY KEY, type INTEGER, value);");
+     }},
+    {"a folder in the save's place",
+     [](const std::string& path) {
+       fs::remove(path);
+       fs::create_directory(path);
+       WriteFile(path + "/inside", "keep me");
+     }},
+};
+
+class DamagedSaveTest : public ::testing::TestWithParam<DamageCase> {
+ protected:
+  void SetUp() override { PrefStore::ResetProcessState(); }
+
+  std::string SavePath() const { return folder.File(PrefStore::kFileName); }
+
+  TempFolder folder;
+};
+
+TEST_P(DamagedSaveTest, IsReportedOnceKeptAsideAndReplacedByAFreshStore) {
+  MakeSave(folder.Path());
+  GetParam().damage(SavePath());
+  const bool wasFile = fs::is_regular_file(SavePath());
+  const std::string damagedBytes = wasFile ? ReadFile(SavePath()) : "";
+
+  LogCapture log;
+  {
+    auto store = PrefStore::Open(folder.Path());
+    ASSERT_EQ(log.CountLevel(LogLevel::Error), 1) << ::testing::PrintToString(log.Texts());
+    const std::string line = log.Texts().front();
+    EXPECT_NE(line.find(SavePath() + ": "), std::string::npos) << line;
+    EXPECT_NE(line.find("kept as " + SavePath() + ".damaged-1, starting a fresh store"), std::string::npos) << line;
+    EXPECT_TRUE(store->Persistent());
+    EXPECT_EQ(store->Size(), 0u);
+    store->WriteInt("TotalEarning", 5);
+    store->EndOfFrame();
+  }
+
+  const std::string kept = SavePath() + ".damaged-1";
+  if (wasFile) {
+    EXPECT_TRUE(ReadFile(kept) == damagedBytes) << "the kept file differs from the damaged save";
+  } else {
+    EXPECT_EQ(ReadFile(kept + "/inside"), "keep me");
+  }
+  log.Clear();
+  auto reopened = PrefStore::Open(folder.Path());
+  EXPECT_EQ(reopened->ReadInt("TotalEarning"), 5);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedSaveTest, ::testing::ValuesIn(kDamageCases),
+                         [](const ::testing::TestParamInfo<DamageCase>& param) {
+                           std::string name = param.param.name;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+class SaveFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PrefStore::ResetProcessState(); }
+
+  std::string SavePath() const { return folder.File(PrefStore::kFileName); }
+
+  TempFolder folder;
+  LogCapture log;
+};
+
+// A stale log must not be replayed into the fresh save, and it is part of the evidence.
+TEST_F(SaveFaultTest, TheLogOfADamagedSaveMovesWithItAndEachDamageKeepsItsOwnName) {
+  MakeSave(folder.Path());
+  WriteFile(SavePath() + ".damaged-1", "an earlier damaged save");
+  const pid_t child = fork();
+  if (child == 0) {
+    auto store = PrefStore::Open(folder.Path());
+    store->WriteInt("TotalEarning", 42);
+    store->WriteInt("Tutorial", 1);
+    store->EndOfFrame();
+    _exit(0);  // dies without closing: the committed frame stays in the log
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(fs::exists(SavePath() + "-wal"));
+  const std::string wal = ReadFile(SavePath() + "-wal");
+  // The log holds only the pages that frame changed; the file it belongs to is gone.
+  WriteFile(SavePath(), std::string(fs::file_size(SavePath()), '#'));
+
+  auto store = PrefStore::Open(folder.Path());
+  EXPECT_TRUE(log.ContainsSubstring("kept as " + SavePath() + ".damaged-2"));
+  EXPECT_EQ(ReadFile(SavePath() + ".damaged-1"), "an earlier damaged save");
+  EXPECT_TRUE(ReadFile(SavePath() + ".damaged-2-wal") == wal) << "the log was not kept as it was";
+  EXPECT_FALSE(store->Contains("TotalEarning"));
+  EXPECT_FALSE(store->Contains("Tutorial"));
+}
+
+TEST_F(SaveFaultTest, AFolderThatCannotHoldASaveRunsTheStoreInMemory) {
+  const std::string notAFolder = folder.File("save");
+  WriteFile(notAFolder, "a file where the save folder should be");
+  auto store = PrefStore::Open(notAFolder);
+  EXPECT_FALSE(store->Persistent());
+  ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_TRUE(log.ContainsSubstring(notAFolder + "/prefs.db: cannot use the save folder"));
+  EXPECT_TRUE(log.ContainsSubstring("running in memory, nothing will be saved"));
+  store->WriteInt("TotalEarning", 9);
+  store->EndOfFrame();
+  EXPECT_EQ(store->ReadInt("TotalEarning"), 9);
+  EXPECT_EQ(ReadFile(notAFolder), "a file where the save folder should be");
+
+  auto nested = PrefStore::Open(folder.File("a/b/c"));
+  EXPECT_TRUE(nested->Persistent());
+}
+
+TEST_F(SaveFaultTest, RowsOfAnUnknownKindAreSkippedAndTheRestLoads) {
+  MakeSave(folder.Path());
+  {
+    RawSave raw(SavePath());
+    ASSERT_TRUE(raw.Exec("INSERT INTO prefs VALUES (CAST('from a newer build' AS BLOB), 9, 1);"
+                         "INSERT INTO prefs VALUES (CAST('wide' AS BLOB), 0, 99999999999);"));
+  }
+  auto store = PrefStore::Open(folder.Path());
+  EXPECT_TRUE(store->Persistent());
+  EXPECT_EQ(store->ReadInt("TotalEarning"), 1234);
+  EXPECT_FALSE(store->Contains("from a newer build"));
+  EXPECT_FALSE(store->Contains("wide"));
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_TRUE(log.ContainsSubstring("2 stored values of an unknown kind were skipped"));
+}
+
+}  // namespace
+}  // namespace stunt

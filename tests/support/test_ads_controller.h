@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ad_policy/all_ads_controller.h"
+
+namespace stunt::testing {
+
+// A placement controller for game-flow tests: records every call and grants or
+// refuses rewards as the test says (at once, or when the test calls GrantPending).
+class TestAdsController : public AllAdsController {
+ public:
+  enum class RewardMode { Grant, Refuse, Hold };
+
+  void ShowInterstitial(Action continuation = nullptr) override {
+    calls.push_back("ShowInterstitial");
+    ++interstitials;
+    RunAction(continuation);
+  }
+  void ShowRewarded(Action onRewardGranted) override {
+    calls.push_back("ShowRewarded");
+    ++rewardedRequests;
+    if (rewardMode == RewardMode::Grant) {
+      RunAction(onRewardGranted);
+    } else if (rewardMode == RewardMode::Hold) {
+      held.push_back(std::move(onRewardGranted));
+    }
+  }
+  void ShowBanner() override {
+    calls.push_back("ShowBanner");
+    ++banners;
+  }
+  void GrantPending() {
+    auto pending = std::move(held);
+    held.clear();
+    for (const Action& a : pending) RunAction(a);
+  }
+
+  RewardMode rewardMode = RewardMode::Grant;
+  std::vector<std::string> calls;
+  std::vector<Action> held;
+  int interstitials = 0;
+  int rewardedRequests = 0;
+  int banners = 0;
+};
+
+}  // namespace stunt::testing

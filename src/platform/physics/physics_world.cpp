@@ -1,0 +1,74 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+
+#include <box2d/b2_body.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace stunt {
+namespace {
+
+// Bodies made by components carry their owner: a static body belongs to a
+// Collider, any other to a Rigidbody. The owner destroys the body before it dies.
+// Bodies made directly through World() carry nothing and are left alone.
+Rigidbody* RigidbodyOf(b2Body* body) { return reinterpret_cast<Rigidbody*>(body->GetUserData().pointer); }
+Collider* ColliderOf(b2Body* body) { return reinterpret_cast<Collider*>(body->GetUserData().pointer); }
+
+int Depth(const GameObject* object) {
+  int depth = 0;
+  for (const GameObject* o = object->Parent(); o; o = o->Parent()) ++depth;
+  return depth;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, kDefaultGravity)) { world_.SetContactListener(&triggers_); }
+
+void PhysicsWorld::FixedStep(double dt) {
+  if (asleep_) return;
+  PushMovedTransforms();
+  world_.Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
+  PullMovedPoses();
+  triggers_.Dispatch();
+}
+
+void PhysicsWorld::PushMovedTransforms() {
+  for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    if (!body->IsEnabled() || body->GetUserData().pointer == 0) continue;
+    if (body->GetType() == b2_staticBody) {
+      ColliderOf(body)->PushMovedTransform();
+    } else {
+      RigidbodyOf(body)->PushMovedTransform();
+    }
+  }
+}
+
+void PhysicsWorld::PullMovedPoses() {
+  pullOrder_.clear();
+  for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    if (!body->IsEnabled() || body->GetType() == b2_staticBody || body->GetUserData().pointer == 0) continue;
+    Rigidbody* rigidbody = RigidbodyOf(body);
+    pullOrder_.emplace_back(Depth(rigidbody->gameObject()), rigidbody);
+  }
+  // A parent's write moves its children's transforms, so parents go first.
+  std::stable_sort(pullOrder_.begin(), pullOrder_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, rigidbody] : pullOrder_) rigidbody->PullPose();
+}
+
+Vector3 PhysicsWorld::Gravity() const {
+  const b2Vec2 g = world_.GetGravity();
+  return {g.x, g.y, 0.0f};
+}
+
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+  world_.SetGravity(b2Vec2(gravity.x, gravity.y));
+  for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
+  }
+}
+
+}  // namespace stunt

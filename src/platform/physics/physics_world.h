@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+#include <box2d/b2_world.h>
+
+#include "platform/engine/engine_system.h"
+#include "platform/engine/vector3.h"
+#include "platform/physics/trigger_contacts.h"
+
+namespace stunt {
+
+class Rigidbody;
+
+// The side-view physics world: one Box2D world in the plane x along the track,
+// y up. Obtain it with engine.GetSystem<PhysicsWorld>(); Rigidbody and Collider
+// components create their bodies in it.
+//
+// Each fixed step:
+//   1 transforms moved by code since the last step are pushed into their bodies
+//     (a teleport): kinematic bodies and static colliders follow their
+//     transforms this way, and a dynamic body placed by code starts from there
+//   2 the world steps (8 velocity, 3 position iterations)
+//   3 bodies the step moved write their poses back to their transforms,
+//     parents first: every dynamic body, and a kinematic one only when it has
+//     a velocity (a kinematic body moved that way carries what rests on it;
+//     one moved through its transform only pushes things aside)
+//   4 trigger contacts are delivered (see TriggerContacts)
+// While asleep the world does none of this.
+class PhysicsWorld : public EngineSystem {
+ public:
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+  static constexpr float kDefaultGravity = -9.81f;
+
+  PhysicsWorld();
+  ~PhysicsWorld() override = default;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void FixedStep(double dt) override;
+
+  Vector3 Gravity() const;
+  // Only x and y are used; wakes every resting body so it feels the change.
+  void SetGravity(const Vector3& gravity);
+
+  // An asleep world is not stepped: bodies hold still and no trigger calls arrive.
+  void Sleep() { asleep_ = true; }
+  void Wake() { asleep_ = false; }
+  bool IsAsleep() const { return asleep_; }
+
+  // For joints, ray casts and queries the components do not wrap.
+  b2World& World() { return world_; }
+  const b2World& World() const { return world_; }
+  size_t OverlappingTriggerPairs() const { return triggers_.OverlappingPairCount(); }
+
+ private:
+  void PushMovedTransforms();
+  void PullMovedPoses();
+
+  TriggerContacts triggers_;
+  b2World world_;
+  bool asleep_ = false;
+  std::vector<std::pair<int, Rigidbody*>> pullOrder_;  // reused each step: (depth, body)
+};
+
+}  // namespace stunt

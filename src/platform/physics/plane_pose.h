@@ -1,0 +1,37 @@
+#pragma once
+
+#include <box2d/b2_math.h>
+
+#include "platform/engine/quaternion.h"
+#include "platform/engine/vector3.h"
+
+namespace stunt {
+
+class Transform;
+
+// A transform's world pose as the side-view plane of the track sees it: x along
+// the track, y up, angle = rotation about Z. The raw world values are kept, so a
+// later read tells by plain comparison whether code moved the transform since.
+struct PlanePose {
+  Vector3 position;
+  Quaternion rotation;
+
+  static PlanePose Read(const Transform& transform);
+  // Puts a body pose into the transform; its depth (z) and any tilt about X and Y stay.
+  static void Write(Transform& transform, const b2Vec2& position, float angleRadians);
+
+  b2Vec2 Position2D() const { return {position.x, position.y}; }
+  // The Euler z angle, in radians within [0, 2π).
+  float AngleRadians() const;
+  b2Transform ToB2() const { return b2Transform(Position2D(), b2Rot(AngleRadians())); }
+
+  bool operator==(const PlanePose& other) const = default;
+
+  static float ToRadians(float degrees);
+  static float ToDegrees(float radians);
+  // The angle equal to `target` modulo a full turn that lies nearest `reference`,
+  // so a body's turn count survives a pose pushed from its transform.
+  static float NearestEquivalentAngle(float target, float reference);
+};
+
+}  // namespace stunt

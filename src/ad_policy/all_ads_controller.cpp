@@ -1,5 +1,7 @@
 #include "ad_policy/all_ads_controller.h"
 
+#include "analytics/firebase_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/reset_registry.h"
 
 namespace stunt {
@@ -29,7 +31,18 @@ void AllAdsController::ShowRewarded(Action onRewardGranted) { (void)onRewardGran
 
 void AllAdsController::ShowBanner() {}
 
-Routine AllAdsController::WaitForAdLoading() { co_await NextFrame(); }
+Routine AllAdsController::WaitForAdLoading() {
+  // The offline path: the analytics service ready, then 3 s of game time. The
+  // wait for readiness is bounded by the same 15 s of real time that bounds the
+  // online path, so a service that never comes up cannot hold the loader forever.
+  Engine& e = engine();
+  const double start = e.clock().RealTime();
+  co_await WaitUntil([&e, start] {
+    FirebaseManager* analytics = FirebaseManager::Main;
+    return (analytics && analytics->Initialized) || e.clock().RealTime() - start >= kAdWaitRealTimeLimit;
+  });
+  co_await WaitForSeconds(3.0);
+}
 
 void AllAdsController::OnFullScreenAdOpened() { fullScreenAdShowing = true; }
 

@@ -28,6 +28,7 @@ namespace stunt {
 class AllAdsController : public Component {
  public:
   static Ref<AllAdsController> instance;
+  static constexpr double kAdWaitRealTimeLimit = 15.0;
 
   const ClassBindings* GetBindings() const override;
   void Awake() override;

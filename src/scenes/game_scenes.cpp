@@ -1,7 +1,14 @@
 #include "scenes/game_scenes.h"
 
+#include "game/scene_names.h"
+#include "platform/engine/scene_catalog.h"
+#include "scenes/start_up_scenes.h"
+
 namespace stunt {
 
-void RegisterGameScenes(SceneCatalog& catalog) { (void)catalog; }
+void RegisterGameScenes(SceneCatalog& catalog) {
+  catalog.Add(SceneNames::LoadingSplash, BuildLoadingSplashScene);
+  catalog.Add(SceneNames::Splash, BuildSplashScene);
+}
 
 }  // namespace stunt

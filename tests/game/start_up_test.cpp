@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "analytics/firebase_manager.h"
+#include "game/game_loader.h"
+#include "platform/device/host_device.h"
+#include "platform/device/pref_store.h"
+#include "platform/engine/engine.h"
+#include "platform/sdk/sim_service_sdk.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "progress/pref_keys.h"
+#include "scenes/game_scenes.h"
+
+namespace stunt {
+namespace {
+
+// The real start-up scenes, on the host device and the analytics sim.
+class StartUpTest : public ::testing::Test {
+ protected:
+  StartUpTest() {
+    Device::Install(&device);
+    RegisterGameScenes(engine.catalog());
+  }
+  ~StartUpTest() override {
+    sim().Drain();
+    Device::Install(nullptr);
+  }
+  static SimServiceSdk& sim() { return SimServiceSdk::Default(); }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      engine.Frame();
+      sim().Drain();
+    }
+  }
+  bool Sent(const std::string& event) const {
+    const auto names = sim().analytics().EventNames();
+    return std::find(names.begin(), names.end(), event) != names.end();
+  }
+  GameLoader* Loader() const { return engine.FindComponent<GameLoader>(); }
+
+  HostDevice device;
+  Engine engine;
+};
+
+TEST_F(StartUpTest, FirstLaunchHoldsTheClockOnThePrivacyNoticeUntilAccepted) {
+  engine.LoadScene("Loading Splash");
+  Frames(3);
+  GameLoader* loader = Loader();
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(engine.clock().TimeScale(), 0.0f);
+  EXPECT_TRUE(loader->PrivacyPolicyPanel->activeSelf());
+  EXPECT_FALSE(loader->LoadingPanel->activeSelf());
+  // The session was counted when the loader first became active, before acceptance.
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::Session), 1);
+  EXPECT_TRUE(Sent("s_1_loading_screen"));
+
+  const float heldAt = loader->fill->fillAmount();
+  engine.RunFor(30.0);
+  EXPECT_EQ(engine.ActiveSceneName(), "Loading Splash");
+  EXPECT_FLOAT_EQ(loader->fill->fillAmount(), heldAt);
+  EXPECT_LT(heldAt, 0.01f);
+
+  loader->AcceptPrivacy();
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::Privacy), 1);
+  EXPECT_EQ(engine.clock().TimeScale(), 1.0f);
+  EXPECT_TRUE(loader->LoadingPanel->activeSelf());
+  EXPECT_FALSE(loader->PrivacyPolicyPanel->activeSelf());
+  Frames(60);
+  EXPECT_GT(loader->fill->fillAmount(), heldAt);
+  EXPECT_TRUE(engine.RunUntil([&] { return engine.ActiveSceneName() == "Splash"; }, 30.0));
+  sim().Drain();
+  EXPECT_TRUE(Sent("Online_Session"));
+}
+
+TEST_F(StartUpTest, SecondLaunchSkipsTheNoticeAndCountsSessionTwo) {
+  PrefStore::SetInt(PrefKeys::Privacy, 1);
+  PrefStore::SetInt(PrefKeys::Session, 1);
+  device.SetInternetReachability(NetworkReachability::NotReachable);
+  engine.LoadScene("Loading Splash");
+  Frames(2);
+  EXPECT_EQ(engine.clock().TimeScale(), 1.0f);
+  EXPECT_FALSE(Loader()->PrivacyPolicyPanel->activeSelf());
+  EXPECT_TRUE(engine.RunUntil([&] { return engine.ActiveSceneName() == "Splash"; }, 30.0));
+  sim().Drain();
+  EXPECT_TRUE(Sent("s_2_loading_screen"));
+  EXPECT_FALSE(Sent("s_1_loading_screen"));
+  EXPECT_TRUE(Sent("Offline_Session"));
+}
+
+TEST_F(StartUpTest, BarFillAndPercentFollowGameTime) {
+  PrefStore::SetInt(PrefKeys::Privacy, 1);
+  engine.LoadScene("Loading Splash");
+  engine.Frame();
+  GameLoader* loader = Loader();
+  const float duration = loader->loadingTime;
+  engine.RunFor(duration * 0.25);
+  EXPECT_NEAR(loader->fill->fillAmount(), 0.25f, 0.02f);
+  EXPECT_EQ(loader->percent->text, "25%");
+}
+
+TEST_F(StartUpTest, SplashGoesToTheTutorialOnAFirstRunAndToTheMenuAfter) {
+  for (const int tutorial : {0, 1}) {
+    PrefStore::SetInt(PrefKeys::Tutorial, tutorial);
+    std::string requested;
+    engine.catalog().Add("Tutorial Scene", [&](Engine&) { requested = "Tutorial Scene"; });
+    engine.catalog().Add("Main Menu New", [&](Engine&) { requested = "Main Menu New"; });
+    engine.LoadScene("Splash");
+    engine.RunFor(9.0);
+    EXPECT_EQ(requested, tutorial == 0 ? "Tutorial Scene" : "Main Menu New");
+  }
+}
+
+}  // namespace
+}  // namespace stunt

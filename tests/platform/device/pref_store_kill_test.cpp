@@ -73,18 +73,21 @@ TEST(PrefStoreKillTest, AKilledProcessLosesAtMostTheFrameInProgress) {
       PlayFrames(folder.Path(), pipeFds[1]);
     }
     close(pipeFds[1]);
-    // Every other child is killed at a random moment after its store opened;
+    // Every other child is killed at a random moment after its first committed
+    // frame, so half the kills land mid-stream however loaded the machine is;
     // the rest at a random moment from their start, which may fall in the open.
+    int firstFrame = stored;
     if (kill % 2 == 1) {
       int marker = 0;
       ASSERT_EQ(read(pipeFds[0], &marker, sizeof marker), static_cast<ssize_t>(sizeof marker));
+      ASSERT_EQ(read(pipeFds[0], &firstFrame, sizeof firstFrame), static_cast<ssize_t>(sizeof firstFrame));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(lifetimeUs(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with status " << status;
-    const int reported = LastReported(pipeFds[0], stored);
+    const int reported = LastReported(pipeFds[0], firstFrame);
     close(pipeFds[0]);
 
     SCOPED_TRACE("kill #" + std::to_string(kill) + ", last reported frame " + std::to_string(reported));
@@ -106,7 +109,7 @@ TEST(PrefStoreKillTest, AKilledProcessLosesAtMostTheFrameInProgress) {
   }
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts());
   RecordProperty("frames_played", framesPlayed);
-  EXPECT_GT(framesPlayed, kKills);  // the kills landed while frames were being played
+  EXPECT_GE(framesPlayed, kKills / 2);  // the kills landed while frames were being played
 }
 
 }  // namespace

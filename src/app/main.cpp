@@ -1,47 +1,62 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "analytics/firebase_manager.h"
-#include "platform/device/host_device.h"
-#include "platform/device/pref_store.h"
-#include "platform/engine/bindings.h"
+#include "app/game_host.h"
+#include "app/program_options.h"
+#include "app/scenario_runner.h"
+#include "app/scenario_script.h"
+#include "app/transcript.h"
+#include "app/walkthrough.h"
 #include "platform/engine/engine.h"
-#include "platform/sdk/sim_service_sdk.h"
-#include "scenes/game_scenes.h"
 
-// Boots the scene chain headless on the host platform and follows it until it
-// stops changing: a first session's start-up, privacy notice accepted.
-int main() {
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+}  // namespace
+
+// stunt_game: the game on the host platform, headless. Without --script it
+// plays the built-in first session. Exit code: 0 when every script line held,
+// 1 with the failing line, 2 for a bad command line or a script that does not parse.
+int main(int argc, char** argv) {
   using namespace stunt;
-  HostDevice device;
-  Device::Install(&device);
-  Engine engine;
-  auto store = PrefStore::OpenInMemory();
-  PrefStore::Install(store.get());
-  engine.AddSystem(store.get());
-  RegisterGameScenes(engine.catalog());
-
-  std::vector<std::string> visited;
-  engine.SceneLoaded().AddListener([&] {
-    visited.push_back(engine.ActiveSceneName());
-    std::printf("[%7.2f] scene \"%s\"\n", engine.clock().GameTime(), engine.ActiveSceneName().c_str());
-  });
-  engine.LoadScene("Loading Splash");
-  const double limit = 60.0;
-  while (engine.clock().RealTime() < limit) {
-    engine.Frame();
-    SimServiceSdk::Default().Drain();
-    if (Component* loader = engine.FindComponentByClass("GameLoader")) {
-      if (PrefStore::GetInt("Privacy") == 0) CallOperation(*loader, "AcceptPrivacy", std::nullopt, nullptr);
-    }
+  std::string error;
+  const auto options = ProgramOptions::Parse(argc, argv, &error);
+  if (!options) {
+    std::fprintf(stderr, "stunt_game: %s\n%s", error.c_str(), ProgramOptions::Usage());
+    return 2;
   }
-  engine.Quit();
-  std::printf("stunt_game: %zu scenes in the catalog, %zu visited, last \"%s\", %llu frames\n", engine.catalog().Size(),
-              visited.size(), engine.ActiveSceneName().c_str(),
-              static_cast<unsigned long long>(engine.clock().FrameCount()));
-  engine.RemoveSystem(store.get());
-  PrefStore::Install(nullptr);
-  Device::Install(nullptr);
-  return 0;
+  ScenarioScript::ParseError parseError;
+  const auto script = options->scriptPath.empty() ? ScenarioScript::Parse(BuiltInWalkthrough(), &parseError)
+                                                  : ScenarioScript::Load(options->scriptPath, &parseError);
+  if (!script) {
+    std::fprintf(stderr, "stunt_game: %s:%d: %s\n", options->scriptPath.c_str(), parseError.line,
+                 parseError.message.c_str());
+    return 2;
+  }
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+
+  Transcript transcript(options->quiet, options->eventsPath);
+  GameHost host(*options, transcript);
+  if (!host.Boot(&error)) {
+    std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
+    return 2;
+  }
+  ScenarioRunner runner(host, transcript);
+  runner.SetInterruptFlag(&g_interrupted);
+  const ScenarioRunner::Result result = runner.Run(*script);
+  const double gameTime = host.engine().clock().GameTime();
+  const std::string scene = host.engine().ActiveSceneName();
+  host.Shutdown(true);
+  std::printf("stunt_game: %s, %zu transcript lines, last scene \"%s\" at %.2f s, transcript hash %016llx\n",
+              result.passed ? "done" : "script failed", transcript.LineCount(), scene.c_str(), gameTime,
+              static_cast<unsigned long long>(transcript.Hash()));
+  if (!result.passed) {
+    std::fprintf(stderr, "stunt_game: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
+    return 1;
+  }
+  return g_interrupted ? 130 : 0;
 }

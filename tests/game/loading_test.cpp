@@ -113,7 +113,9 @@ TEST_F(LoadingTest, GameplayCheckpointAtFortyFiveFollowsTheFlagsAndTheCounter) {
     EXPECT_EQ(Ads()->interstitials, c.expectedAds) << c.showAdsHere << c.useFlooringId << c.counter;
     EXPECT_EQ(PrefStore::GetInt(PrefKeys::AdsCounter), c.expectedCounter);
     EXPECT_EQ(PrefStore::GetInt(PrefKeys::ShowAdsHere), 0);
-    if (c.showAdsHere == 1) EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseFlooringId), 0);
+    if (c.showAdsHere == 1) {
+      EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseFlooringId), 0);
+    }
   }
 }
 

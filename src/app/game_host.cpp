@@ -1,0 +1,112 @@
+#include "app/game_host.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/transcript.h"
+#include "platform/device/pref_store.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/sdk/sim_service_sdk.h"
+#include "scenes/game_config.h"
+#include "scenes/game_scenes.h"
+
+namespace stunt {
+
+GameHost::GameHost(ProgramOptions options, Transcript& transcript)
+    : options_(std::move(options)), transcript_(transcript), flakyRandom_(options_.seed ^ 0x5eedULL) {
+  online_ = options_.network != "offline";
+}
+
+GameHost::~GameHost() {
+  if (Running()) Shutdown(true);
+}
+
+std::string GameHost::FirstScene(const Engine& engine) {
+  for (const char* name : {"CmpScene", "Loading Splash"}) {
+    if (const_cast<Engine&>(engine).catalog().Has(name)) return name;
+  }
+  return "Loading Splash";
+}
+
+bool GameHost::Boot(std::string* error) {
+  if (!options_.configPath.empty() && boots_ == 0) {
+    if (!GameConfig::Load(options_.configPath, error)) return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options_.saveFolder, ec);
+  if (ec) {
+    *error = "cannot create the save folder '" + options_.saveFolder + "': " + ec.message();
+    return false;
+  }
+  ++boots_;
+  engine_ = std::make_unique<Engine>(Engine::Options{options_.seed + static_cast<uint64_t>(boots_ - 1)});
+  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters
+  device_.Reset();
+  device_.SetDevelopmentBuild(options_.devBuild);
+  Device::Install(&device_);
+  web_.Reset();
+  WebRequests::Install(&web_);
+  engine_->AddSystem(&web_);
+  engine_->AddSystem(&device_);
+  store_ = PrefStore::Open(options_.saveFolder);
+  PrefStore::Install(store_.get());
+  engine_->AddSystem(store_.get());
+  if (!options_.remotePath.empty() &&
+      !SimServiceSdk::Default().remoteConfig().LoadServerValuesFromFile(options_.remotePath)) {
+    Log::Error("Remote values: cannot read '" + options_.remotePath + "'");
+  }
+  ApplyNetwork();
+  RegisterGameScenes(engine_->catalog());
+  transcript_.Attach(*engine_);
+  engine_->LoadScene(FirstScene(*engine_));
+  return true;
+}
+
+void GameHost::Shutdown(bool clean) {
+  if (!Running()) return;
+  if (clean) engine_->Quit();
+  transcript_.Detach();
+  SimServiceSdk::Default().Drain();
+  engine_->RemoveSystem(store_.get());
+  engine_->RemoveSystem(&web_);
+  engine_->RemoveSystem(&device_);
+  engine_.reset();
+  PrefStore::Install(nullptr);
+  store_.reset();
+  WebRequests::Install(nullptr);
+  Device::Install(nullptr);
+}
+
+void GameHost::Frame() {
+  if (!Running()) return;
+  if (options_.network == "flaky" && engine_->clock().RealTime() >= nextFlip_) {
+    nextFlip_ = engine_->clock().RealTime() + 20.0 + flakyRandom_.Range(0.0f, 20.0f);
+    SetOnline(!online_);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  engine_->Frame(kFrameStep);
+  SimServiceSdk::Default().Drain();
+  if (options_.realtime) {
+    std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(kFrameStep * 1e6)));
+  }
+  transcript_.Observe();
+}
+
+void GameHost::SetOnline(bool online) {
+  online_ = online;
+  if (Running()) ApplyNetwork();
+}
+
+void GameHost::ApplyNetwork() {
+  device_.SetInternetReachability(online_ ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                          : NetworkReachability::NotReachable);
+  web_.ScriptDefault(online_ ? WebResult::Ok() : WebResult::ConnectionFailed("no route to host"));
+}
+
+void GameHost::SetBackground(bool background) {
+  if (Running()) engine_->SetApplicationPaused(background);
+}
+
+}  // namespace stunt

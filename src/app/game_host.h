@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/program_options.h"
+#include "platform/device/host_device.h"
+#include "platform/device/host_web_requests.h"
+#include "platform/engine/random.h"
+
+namespace stunt {
+
+class Engine;
+class PrefStore;
+class Transcript;
+
+// The game on the host platform: an engine with the scene catalog, the SQLite
+// store in the save folder, the host device and web requests, and the SDK sims
+// configured from the command line. Restart and kill start a new engine on the
+// same save, as a relaunch of the app would.
+class GameHost {
+ public:
+  static constexpr double kFrameStep = 1.0 / 60.0;
+
+  GameHost(ProgramOptions options, Transcript& transcript);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  // Starts the app: false (with *error) when the save folder or config is unusable.
+  bool Boot(std::string* error);
+  // Ends the app; a clean exit tells the game it quits, a kill does not.
+  void Shutdown(bool clean);
+  bool Running() const { return engine_ != nullptr; }
+
+  void Frame();
+  void SetOnline(bool online);
+  bool Online() const { return online_; }
+  void SetBackground(bool background);
+
+  Engine& engine() { return *engine_; }
+  HostDevice& device() { return device_; }
+  HostWebRequests& web() { return web_; }
+  const ProgramOptions& options() const { return options_; }
+
+  // The first scene of the chain.
+  static std::string FirstScene(const Engine& engine);
+
+ private:
+  void ApplyNetwork();
+
+  ProgramOptions options_;
+  Transcript& transcript_;
+  HostDevice device_;
+  HostWebRequests web_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<PrefStore> store_;
+  Random flakyRandom_;
+  double nextFlip_ = 0.0;
+  bool online_ = true;
+  int boots_ = 0;
+};
+
+}  // namespace stunt

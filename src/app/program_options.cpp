@@ -1,0 +1,93 @@
+#include "app/program_options.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace stunt {
+namespace {
+
+bool OneOf(const std::string& v, std::initializer_list<const char*> options) {
+  for (const char* o : options) {
+    if (v == o) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* ProgramOptions::Usage() {
+  return "usage: stunt_game [--script FILE] [--save DIR] [--config FILE] [--remote FILE] [--events FILE]\n"
+         "                  [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
+         "                  [--consent required|notrequired|error|denied] [--seed N] [--dev-build]\n"
+         "                  [--quiet] [--realtime]\n";
+}
+
+std::string ProgramOptions::DefaultSaveFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/stunt_game";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/stunt_game";
+  return "stunt_game_save";
+}
+
+std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const* argv, std::string* error) {
+  ProgramOptions o;
+  o.saveFolder = DefaultSaveFolder();
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    const auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *error = flag + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    const auto choice = [&](std::string* out, std::initializer_list<const char*> options) {
+      if (!value(out)) return false;
+      if (OneOf(*out, options)) return true;
+      *error = flag + ": unknown value '" + *out + "'";
+      return false;
+    };
+    bool ok = true;
+    if (flag == "--save") {
+      ok = value(&o.saveFolder);
+    } else if (flag == "--config") {
+      ok = value(&o.configPath);
+    } else if (flag == "--remote") {
+      ok = value(&o.remotePath);
+    } else if (flag == "--script") {
+      ok = value(&o.scriptPath);
+    } else if (flag == "--events") {
+      ok = value(&o.eventsPath);
+    } else if (flag == "--network") {
+      ok = choice(&o.network, {"online", "offline", "flaky"});
+    } else if (flag == "--ads") {
+      ok = choice(&o.ads, {"fill", "nofill", "flaky"});
+    } else if (flag == "--consent") {
+      ok = choice(&o.consent, {"required", "notrequired", "error", "denied"});
+    } else if (flag == "--seed") {
+      std::string text;
+      ok = value(&text);
+      if (ok) {
+        char* end = nullptr;
+        o.seed = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0') {
+          *error = "--seed needs a whole number, not '" + text + "'";
+          ok = false;
+        }
+      }
+    } else if (flag == "--dev-build") {
+      o.devBuild = true;
+    } else if (flag == "--quiet") {
+      o.quiet = true;
+    } else if (flag == "--realtime") {
+      o.realtime = true;
+    } else {
+      *error = "unknown flag '" + flag + "'";
+      ok = false;
+    }
+    if (!ok) return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace stunt

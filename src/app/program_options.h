@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace stunt {
+
+// What the stunt_game command line asks for.
+struct ProgramOptions {
+  std::string saveFolder;   // --save DIR (default: under the user's data folder)
+  std::string configPath;   // --config FILE
+  std::string remotePath;   // --remote FILE: fetched remote-config values
+  std::string scriptPath;   // --script FILE
+  std::string eventsPath;   // --events FILE: events as JSON lines
+  std::string network = "online";   // online|offline|flaky
+  std::string ads = "fill";         // fill|nofill|flaky
+  std::string consent = "notrequired";  // required|notrequired|error|denied
+  uint64_t seed = 1;
+  bool devBuild = false;
+  bool quiet = false;
+  bool realtime = false;
+
+  // Parses argv; on a bad flag returns nullopt with *error naming it.
+  static std::optional<ProgramOptions> Parse(int argc, const char* const* argv, std::string* error);
+  static std::string DefaultSaveFolder();
+  static const char* Usage();
+};
+
+}  // namespace stunt

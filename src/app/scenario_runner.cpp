@@ -1,0 +1,193 @@
+#include "app/scenario_runner.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/game_host.h"
+#include "app/transcript.h"
+#include "platform/device/pref_store.h"
+#include "platform/engine/bindings.h"
+#include "platform/engine/engine.h"
+
+namespace stunt {
+namespace {
+
+bool Compare(double a, const std::string& op, double b) {
+  if (op == "==") return a == b;
+  if (op == "!=") return a != b;
+  if (op == "<") return a < b;
+  if (op == "<=") return a <= b;
+  if (op == ">") return a > b;
+  return a >= b;
+}
+
+bool CompareText(const std::string& a, const std::string& op, const std::string& b) {
+  if (op == "==") return a == b;
+  if (op == "!=") return a != b;
+  if (op == "<") return a < b;
+  if (op == "<=") return a <= b;
+  if (op == ">") return a > b;
+  return a >= b;
+}
+
+bool AsNumber(const std::string& text, double* out) {
+  char* end = nullptr;
+  *out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size();
+}
+
+}  // namespace
+
+ScenarioRunner::Result ScenarioRunner::Run(const ScenarioScript& script) {
+  for (const ScenarioCommand& command : script.Commands()) {
+    std::string reason;
+    if (Interrupted()) {
+      transcript_.Note("interrupted");
+      return {};
+    }
+    if (!Execute(command, &reason)) {
+      transcript_.Note("script line " + std::to_string(command.line) + " failed: " + reason);
+      return {false, command.line, command.source, reason};
+    }
+  }
+  return {};
+}
+
+void ScenarioRunner::RunFrames(int frames) {
+  for (int i = 0; i < frames && host_.Running() && !Interrupted(); ++i) host_.Frame();
+}
+
+bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
+  using K = ScenarioCommand::Kind;
+  switch (c.kind) {
+    case K::Wait:
+      RunFrames(static_cast<int>(std::lround(c.seconds / GameHost::kFrameStep)));
+      return true;
+    case K::Until: {
+      const int limit = static_cast<int>(std::lround(c.seconds / GameHost::kFrameStep));
+      std::string why;
+      for (int frame = 0;; ++frame) {
+        if (Holds(*c.condition, &why)) return true;
+        if (frame >= limit || Interrupted()) break;
+        host_.Frame();
+      }
+      *reason = c.condition->Describe() + " did not hold within " + std::to_string(static_cast<int>(c.seconds)) +
+                " s (" + why + ")";
+      return false;
+    }
+    case K::Expect: {
+      std::string why;
+      if (Holds(*c.condition, &why)) return true;
+      *reason = c.condition->Describe() + " does not hold (" + why + ")";
+      return false;
+    }
+    case K::Call: {
+      Component* target = host_.engine().FindComponentByClass(c.className);
+      if (!target) {
+        *reason = "no live " + c.className;
+        return false;
+      }
+      return CallOperation(*target, c.operation, c.argument, reason);
+    }
+    case K::Network:
+      host_.SetOnline(c.target == "online");
+      transcript_.Note("network " + c.target);
+      return true;
+    case K::Background:
+    case K::Foreground:
+      host_.SetBackground(c.kind == K::Background);
+      transcript_.Note(c.kind == K::Background ? "app to the background" : "app back to the foreground");
+      return true;
+    case K::Restart:
+    case K::Kill: {
+      transcript_.Note(c.kind == K::Restart ? "restart (clean exit)" : "kill (no clean exit)");
+      host_.Shutdown(c.kind == K::Restart);
+      return host_.Boot(reason);
+    }
+    case K::SetPref:
+      if (c.mode == "int") {
+        PrefStore::SetInt(c.target, std::atoi(c.value.c_str()));
+      } else if (c.mode == "float") {
+        PrefStore::SetFloat(c.target, std::strtof(c.value.c_str(), nullptr));
+      } else {
+        PrefStore::SetString(c.target, c.value);
+      }
+      return true;
+    case K::Mark:
+      eventMark_ = transcript_.Events().size();
+      logMark_ = transcript_.LogTexts().size();
+      return true;
+    case K::Drive:
+    case K::Crash:
+    case K::Ads:
+      *reason = "'" + c.source + "' needs the gameplay autopilot and the ad network sim, not in this build yet";
+      return false;
+  }
+  return false;
+}
+
+bool ScenarioRunner::Holds(const ScenarioCondition& c, std::string* why) {
+  using K = ScenarioCondition::Kind;
+  Engine& engine = host_.engine();
+  switch (c.kind) {
+    case K::Scene:
+      *why = "scene is \"" + engine.ActiveSceneName() + "\"";
+      return engine.ActiveSceneName() == c.text;
+    case K::Pref: {
+      double expected = 0.0;
+      if (AsNumber(c.value, &expected)) {
+        const float f = PrefStore::GetFloat(c.text, NAN);
+        const double actual = std::isnan(f) ? static_cast<double>(PrefStore::GetInt(c.text)) : f;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", actual);
+        *why = c.text + " is " + buf;
+        return Compare(actual, c.op, expected);
+      }
+      const std::string actual = PrefStore::GetString(c.text);
+      *why = c.text + " is \"" + actual + "\"";
+      return CompareText(actual, c.op, c.value);
+    }
+    case K::Event:
+    case K::NoEvent: {
+      const auto& events = transcript_.Events();
+      bool seen = false;
+      for (size_t i = eventMark_; i < events.size(); ++i) seen = seen || events[i] == c.text;
+      *why = seen ? "it was logged" : "it was not logged";
+      return c.kind == K::Event ? seen : !seen;
+    }
+    case K::Log: {
+      const auto& lines = transcript_.LogTexts();
+      for (size_t i = logMark_; i < lines.size(); ++i) {
+        if (lines[i].find(c.text) != std::string::npos) return true;
+      }
+      *why = "no such line";
+      return false;
+    }
+    case K::Shown:
+    case K::Hidden: {
+      Component* component = engine.FindComponentByClass(c.text);
+      if (!component) {
+        *why = "no live " + c.text;
+        return false;
+      }
+      const auto value = ReadField(*component, c.field);
+      if (!value) {
+        *why = c.text + " has no field " + c.field;
+        return false;
+      }
+      const Ref<Object>* ref = std::get_if<Ref<Object>>(&*value);
+      Object* target = ref ? ref->Get() : nullptr;
+      GameObject* object = target ? target->OwnerObject() : nullptr;
+      if (!object) {
+        *why = c.text + "." + c.field + " refers to no object";
+        return false;
+      }
+      const bool shown = object->activeInHierarchy();
+      *why = object->name() + (shown ? " is shown" : " is hidden");
+      return c.kind == K::Shown ? shown : !shown;
+    }
+  }
+  return false;
+}
+
+}  // namespace stunt

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+
+#include "app/scenario_script.h"
+
+namespace stunt {
+
+class GameHost;
+class Transcript;
+
+// Plays a scenario script against the running game, a frame at a time at 60
+// frames per second of game-clock real time.
+class ScenarioRunner {
+ public:
+  struct Result {
+    bool passed = true;
+    int line = 0;
+    std::string source;
+    std::string reason;
+  };
+
+  ScenarioRunner(GameHost& host, Transcript& transcript) : host_(host), transcript_(transcript) {}
+
+  Result Run(const ScenarioScript& script);
+  // Ctrl-C: the run stops at the next frame and reports itself interrupted.
+  void SetInterruptFlag(const volatile std::sig_atomic_t* flag) { interrupt_ = flag; }
+
+  // Whether a condition holds now.
+  bool Holds(const ScenarioCondition& condition, std::string* why);
+
+ private:
+  bool Execute(const ScenarioCommand& command, std::string* reason);
+  void RunFrames(int frames);
+
+  GameHost& host_;
+  Transcript& transcript_;
+  bool Interrupted() const { return interrupt_ && *interrupt_; }
+
+  const volatile std::sig_atomic_t* interrupt_ = nullptr;
+  size_t eventMark_ = 0;
+  size_t logMark_ = 0;
+};
+
+}  // namespace stunt

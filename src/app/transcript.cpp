@@ -1,0 +1,167 @@
+#include "app/transcript.h"
+
+#include <cstdio>
+
+#include "platform/device/pref_store.h"
+#include "platform/engine/engine.h"
+#include "platform/sdk/sim_service_sdk.h"
+#include "platform/ui/ui_rect.h"
+#include "progress/pref_keys.h"
+
+namespace stunt {
+namespace {
+
+std::string JsonEscape(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A panel is a UI container one or two levels under a canvas root.
+bool IsPanel(GameObject& o, std::string* path) {
+  if (!o.GetComponent<UiRect>() || o.ChildCount() == 0) return false;
+  GameObject* parent = o.Parent();
+  if (!parent) return false;
+  GameObject* grand = parent->Parent();
+  if (!grand) {
+    *path = parent->name() + "/" + o.name();
+    return parent->GetComponent<UiRect>() != nullptr;
+  }
+  if (grand->Parent() || !grand->GetComponent<UiRect>()) return false;
+  *path = grand->name() + "/" + parent->name() + "/" + o.name();
+  return true;
+}
+
+}  // namespace
+
+Transcript::Transcript(bool quiet, const std::string& eventsPath) : quiet_(quiet) {
+  if (!eventsPath.empty()) {
+    eventsFile_ = std::fopen(eventsPath.c_str(), "w");
+    if (!eventsFile_) std::fprintf(stderr, "stunt_game: cannot write events to '%s'\n", eventsPath.c_str());
+  }
+  Log::AddSink(this);
+}
+
+Transcript::~Transcript() {
+  Log::RemoveSink(this);
+  if (eventsFile_) std::fclose(eventsFile_);
+}
+
+void Transcript::Attach(Engine& engine) {
+  engine_ = &engine;
+  panels_.clear();
+  eventsSeen_ = 0;  // a new engine starts the analytics sim afresh
+  engine.SceneLoaded().AddListener([this] {
+    panels_.clear();
+    Line("scene \"" + engine_->ActiveSceneName() + "\"");
+    JsonLine("scene", engine_->ActiveSceneName());
+  });
+}
+
+void Transcript::Detach() {
+  Observe();
+  engine_ = nullptr;
+}
+
+void Transcript::Note(const std::string& text) { Line(text); }
+
+void Transcript::Write(const LogLine& line) {
+  // Possibly from the analytics worker: queue it for the next observation.
+  std::lock_guard lock(logMutex_);
+  pendingLog_.push_back(line);
+}
+
+void Transcript::Observe() {
+  // Log lines first: they were written during the frame.
+  std::vector<LogLine> logged;
+  {
+    std::lock_guard lock(logMutex_);
+    logged.swap(pendingLog_);
+  }
+  for (const LogLine& l : logged) {
+    logTexts_.push_back(l.text);
+    if (l.level != LogLevel::Info) Line(std::string(LogLevelName(l.level)) + ": " + l.text);
+  }
+  if (!engine_) return;
+  ObserveEvents();
+  ObservePanels();
+  ObservePrefs();
+}
+
+void Transcript::ObserveEvents() {
+  const auto names = SimServiceSdk::Default().analytics().EventNames();
+  if (names.size() < eventsSeen_) eventsSeen_ = 0;  // the sim was reset by a restart
+  for (size_t i = eventsSeen_; i < names.size(); ++i) {
+    events_.push_back(names[i]);
+    Line("event " + names[i]);
+    JsonLine("event", names[i]);
+  }
+  eventsSeen_ = names.size();
+}
+
+void Transcript::ObservePanels() {
+  for (const auto& object : engine_->Objects()) {
+    std::string path;
+    if (!IsPanel(*object, &path)) continue;
+    const bool shown = object->activeInHierarchy();
+    auto it = panels_.find(path);
+    if (it == panels_.end()) {
+      panels_[path] = shown;
+      if (shown) Line("panel shown " + path);
+      continue;
+    }
+    if (it->second == shown) continue;
+    it->second = shown;
+    Line(std::string(shown ? "panel shown " : "panel hidden ") + path);
+  }
+}
+
+void Transcript::ObservePrefs() {
+  struct Watched {
+    const char* key;
+    const char* label;
+  };
+  for (const Watched& w : {Watched{PrefKeys::TotalEarning, "coins"}, Watched{PrefKeys::LevelsCompleted, "progress mode 0"},
+                           Watched{PrefKeys::LevelsCompleted2, "progress mode 1"}}) {
+    const int value = PrefStore::GetInt(w.key);
+    auto it = prefs_.find(w.key);
+    if (it != prefs_.end() && it->second == value) continue;
+    const bool first = it == prefs_.end();
+    prefs_[w.key] = value;
+    if (first && value == 0) continue;
+    Line(std::string(w.label) + " " + std::to_string(value));
+  }
+}
+
+void Transcript::Line(const std::string& text) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%8.2f] ", engine_ ? engine_->clock().GameTime() : 0.0);
+  const std::string line = stamp + text;
+  for (const char c : line) {
+    hash_ ^= static_cast<unsigned char>(c);
+    hash_ *= 1099511628211ULL;
+  }
+  hash_ ^= '\n';
+  hash_ *= 1099511628211ULL;
+  ++lines_;
+  if (!quiet_) std::printf("%s\n", line.c_str());
+}
+
+void Transcript::JsonLine(const std::string& kind, const std::string& name) {
+  if (!eventsFile_) return;
+  std::fprintf(eventsFile_, "{\"t\":%.2f,\"kind\":\"%s\",\"name\":\"%s\"}\n", engine_ ? engine_->clock().GameTime() : 0.0,
+               kind.c_str(), JsonEscape(name).c_str());
+}
+
+}  // namespace stunt

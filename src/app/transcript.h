@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace stunt {
+
+class Engine;
+
+// The readable record of a run: scene changes, panels shown and hidden, coins
+// and progress, analytics events, warnings and errors, with game-time stamps.
+// Lines go to stdout unless quiet; events also go to a JSON-lines file when asked.
+class Transcript : public LogSink {
+ public:
+  Transcript(bool quiet, const std::string& eventsPath);
+  ~Transcript() override;
+  Transcript(const Transcript&) = delete;
+  Transcript& operator=(const Transcript&) = delete;
+
+  // A new engine started (boot or restart): follow its scenes from now on.
+  void Attach(Engine& engine);
+  void Detach();
+  // Called at the end of every frame.
+  void Observe();
+  void Note(const std::string& text);  // a line of the runner's own
+
+  void Write(const LogLine& line) override;
+
+  // Everything seen since the start of the run, for script conditions.
+  const std::vector<std::string>& Events() const { return events_; }
+  const std::vector<std::string>& LogTexts() const { return logTexts_; }
+  size_t LineCount() const { return lines_; }
+  // FNV-1a of every transcript line, for determinism checks.
+  uint64_t Hash() const { return hash_; }
+
+ private:
+  void Line(const std::string& text);
+  void JsonLine(const std::string& kind, const std::string& name);
+  void ObservePanels();
+  void ObservePrefs();
+  void ObserveEvents();
+
+  bool quiet_;
+  std::FILE* eventsFile_ = nullptr;
+  Engine* engine_ = nullptr;
+  std::map<std::string, bool> panels_;  // "scene/path" -> shown
+  std::map<std::string, int> prefs_;
+  size_t eventsSeen_ = 0;
+  std::vector<std::string> events_;
+  std::vector<std::string> logTexts_;
+  std::mutex logMutex_;
+  std::vector<LogLine> pendingLog_;
+  size_t lines_ = 0;
+  uint64_t hash_ = 1469598103934665603ULL;
+};
+
+}  // namespace stunt

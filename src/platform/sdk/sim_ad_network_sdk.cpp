@@ -1,0 +1,240 @@
+#include "platform/sdk/sim_ad_network_sdk.h"
+
+#include <utility>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace stunt {
+namespace {
+
+std::vector<AdapterStatus> DefaultAdapters() { return {{"Sim Network", AdapterState::Ready, "Ready"}}; }
+
+}  // namespace
+
+SimAdNetworkSdk::Fill SimAdNetworkSdk::Fill::Served(double latencySeconds, std::string adSourceName) {
+  Fill fill;
+  fill.kind = Kind::Served;
+  fill.latencySeconds = latencySeconds;
+  fill.adSourceName = std::move(adSourceName);
+  return fill;
+}
+
+SimAdNetworkSdk::Fill SimAdNetworkSdk::Fill::NoFill(double latencySeconds) {
+  Fill fill;
+  fill.kind = Kind::NoFill;
+  fill.latencySeconds = latencySeconds;
+  fill.error = {kNoFillCode, "sim.ads", "No fill"};
+  return fill;
+}
+
+SimAdNetworkSdk::Fill SimAdNetworkSdk::Fill::Failure(int code, std::string message, double latencySeconds) {
+  Fill fill;
+  fill.kind = Kind::Failure;
+  fill.latencySeconds = latencySeconds;
+  fill.error = {code, "sim.ads", std::move(message)};
+  return fill;
+}
+
+SimAdNetworkSdk::Fill SimAdNetworkSdk::Fill::Never() {
+  Fill fill;
+  fill.kind = Kind::Never;
+  return fill;
+}
+
+SimAdNetworkSdk::SimAdNetworkSdk() { Reset(); }
+
+SimAdNetworkSdk::~SimAdNetworkSdk() {
+  worker_.Release();
+  worker_.Drain();
+}
+
+SimAdNetworkSdk& SimAdNetworkSdk::Default() {
+  static SimAdNetworkSdk sim;
+  return sim;
+}
+
+void SimAdNetworkSdk::Initialize(InitializationCallback done) {
+  InitializationStatus status;
+  double latency = 0.0;
+  bool completes = true;
+  {
+    std::lock_guard lock(mutex_);
+    ++initializeCalls_;
+    status.adapters = adapters_;
+    latency = initializationLatency_;
+    completes = initializationCompletes_;
+  }
+  if (!completes || !done) return;
+  AnswerAfter(latency, [done = std::move(done), status = std::move(status)] { done(status); });
+}
+
+void SimAdNetworkSdk::SetRaiseAdEventsOnMainThread(bool onMainThread) {
+  std::lock_guard lock(mutex_);
+  mainThreadEvents_ = onMainThread;
+}
+
+bool SimAdNetworkSdk::RaiseAdEventsOnMainThread() const {
+  std::lock_guard lock(mutex_);
+  return mainThreadEvents_;
+}
+
+void SimAdNetworkSdk::ExecuteOnMainThread(Action action) {
+  if (!action) return;
+  Engine* engine = Engine::Current();
+  if (!engine) {
+    Log::Error("SimAdNetworkSdk: no engine is running; a main-thread action was dropped");
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ++executorPosts_;
+  }
+  engine->Post(std::move(action));
+}
+
+void SimAdNetworkSdk::RequestAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
+                                ResponseCallback done) {
+  const std::string unit(adUnitId);
+  RequestRecord record{format, unit, request.extras, 0.0, 0};
+  if (const Engine* engine = Engine::Current()) {
+    record.realTime = engine->clock().RealTime();
+    record.frame = engine->clock().FrameCount();
+  }
+  Fill fill;
+  AdResponse response;
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(record));
+    fill = NextFill(format, unit);
+    if (fill.kind != Fill::Kind::Never) response = BuildResponse(format, unit, fill);
+  }
+  if (unit.empty()) Log::Error("SimAdNetworkSdk: an ad was requested without an ad unit id");
+  if (fill.kind == Fill::Kind::Never || !done) return;
+  AnswerAfter(fill.latencySeconds, [done = std::move(done), response = std::move(response)] { done(response); });
+}
+
+void SimAdNetworkSdk::SetAdapters(std::vector<AdapterStatus> adapters) {
+  std::lock_guard lock(mutex_);
+  adapters_ = std::move(adapters);
+}
+
+void SimAdNetworkSdk::SetInitializationLatency(double seconds) {
+  std::lock_guard lock(mutex_);
+  initializationLatency_ = seconds > 0.0 ? seconds : 0.0;
+}
+
+void SimAdNetworkSdk::SetInitializationCompletes(bool completes) {
+  std::lock_guard lock(mutex_);
+  initializationCompletes_ = completes;
+}
+
+void SimAdNetworkSdk::SetDefaultFill(Fill fill) {
+  std::lock_guard lock(mutex_);
+  defaultFill_ = std::move(fill);
+}
+
+void SimAdNetworkSdk::SetFill(AdFormat format, Fill fill) {
+  std::lock_guard lock(mutex_);
+  formatFills_[format] = std::move(fill);
+}
+
+void SimAdNetworkSdk::SetFill(std::string_view adUnitId, Fill fill) {
+  std::lock_guard lock(mutex_);
+  unitFills_[std::string(adUnitId)] = std::move(fill);
+}
+
+void SimAdNetworkSdk::ScriptFills(std::string_view adUnitId, std::vector<Fill> answers) {
+  std::lock_guard lock(mutex_);
+  std::deque<Fill>& script = scriptedFills_[std::string(adUnitId)];
+  for (Fill& fill : answers) script.push_back(std::move(fill));
+}
+
+void SimAdNetworkSdk::DeliverAnswer(Action answer) {
+  if (!answer) return;
+  // An answer raised from an answer already on the SDK's thread stays there.
+  if (RaiseAdEventsOnMainThread() || worker_.OnWorkerThread()) {
+    answer();
+    return;
+  }
+  worker_.Post(std::move(answer));
+  worker_.Drain();
+}
+
+void SimAdNetworkSdk::AnswerAfter(double seconds, Action answer) {
+  if (!answer) return;
+  schedule_.After(seconds, [this, answer = std::move(answer)]() mutable { DeliverAnswer(std::move(answer)); });
+}
+
+int SimAdNetworkSdk::InitializeCalls() const {
+  std::lock_guard lock(mutex_);
+  return initializeCalls_;
+}
+
+int SimAdNetworkSdk::ExecutorPosts() const {
+  std::lock_guard lock(mutex_);
+  return executorPosts_;
+}
+
+std::vector<SimAdNetworkSdk::RequestRecord> SimAdNetworkSdk::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::vector<SimAdNetworkSdk::RequestRecord> SimAdNetworkSdk::RequestsFor(std::string_view adUnitId) const {
+  std::lock_guard lock(mutex_);
+  std::vector<RequestRecord> found;
+  for (const RequestRecord& record : requests_) {
+    if (record.adUnitId == adUnitId) found.push_back(record);
+  }
+  return found;
+}
+
+void SimAdNetworkSdk::Reset() {
+  worker_.Release();
+  worker_.Drain();
+  schedule_.Reset();
+  std::lock_guard lock(mutex_);
+  mainThreadEvents_ = false;
+  adapters_ = DefaultAdapters();
+  initializationLatency_ = 0.0;
+  initializationCompletes_ = true;
+  initializeCalls_ = 0;
+  executorPosts_ = 0;
+  defaultFill_ = Fill::Served();
+  formatFills_.clear();
+  unitFills_.clear();
+  scriptedFills_.clear();
+  requests_.clear();
+  nextSerial_ = 1;
+}
+
+SimAdNetworkSdk::Fill SimAdNetworkSdk::NextFill(AdFormat format, const std::string& adUnitId) {
+  if (auto script = scriptedFills_.find(adUnitId); script != scriptedFills_.end() && !script->second.empty()) {
+    Fill fill = std::move(script->second.front());
+    script->second.pop_front();
+    return fill;
+  }
+  if (auto unit = unitFills_.find(adUnitId); unit != unitFills_.end()) return unit->second;
+  if (auto rule = formatFills_.find(format); rule != formatFills_.end()) return rule->second;
+  return defaultFill_;
+}
+
+AdResponse SimAdNetworkSdk::BuildResponse(AdFormat format, const std::string& adUnitId, const Fill& fill) {
+  AdResponse response;
+  response.format = format;
+  response.adUnitId = adUnitId;
+  if (fill.kind != Fill::Kind::Served) {
+    response.error = fill.error;
+    return response;
+  }
+  response.adSerial = nextSerial_++;
+  ResponseInfo info;
+  info.responseId = "sim-response-" + std::to_string(response.adSerial);
+  info.loadedAdapterResponseInfo = AdapterResponseInfo{fill.adSourceName, "sim-source", fill.adSourceName + " instance",
+                                                       "sim-instance-" + std::to_string(response.adSerial)};
+  response.responseInfo = std::move(info);
+  return response;
+}
+
+}  // namespace stunt

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "platform/sdk/consent_sdk.h"
+#include "platform/sdk/sim_sdk_schedule.h"
+
+namespace stunt {
+
+// The consent SDK on the host. The player's region decides whether a form is
+// needed; the update and the form answer after a latency of real time, fail,
+// or never answer, as steered:
+//
+//   sim.SetRegionRequiresConsent(true);
+//   sim.SetUpdateOutcome(SimConsentSdk::Outcome::Fails, 0.3, "No connection");
+//   sim.SetFormChoice(SimConsentSdk::FormChoice::Denies);
+class SimConsentSdk : public ConsentSdk {
+ public:
+  enum class Outcome { Succeeds, Fails, Silent };
+  // What the player does with the form (or how the form fails).
+  enum class FormChoice { Consents, Denies, Fails, Silent };
+
+  static SimConsentSdk& Default();
+
+  SimConsentSdk() { Reset(); }
+
+  ConsentStatus GetConsentStatus() const override { return status_; }
+  void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, Completion done) override;
+  void LoadAndShowConsentFormIfRequired(Completion done) override;
+  bool CanRequestAds() const override;
+
+  // Steering.
+  void SetRegionRequiresConsent(bool required) { regionRequiresConsent_ = required; }
+  void SetUpdateOutcome(Outcome outcome, double latencySeconds = 0.0, std::string errorMessage = "Update failed");
+  void SetFormChoice(FormChoice choice, double latencySeconds = 0.0, std::string errorMessage = "Form failed");
+  void SetStatus(ConsentStatus status) { status_ = status; }
+
+  // Observations.
+  int UpdateRequests() const { return updateRequests_; }
+  int FormRequests() const { return formRequests_; }
+  int FormsShown() const { return formsShown_; }
+  size_t PendingAnswers() const { return schedule_.PendingCount(); }
+
+  // A region without a consent requirement; updates succeed at once; the
+  // player consents; status unknown; nothing recorded or pending.
+  void Reset();
+
+ private:
+  SimSdkSchedule schedule_;
+  ConsentStatus status_ = ConsentStatus::Unknown;
+  bool adsAllowed_ = false;
+  bool regionRequiresConsent_ = false;
+  Outcome updateOutcome_ = Outcome::Succeeds;
+  double updateLatency_ = 0.0;
+  std::string updateError_;
+  FormChoice formChoice_ = FormChoice::Consents;
+  double formLatency_ = 0.0;
+  std::string formError_;
+  int updateRequests_ = 0;
+  int formRequests_ = 0;
+  int formsShown_ = 0;
+};
+
+}  // namespace stunt

@@ -1,0 +1,97 @@
+#include "platform/sdk/sim_sdk_schedule.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace stunt {
+namespace {
+
+constexpr double kDueSlack = 1e-9;
+
+}  // namespace
+
+void SimSdkSchedule::After(double seconds, Action action) {
+  if (!action) return;
+  Engine* engine = Engine::Current();
+  if (!engine) {
+    Log::Error("SimSdkSchedule: no engine is running; an SDK answer was dropped");
+    return;
+  }
+  const double delay = seconds > 0.0 ? seconds : 0.0;
+  bool postTick = false;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.push_back({engine->clock().RealTime() + delay, nextSequence_++, std::move(action)});
+    postTick = !tickPosted_;
+    tickPosted_ = true;
+  }
+  if (postTick) PostTick(*engine);
+}
+
+size_t SimSdkSchedule::PendingCount() const {
+  std::lock_guard lock(mutex_);
+  return pending_.size();
+}
+
+void SimSdkSchedule::Reset() {
+  std::lock_guard lock(mutex_);
+  pending_.clear();
+  tickPosted_ = false;
+  ++generation_;
+}
+
+void SimSdkSchedule::PostTick(Engine& engine) {
+  uint64_t generation = 0;
+  {
+    std::lock_guard lock(mutex_);
+    generation = generation_;
+  }
+  engine.Post([this, &engine, generation] {
+    {
+      std::lock_guard lock(mutex_);
+      if (generation != generation_) return;
+    }
+    Tick(engine);
+  });
+}
+
+void SimSdkSchedule::Run(const Entry& entry) {
+  try {
+    entry.action();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("SimSdkSchedule: an SDK answer failed: ") + e.what());
+  } catch (...) {
+    Log::Error("SimSdkSchedule: an SDK answer failed");
+  }
+}
+
+void SimSdkSchedule::Tick(Engine& engine) {
+  const double now = engine.clock().RealTime();
+  std::vector<Entry> due;
+  {
+    std::lock_guard lock(mutex_);
+    auto waiting = std::stable_partition(pending_.begin(), pending_.end(),
+                                         [now](const Entry& e) { return e.due <= now + kDueSlack; });
+    due.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(waiting));
+    pending_.erase(pending_.begin(), waiting);
+  }
+  std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
+    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+  });
+  // An answer may schedule more; those wait for a later frame.
+  for (const Entry& entry : due) Run(entry);
+  bool again = false;
+  {
+    std::lock_guard lock(mutex_);
+    again = !pending_.empty();
+    tickPosted_ = again;
+  }
+  if (again) PostTick(engine);
+}
+
+}  // namespace stunt

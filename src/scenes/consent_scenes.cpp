@@ -1,0 +1,96 @@
+#include "scenes/consent_scenes.h"
+
+#include "ads/ad_manager.h"
+#include "ads/ad_mob_initialization.h"
+#include "ads/ads_loading.h"
+#include "ads/cmp_splash.h"
+#include "ads/connection_detector.h"
+#include "analytics/solar_engine_manager.h"
+#include "game/scene_names.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_catalog.h"
+#include "scenes/delayed_operation.h"
+#include "scenes/game_config.h"
+#include "scenes/ui_builder.h"
+
+namespace stunt {
+namespace {
+
+constexpr UiBuilder::Rect kFullScreen{0, 0, 1920, 1080, UiAnchor::Stretch};
+
+void AddConnectionDetector(Engine& engine) {
+  auto* detector = engine.CreateObject("ConnectionDetector")->AddComponent<ConnectionDetector>();
+  detector->primaryProbeUrl = GameConfig::String("/connectivity/primary_probe_url", "");
+  detector->secondaryProbeUrl = GameConfig::String("/connectivity/secondary_probe_url", "");
+  detector->_networkCheckDelay = static_cast<float>(GameConfig::Number("/connectivity/network_check_delay", 5.0));
+}
+
+void AddAttribution(Engine& engine) {
+  auto* attribution = engine.CreateObject("SolarEngineManager")->AddComponent<SolarEngineManager>();
+  attribution->appKey = GameConfig::String("/attribution/app_key", "");
+}
+
+void AddOverlay(Engine& engine, GameObject* parent) {
+  UiBuilder ui(engine);
+  GameObject* root = ui.Panel(parent, "AdsLoading", kFullScreen);
+  auto* overlay = root->AddComponent<AdsLoading>();
+  overlay->_noRewardedDuration = static_cast<float>(GameConfig::Number("/ads/no_rewarded_duration", 2.0));
+
+  GameObject* panel = ui.Panel(root, "Overlay", kFullScreen, false);
+  GameObject* notice = ui.Panel(panel, "NoRewarded", {0, -380, 900, 120}, false);
+  ui.Label(notice, "Text", "Loading ad, please wait...", {0, 0, 900, 120});
+  GameObject* wait = ui.Panel(panel, "Wait", {0, 0, 260, 260}, false);
+  ui.Picture(wait, "Spinner", "loading_spinner", {0, 0, 200, 200});
+
+  GameObject* noInternet = ui.Panel(root, "NoInternet", {0, 0, 1200, 700}, false);
+  ui.Label(noInternet, "Message", "No internet connection. Turn on Wi-Fi or mobile data to watch ads.",
+           {0, 150, 1100, 250});
+  ui.ButtonTo(noInternet, "WifiButton", "WI-FI", {-300, -150, 360, 120}, Ref<Component>(overlay),
+              "OpenWifiSettingsScreen", 1);
+  ui.ButtonTo(noInternet, "DataButton", "MOBILE DATA", {100, -150, 360, 120}, Ref<Component>(overlay),
+              "OpenWifiSettingsScreen", 0);
+  ui.ButtonTo(noInternet, "CloseButton", "X", {540, 300, 100, 100}, Ref<Component>(overlay), "NotInternetClose");
+
+  overlay->_overlay = panel;
+  overlay->_noRewarded = notice;
+  overlay->_wait = wait;
+  overlay->_noInternet = noInternet;
+}
+
+}  // namespace
+
+void RegisterConsentScenes(SceneCatalog& catalog) { catalog.Add(kConsentSceneName, BuildConsentScene); }
+
+void BuildConsentScene(Engine& engine) {
+  AddConnectionDetector(engine);
+  AddAttribution(engine);
+
+  UiBuilder ui(engine);
+  GameObject* canvas = ui.Canvas("Canvas");
+  ui.Label(canvas, "Title", "STUNT RAMPS", {0, 200, 1200, 200});
+
+  GameObject* splashObject = engine.CreateObject("CmpSplash");
+  auto* splash = splashObject->AddComponent<CmpSplash>();
+  splash->nextSceneName = SceneNames::LoadingSplash;
+  if (GameConfig::Bool("/ads/use_cmp_scene", true)) return;
+  // Consent and the SDK's start belong to the ad manager's start-up child in
+  // this mode: the scene only hands over after the same short pause.
+  splash->SetEnabled(false);
+  auto* handOver = splashObject->AddComponent<DelayedOperation>();
+  handOver->target = splash;
+  handOver->operation = "LoadLoadingSplash";
+  handOver->delay = CmpSplash::kStartDelay;
+}
+
+void BuildAdServices(Engine& engine) {
+  GameObject* root = engine.CreateObject("AdManager");
+  auto* manager = root->AddComponent<AdManager>();
+  manager->_useCmpScene = GameConfig::Bool("/ads/use_cmp_scene", true);
+
+  auto* start = engine.CreateObject("AdMobInitialization", root)->AddComponent<AdMobInitialization>();
+  start->_minimumRamRequired = static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0));
+
+  AddOverlay(engine, root);
+}
+
+}  // namespace stunt

@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scenes/consent_scenes.h"
 #include "scenes/delayed_operation.h"
 #include "scenes/game_config.h"
 #include "scenes/ui_builder.h"
@@ -26,6 +27,7 @@ void AddPlacementController(Engine& engine) {
 void BuildLoadingSplashScene(Engine& engine) {
   auto* firebase = engine.CreateObject("FirebaseManager")->AddComponent<FirebaseManager>();
   ParseDefaultValues(GameConfig::Node("/remote_config_defaults"), firebase->_defaultValues);
+  BuildAdServices(engine);
   AddPlacementController(engine);
 
   UiBuilder ui(engine);

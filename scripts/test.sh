@@ -20,7 +20,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== build (thread sanitizer) and the threaded analytics tests under it"
 "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON -DSTUNT_BENCH=OFF
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter='FirebaseConcurrency*:ServiceSdkWorker*'
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter='FirebaseConcurrency*:ServiceSdkWorker*:SimAdNetworkSdk*:AdMobInitialization*:CmpSplash*'
 
 echo "== smoke: the program"
 "$root/build/test/stunt_game"

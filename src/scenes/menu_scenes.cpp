@@ -1,0 +1,471 @@
+#include "scenes/menu_scenes.h"
+
+#include <string>
+#include <vector>
+
+#include "ad_policy/all_ads_controller.h"
+#include "game/loading.h"
+#include "game/loading_for_ads.h"
+#include "game/scene_names.h"
+#include "menus/main_menu.h"
+#include "menus/selection_scene_names.h"
+#include "menus/vehicle_selection.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/bindings.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_catalog.h"
+#include "platform/packages/daily_reward_panel.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/button.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "progress/pref_keys.h"
+#include "scenes/game_config.h"
+#include "scenes/ui_builder.h"
+
+namespace stunt {
+namespace {
+
+constexpr int kLevelSets = 7;
+constexpr int kLevelsPerSet = 8;
+
+using Rect = UiBuilder::Rect;
+
+// What the scene builders share while they lay out the menu.
+struct MenuBuild {
+  Engine& engine;
+  UiBuilder ui;
+  MainMenu* menu;
+  Ref<Component> target;
+};
+
+AudioSource* AddSource(Engine& engine, GameObject* parent, const std::string& name, const std::string& clip,
+                       double length, bool loop, bool playOnAwake) {
+  auto* source = engine.CreateObject(name, parent)->AddComponent<AudioSource>();
+  source->SetClip(AudioClip::Make(clip, length));
+  source->loop = loop;
+  source->playOnAwake = playOnAwake;
+  return source;
+}
+
+Button* MenuButton(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& label, Rect rect,
+                   const std::string& op, std::optional<int> arg = {}) {
+  return b.ui.ButtonTo(parent, name, label, rect, b.target, op, arg);
+}
+
+GameObject* Mark(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& sprite, Rect rect,
+                 bool shown) {
+  GameObject* o = b.ui.Picture(parent, name, sprite, rect)->gameObject();
+  o->SetActive(shown);
+  return o;
+}
+
+Text* Coins(MenuBuild& b, GameObject* parent) {
+  Text* label = b.ui.Label(parent, "Coins", "0", {760, 480, 300, 80});
+  b.menu->earnings.push_back(label);
+  return label;
+}
+
+std::vector<VehicleInfo> ConfiguredVehicles(std::vector<int>& prices) {
+  std::vector<VehicleInfo> vehicles;
+  const nlohmann::json& list = GameConfig::Node("/vehicles");
+  if (!list.is_array()) {
+    Log::Error("Main Menu New: the configuration has no vehicle list");
+    return vehicles;
+  }
+  for (const nlohmann::json& entry : list) {
+    if (!entry.is_object()) continue;
+    VehicleInfo info;
+    info.name = entry.value("name", std::string("Vehicle ") + std::to_string(vehicles.size()));
+    info.speed = entry.value("speed", 0.0f);
+    info.handling = entry.value("handling", 0.0f);
+    info.acceleration = entry.value("acceleration", 0.0f);
+    info.grip = entry.value("grip", 0.0f);
+    vehicles.push_back(info);
+    prices.push_back(entry.value("price", 0));
+  }
+  return vehicles;
+}
+
+// --- Audio, garage, placement controller -------------------------------------------
+
+void BuildAudio(MenuBuild& b) {
+  GameObject* audio = b.engine.CreateObject("Audio");
+  audio->AddComponent<AudioListener>();
+  AudioSource* effects = AddSource(b.engine, audio, "SoundEffects", "garage_ambience", 30.0, true, true);
+  b.menu->soundAudioSource = effects;
+  // The click lives under the effects source, so switching sounds off silences it too.
+  b.menu->btnClick = AddSource(b.engine, effects->gameObject(), "ButtonClick", "button_click", 0.15, false, false);
+  b.menu->musicAudioSource = AddSource(b.engine, audio, "MenuMusic", "menu_music", 120.0, true, true);
+}
+
+void BuildGarage(MenuBuild& b, VehicleSelection* screen, int vehicleCount) {
+  GameObject* assets = b.engine.CreateObject("StoreAssets");
+  b.engine.CreateObject("GaragePlatform", assets);
+  GameObject* models = b.engine.CreateObject("Vehicles", assets);
+  for (int i = 0; i < vehicleCount; ++i) {
+    GameObject* model = b.engine.CreateObject("VehicleModel" + std::to_string(i), models);
+    model->SetActive(i == screen->activeObjectIdx);
+    screen->vehicleList.push_back(model);
+  }
+  GameObject* camera = b.engine.CreateObject("StoreCamera");
+  camera->SetTag(Camera::kMainCameraTag);
+  camera->AddComponent<Camera>();
+  b.menu->store_assets = assets;
+  b.menu->store_camera = camera;
+}
+
+// --- Main panel and its side panels ---------------------------------------------------
+
+void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
+  GameObject* panel = b.ui.Panel(canvas, "MainPanel", {0, 0, 1920, 1080, UiAnchor::Stretch});
+  b.menu->menu = panel;
+  b.ui.Label(panel, "Title", "STUNT RAMPS", {0, 380, 1000, 160});
+  Coins(b, panel);
+  MenuButton(b, panel, "PlayButton", "PLAY", {0, -300, 420, 150}, "Play");
+  MenuButton(b, panel, "SettingsButton", "SETTINGS", {-820, 440, 140, 140}, "SettingPanelShow");
+  MenuButton(b, panel, "ExitButton", "EXIT", {-820, 280, 140, 140}, "exit");
+  MenuButton(b, panel, "SpinButton", "SPIN", {820, 240, 160, 160}, "open_spin_panel");
+  MenuButton(b, panel, "LotteryButton", "LOTTERY", {820, 60, 160, 160}, "open_lottery_panel");
+  MenuButton(b, panel, "DailyRewardButton", "DAILY", {820, -120, 160, 160}, "open_daily_reward");
+  MenuButton(b, panel, "FreeCoinsButton", "FREE COINS", {560, 480, 220, 90}, "showWatchVideoPanel");
+  MenuButton(b, panel, "RateUsButton", "RATE US", {-820, 120, 140, 140}, "rateUs");
+  MenuButton(b, panel, "MoreAppsButton", "MORE GAMES", {-820, -40, 140, 140}, "moreApps");
+  MenuButton(b, panel, "PrivacyButton", "PRIVACY", {-820, -200, 140, 140}, "privacy_policy");
+  GameObject* promos = b.ui.Panel(panel, "CrossPromotion", {0, -470, 1100, 120});
+  MenuButton(b, promos, "TaxiButton", "TAXI", {-440, 0, 200, 110}, "taxi_link");
+  MenuButton(b, promos, "ParkingButton", "PARKING", {-220, 0, 200, 110}, "parking_link");
+  MenuButton(b, promos, "ShootingButton", "SHOOTING", {0, 0, 200, 110}, "shooting_link");
+  MenuButton(b, promos, "SpeedTestButton", "SPEED TEST", {220, 0, 200, 110}, "speed_link");
+  MenuButton(b, promos, "DriftButton", "DRIFT", {440, 0, 200, 110}, "drift_link");
+}
+
+// An on/off pair of buttons whose highlight children are the glow pair.
+void OnOffPair(MenuBuild& b, GameObject* parent, const std::string& what, float y, const std::string& onOp,
+               std::optional<int> onArg, const std::string& offOp, std::optional<int> offArg,
+               std::vector<Ref<GameObject>>& glow) {
+  Button* on = MenuButton(b, parent, what + "OnButton", what + " ON", {-150, y, 240, 100}, onOp, onArg);
+  Button* off = MenuButton(b, parent, what + "OffButton", what + " OFF", {150, y, 240, 100}, offOp, offArg);
+  glow.push_back(Mark(b, on->gameObject(), "Glow", "glow", {0, 0, 260, 120}, false));
+  glow.push_back(Mark(b, off->gameObject(), "Glow", "glow", {0, 0, 260, 120}, false));
+}
+
+void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
+  GameObject* panel = b.ui.Panel(canvas, "SettingsPanel", {0, 0, 1400, 900}, false);
+  b.menu->settingsPanel = panel;
+  b.ui.Label(panel, "Title", "SETTINGS", {0, 380, 600, 100});
+  b.ui.Label(panel, "MasterVolumeLabel", "VOLUME", {-450, 250, 300, 80});
+  b.menu->master_volume = b.ui.Bar(panel, "MasterVolume", 0, 1, 1, {150, 250, 700, 60});
+  b.ui.Label(panel, "MusicVolumeLabel", "MUSIC", {-450, 150, 300, 80});
+  b.menu->music_volume = b.ui.Bar(panel, "MusicVolume", 0, 1, 1, {150, 150, 700, 60});
+  OnOffPair(b, panel, "Sound", 30, "SetSound", 0, "SetSound", 1, b.menu->soundsGlow);
+  OnOffPair(b, panel, "Music", -90, "MusicOn", {}, "MusicOff", {}, b.menu->musicglow);
+  OnOffPair(b, panel, "Volume", -210, "VolumeOn", {}, "VolumeOf", {}, b.menu->volumeGlow);
+  GameObject* steering = b.ui.Panel(panel, "Steering", {0, -330, 900, 120});
+  const char* names[] = {"TouchButtons", "SteeringWheel", "Tilt"};
+  const char* labels[] = {"BUTTONS", "WHEEL", "TILT"};
+  for (int i = 0; i < 3; ++i) {
+    Button* mode = MenuButton(b, steering, names[i], labels[i], {-300.0f + 300.0f * static_cast<float>(i), 0, 260, 110},
+                              "SetMobileController", i);
+    b.menu->controls.push_back(Mark(b, mode->gameObject(), "Glow", "glow", {0, 0, 280, 130}, false));
+  }
+  MenuButton(b, panel, "CloseButton", "X", {640, 400, 100, 100}, "closeSettingPanel");
+}
+
+void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
+  GameObject* exitPanel = b.ui.Panel(canvas, "ExitPanel", {0, 0, 900, 500}, false);
+  b.menu->exitPanel = exitPanel;
+  b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 100, 800, 120});
+  MenuButton(b, exitPanel, "YesButton", "YES", {-200, -120, 280, 120}, "Yes");
+  MenuButton(b, exitPanel, "NoButton", "NO", {200, -120, 280, 120}, "No");
+
+  GameObject* video = b.ui.Panel(canvas, "WatchVideoPanel", {0, 0, 1000, 600}, false);
+  b.menu->watchVideoPanel = video;
+  b.ui.Label(video, "Offer", "Watch a video for free coins", {0, 180, 900, 100});
+  Coins(b, video);
+  MenuButton(b, video, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, "watchRewardVideo");
+  MenuButton(b, video, "BigCoinsVideoButton", "+350", {220, -60, 340, 140}, "five_k_watchRewardVideo");
+  MenuButton(b, video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
+
+  // The wheel and the lottery fill these panels with their own widgets.
+  GameObject* spin = b.ui.Panel(canvas, "SpinPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  b.menu->spin_panel = spin;
+  MenuButton(b, spin, "CloseButton", "X", {860, 480, 100, 100}, "close_spin_panel");
+  GameObject* lottery = b.ui.Panel(canvas, "LotteryPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  b.menu->lottery_panel = lottery;
+  MenuButton(b, lottery, "CloseButton", "X", {860, 480, 100, 100}, "close_lottery_panel");
+}
+
+void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
+  GameObject* panel = b.ui.Panel(canvas, "DailyRewardPanel", {0, 0, 1200, 800}, false);
+  b.menu->dailyRewardPanel = panel;
+  auto* daily = panel->AddComponent<DailyRewardPanel>();
+  daily->coinsKey = PrefKeys::TotalEarning;
+  const nlohmann::json& prizes = GameConfig::Node("/daily_reward/prizes");
+  if (prizes.is_array() && !prizes.empty()) {
+    daily->prizes.clear();
+    for (const nlohmann::json& prize : prizes) {
+      if (prize.is_number_integer()) daily->prizes.push_back(prize.get<int>());
+    }
+  }
+  b.ui.Label(panel, "Title", "DAILY REWARD", {0, 320, 800, 100});
+  daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 160, 400, 100});
+  daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 40, 400, 100});
+  Ref<Component> dailyTarget(daily);
+  daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -160, 360, 130}, dailyTarget, "Claim");
+  daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {0, -160, 380, 150}, false);
+  b.ui.ButtonTo(panel, "CloseButton", "X", {550, 350, 100, 100}, dailyTarget, "Close");
+  daily->onClaimed.AddListener(BoundCall(b.target, "update_earnings"));
+}
+
+// --- Play flow: mode, day or night, levels -------------------------------------------------
+
+void BuildModePanel(MenuBuild& b, GameObject* canvas) {
+  GameObject* panel = b.ui.Panel(canvas, "ModePanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  b.menu->modePannel = panel;
+  b.ui.Label(panel, "Title", "SELECT MODE", {0, 420, 800, 100});
+  Coins(b, panel);
+  Button* mega = MenuButton(b, panel, "MegaRampMode", "MEGA RAMPS", {-400, 0, 600, 500}, "selectMode", 0);
+  Mark(b, mega->gameObject(), "Highlight", "mode_highlight", {0, 0, 640, 540}, false);
+  Button* impossible = MenuButton(b, panel, "ImpossibleMode", "IMPOSSIBLE TRACKS", {400, 0, 600, 500}, "selectMode", 1);
+  impossible->interactable = false;
+  Mark(b, impossible->gameObject(), "OpenLook", "mode_open", {0, 0, 600, 500}, false);
+  Mark(b, impossible->gameObject(), "LockedLook", "mode_locked", {0, 0, 600, 500}, true);
+  Mark(b, impossible->gameObject(), "Highlight", "mode_highlight", {0, 0, 640, 540}, false);
+  b.menu->mode1 = mega;
+  b.menu->mode2 = impossible;
+  b.menu->playbtnmodes =
+      MenuButton(b, panel, "ModePlayButton", "NEXT", {700, -420, 300, 120}, "ModeSelection_PlayButton")->gameObject();
+  MenuButton(b, panel, "ModeBackButton", "BACK", {-800, 440, 200, 100}, "mode_back");
+}
+
+void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
+  GameObject* panel = b.ui.Panel(canvas, "DayNightPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  b.menu->DayNight_Panel = panel;
+  b.ui.Label(panel, "Title", "DAY OR NIGHT", {0, 420, 800, 100});
+  MenuButton(b, panel, "DayButton", "DAY", {-400, 0, 600, 500}, "DayNight_ModeSelect", 0);
+  MenuButton(b, panel, "NightButton", "NIGHT", {400, 0, 600, 500}, "DayNight_ModeSelect", 1);
+  b.menu->DayNightPanel_Highlighter = Mark(b, panel, "DayNightHighlighter", "mode_highlight", {0, 0, 640, 540}, false);
+  GameObject* play =
+      MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -420, 300, 120}, "select_mode")->gameObject();
+  play->SetActive(false);
+  b.menu->DayNightPanel_PlayButton = play;
+  MenuButton(b, panel, "DayNightBackButton", "BACK", {-800, 440, 200, 100}, "DayNight_Back");
+}
+
+// One mode's level list: seven sets of eight buttons, each button with its
+// lock cover (holding the lock icon), next-level mark, completed mark,
+// selection highlight and stars, in that child order.
+void BuildLevelList(MenuBuild& b, GameObject* root, const std::string& prefix, std::vector<Ref<Button>>& buttons,
+                    std::vector<Ref<GameObject>>& sets) {
+  for (int s = 0; s < kLevelSets; ++s) {
+    GameObject* set = b.ui.Panel(root, prefix + "Set" + std::to_string(s), {0, 0, 1500, 600}, s == 0);
+    sets.push_back(set);
+    for (int i = 0; i < kLevelsPerSet; ++i) {
+      const int level = s * kLevelsPerSet + i + 1;
+      const Rect rect{-525.0f + 350.0f * static_cast<float>(i % 4), i < 4 ? 150.0f : -150.0f, 260, 260};
+      Button* button = MenuButton(b, set, prefix + "Level" + std::to_string(level), std::to_string(level), rect,
+                                  "levelSelected", level);
+      button->interactable = false;
+      GameObject* o = button->gameObject();
+      // The cover is a button of its own, so a locked level can still be chosen (and offered by video).
+      GameObject* lock = MenuButton(b, o, "Lock", "", {0, 0, 260, 260}, "levelSelected", level)->gameObject();
+      Mark(b, lock, "LockIcon", "lock_icon", {0, 0, 100, 100}, false);
+      Mark(b, o, "NextMark", "level_next", {0, -100, 200, 50}, false);
+      GameObject* done = Mark(b, o, "CompletedMark", "level_done", {0, 0, 260, 260}, false);
+      auto* shine = done->AddComponent<Animation>();
+      shine->clipName = "level_done_shine";
+      shine->loop = true;
+      Mark(b, o, "Highlight", "level_highlight", {0, 0, 290, 290}, false);
+      Mark(b, o, "Stars", "level_stars", {0, 100, 200, 60}, false);
+      buttons.push_back(button);
+    }
+  }
+}
+
+GameObject* LockedPopup(MenuBuild& b, GameObject* parent, const std::string& name) {
+  GameObject* popup = b.ui.Panel(parent, name, {0, 0, 900, 560}, false);
+  b.ui.Label(popup, "Message", "This level is locked. Watch a video to play it once.", {0, 120, 820, 160});
+  MenuButton(b, popup, "TryLevelButton", "WATCH VIDEO", {-200, -150, 320, 120}, "unlock_selected_level");
+  MenuButton(b, popup, "CloseButton", "CLOSE", {200, -150, 320, 120}, "close_levels_popups");
+  return popup;
+}
+
+void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
+  GameObject* panel = b.ui.Panel(canvas, "LevelsPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  b.menu->levels = panel;
+  b.ui.Label(panel, "Title", "SELECT LEVEL", {0, 420, 800, 100});
+  Coins(b, panel);
+
+  GameObject* mega = b.ui.Panel(panel, "LevelsMega", {0, 0, 1700, 700});
+  b.menu->Levels_Mega = mega;
+  b.menu->Mega_left_errow = MenuButton(b, mega, "MegaLeftArrow", "<", {-800, 0, 120, 200}, "left_mega")->gameObject();
+  b.menu->Mega_right_errow = MenuButton(b, mega, "MegaRightArrow", ">", {800, 0, 120, 200}, "right_mega")->gameObject();
+  BuildLevelList(b, mega, "Mega", b.menu->Mega_levels, b.menu->Mega_levels_set);
+
+  GameObject* impossible = b.ui.Panel(panel, "LevelsImpossible", {0, 0, 1700, 700}, false);
+  b.menu->Levels_impossible = impossible;
+  b.menu->Imp_left_errow =
+      MenuButton(b, impossible, "ImpLeftArrow", "<", {-800, 0, 120, 200}, "left_Impossible")->gameObject();
+  b.menu->Imp_right_errow =
+      MenuButton(b, impossible, "ImpRightArrow", ">", {800, 0, 120, 200}, "right_Impossible")->gameObject();
+  BuildLevelList(b, impossible, "Imp", b.menu->Impossible_levels, b.menu->Impossible_levels_set);
+
+  b.menu->PlayButton =
+      MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -420, 300, 120}, "LevelSelected_PlayButton")->gameObject();
+  MenuButton(b, panel, "LevelsBackButton", "BACK", {-800, 440, 200, 100}, "levels_back");
+  b.menu->level_isLocked_popup = LockedPopup(b, panel, "LevelLockedPopup");
+  b.menu->level_isLocked_popup_impossible = LockedPopup(b, panel, "LevelLockedPopupImpossible");
+}
+
+// --- Vehicle screen ----------------------------------------------------------------------------
+
+void RatingBar(MenuBuild& b, GameObject* parent, const std::string& what, float y, Ref<Image>& bar, Ref<Text>& text) {
+  b.ui.Label(parent, what + "Label", what, {-300, y, 260, 60});
+  bar = b.ui.Picture(parent, what + "Bar", "rating_fill", {50, y, 400, 40});
+  text = b.ui.Label(parent, what + "Percent", "0%", {330, y, 140, 60});
+}
+
+void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
+  GameObject* panel = screen->gameObject();
+  Ref<Component> target(screen);
+  auto button = [&](GameObject* parent, const std::string& name, const std::string& label, Rect rect,
+                    const std::string& op) { return b.ui.ButtonTo(parent, name, label, rect, target, op); };
+
+  b.ui.Label(panel, "Title", "SELECT VEHICLE", {0, 440, 800, 100});
+  Text* coins = b.ui.Label(panel, "Coins", "0", {760, 480, 300, 80});
+  screen->totalEarningTxt = coins;
+  b.menu->earnings.push_back(coins);
+  const VehicleInfo first = screen->vehicleInfo_List.empty() ? VehicleInfo{} : screen->vehicleInfo_List.front();
+  screen->vehicle_name = b.ui.Label(panel, "VehicleName", first.name, {0, 330, 800, 100});
+  screen->priceText = b.ui.Label(panel, "Price", screen->prices.empty() ? "0" : std::to_string(screen->prices.front()),
+                                 {0, -330, 300, 80});
+
+  GameObject* pictures = b.ui.Panel(panel, "Pictures", {-500, 0, 500, 300});
+  for (int i = 0; i < static_cast<int>(screen->vehicleInfo_List.size()); ++i) {
+    GameObject* picture =
+        b.ui.Picture(pictures, "VehiclePicture" + std::to_string(i), "vehicle_" + std::to_string(i), {0, 0, 500, 300})
+            ->gameObject();
+    picture->SetActive(i == screen->activeObjectIdx);
+    screen->vehicleimages.push_back(picture);
+  }
+
+  GameObject* spec = b.ui.Panel(panel, "CarSpec", {550, 60, 800, 400});
+  screen->carSpecParent = spec;
+  RatingBar(b, spec, "Speed", 120, screen->speed, screen->speedPercantage);
+  RatingBar(b, spec, "Acceleration", 40, screen->acceleration, screen->accelPercantage);
+  RatingBar(b, spec, "Handling", -40, screen->handling, screen->handlingPercantage);
+  RatingBar(b, spec, "Grip", -120, screen->grip, screen->gripPercantage);
+
+  screen->leftButton = button(panel, "LeftArrow", "<", {-860, 0, 120, 200}, "LeftFun");
+  screen->rightButton = button(panel, "RightArrow", ">", {-140, 0, 120, 200}, "RightFun");
+
+  Button* play = button(panel, "PlayButton", "PLAY", {700, -420, 300, 120}, "Play");
+  play->onClick.AddListener(BoundCall(b.target, "store_race"));
+  screen->playButton = play;
+
+  GameObject* offers = b.ui.Panel(panel, "BuyOptions", {400, -420, 900, 140});
+  screen->buybutton = offers;
+  Button* buy = button(offers, "BuyButton", "BUY", {-200, 0, 300, 120}, "Buy");
+  // The balance labels of the other panels follow a purchase too.
+  buy->onClick.AddListener(BoundCall(b.target, "update_earnings"));
+  button(offers, "WatchVideoButton", "VIDEO", {150, 0, 300, 120}, "showWatchVideoPanel");
+  screen->watch_videos_For_this_car = b.ui.Label(offers, "VideosWatched", "0", {360, 0, 100, 80});
+  screen->lockSprite = Mark(b, panel, "Lock", "vehicle_lock", {-500, 0, 160, 160}, false);
+
+  b.ui.ButtonTo(panel, "BackButton", "BACK", {-800, 440, 200, 100}, b.target, "stor_back");
+
+  GameObject* cash = b.ui.Panel(panel, "InsufficientCashPopup", {0, 0, 900, 500}, false);
+  screen->insuficientCash = cash;
+  b.ui.Label(cash, "Message", "Not enough coins", {0, 100, 800, 120});
+  button(cash, "OkButton", "OK", {0, -120, 280, 120}, "inSufficientCashCancel");
+
+  GameObject* video = b.ui.Panel(panel, "VehicleVideoPanel", {0, 0, 1000, 600}, false);
+  screen->watchVideoPanel = video;
+  b.ui.Label(video, "Offer", "Unlock with 3 videos, or try it once with 1", {0, 180, 900, 100});
+  button(video, "UnlockVideoButton", "UNLOCK", {-220, -60, 340, 140}, "watch_video_for_unlock_car");
+  button(video, "TryVideoButton", "TRY ONCE", {220, -60, 340, 140}, "watch_video_for_try_car");
+  button(video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
+}
+
+// --- Popups, loading screen, ad-break overlay ------------------------------------------------
+
+GameObject* Popup(MenuBuild& b, GameObject* canvas, const std::string& name, const std::string& message) {
+  GameObject* popup = b.ui.Panel(canvas, name, {0, 0, 900, 400}, false);
+  b.ui.Label(popup, "Message", message, {0, 0, 820, 200});
+  return popup;
+}
+
+void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
+  GameObject* screen = b.ui.Panel(canvas, "LoadingScreen", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  b.ui.Label(screen, "Title", "LOADING", {0, 200, 1000, 160});
+  auto* bar = screen->AddComponent<loading>();
+  bar->bar = b.ui.Bar(screen, "Bar", 0, 100, 0, {0, -300, 1000, 60});
+  bar->bar->SetWholeNumbers(true);
+  bar->percentage = b.ui.Label(screen, "Percentage", "0%", {0, -380, 300, 80});
+  b.menu->loading = screen;
+
+  GameObject* overlay = b.ui.Panel(canvas, "LoadingForAds", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  b.ui.Label(overlay, "Title", "LOADING", {0, 100, 1000, 160});
+  auto* adBreak = overlay->AddComponent<Loading_for_ads>();
+  adBreak->bar = b.ui.Bar(overlay, "Bar", 0, 101, 0, {0, -300, 1000, 60});
+  adBreak->percentage = b.ui.Label(overlay, "Percentage", "0%", {0, -380, 300, 80});
+  b.menu->Loading_ForADs = overlay;
+}
+
+void ConfigureLinks(MainMenu* menu) {
+  menu->rateUsUrl = GameConfig::String("/menu_links/rate_us", "");
+  menu->moreAppsUrl = GameConfig::String("/menu_links/more_apps", "");
+  menu->privacyPolicyUrl = GameConfig::String("/urls/privacy_policy", "");
+  menu->taxiUrl = GameConfig::String("/menu_links/taxi", "");
+  menu->parkingUrl = GameConfig::String("/menu_links/parking", "");
+  menu->shootingUrl = GameConfig::String("/menu_links/shooting", "");
+  menu->speedUrl = GameConfig::String("/menu_links/speed_test", "");
+  menu->driftUrl = GameConfig::String("/menu_links/drift", "");
+}
+
+}  // namespace
+
+void RegisterMenuScenes(SceneCatalog& catalog) {
+  catalog.Add(SceneNames::MainMenu, BuildMainMenuScene);
+  catalog.Add(SelectionSceneNames::ModeSelection, BuildModeSelectionScene);
+  catalog.Add(SelectionSceneNames::LevelSelection, BuildLevelSelectionScene);
+}
+
+void BuildMainMenuScene(Engine& engine) {
+  engine.CreateObject("AllAdsController")->AddComponent<AllAdsController>();
+  auto* menu = engine.CreateObject("MainMenu")->AddComponent<MainMenu>();
+  MenuBuild b{engine, UiBuilder(engine), menu, Ref<Component>(menu)};
+  ConfigureLinks(menu);
+  BuildAudio(b);
+
+  GameObject* canvas = b.ui.Canvas("Canvas");
+  BuildMainPanel(b, canvas);
+  BuildModePanel(b, canvas);
+  BuildDayNightPanel(b, canvas);
+  BuildLevelsPanel(b, canvas);
+
+  GameObject* storePanel = b.ui.Panel(canvas, "VehicleScreen", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
+  auto* screen = storePanel->AddComponent<VehicleSelection>();
+  screen->vehicleInfo_List = ConfiguredVehicles(screen->prices);
+  screen->soundAudioSource = AddSource(engine, storePanel, "StoreClick", "button_click", 0.15, false, false);
+  screen->musicAudioSource = menu->musicAudioSource;
+  menu->store = storePanel;
+  BuildGarage(b, screen, static_cast<int>(screen->vehicleInfo_List.size()));
+  BuildVehicleScreen(b, screen);
+
+  BuildSettingsPanel(b, canvas);
+  BuildSidePanels(b, canvas);
+  BuildDailyRewardPanel(b, canvas);
+  menu->rewarded_popup = Popup(b, canvas, "RewardedPopup", "+" + std::to_string(MainMenu::kCoinVideoReward) + " coins");
+  menu->vehicle_try_popup = Popup(b, canvas, "VehicleTryPopup", "Vehicle unlocked for the next level");
+  menu->level_try_popup = Popup(b, canvas, "LevelTryPopup", "Level unlocked for one try");
+  BuildLoadingScreens(b, canvas);
+}
+
+}  // namespace stunt

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+
+namespace stunt {
+
+// A decorative stunt plane that flies itself: with the propeller running it
+// spins the propeller and flies straight ahead along its own z axis. On a
+// keyboard it can be steered, and its control surfaces follow the keys:
+//
+//   key     held: plane            surfaces (watched angle)     not held
+//   up      pitch x +200 deg/s     back wings -100 (WingBR)      back wings back up
+//   down    pitch x -200           back wings +100 (WingBR)      back wings back down
+//   left    roll z +200            WingFR -100, WingFL +100      both back
+//   right   roll z -200            WingFL -100, WingFR +100      both back
+//   a       yaw y -200             tail +100 (y)                 tail back
+//   d       yaw y +200             tail -100 (y)                 tail back
+//   s       pressed: smoke trail on or off
+//
+// A surface turns at 100 deg/s only while its watched angle stays inside the
+// key's window, so it stops near +-35..40 degrees; the not-held turns bring it
+// back the same way, and together they hold it around its neutral angle. While
+// a key is held the watched angle is written to the console each frame.
+// Rates are per second of game time. The device reads arrow keys only, so the
+// letter keys count as never pressed (no keyboard on a phone either).
+class EdgePlaneControl : public Component {
+ public:
+  static constexpr float kPropellerDegreesPerSecond = 5000.0f;
+  static constexpr float kSpeed = 40.0f;
+  static constexpr float kPlaneDegreesPerSecond = 200.0f;
+  static constexpr float kSurfaceDegreesPerSecond = 100.0f;
+  static constexpr int kSteeringKeys = 6;
+
+  const ClassBindings* GetBindings() const override;
+  void Update() override;
+
+  bool propRunning = true;
+  bool smokeIsOn = false;
+  Ref<GameObject> propOff;
+  Ref<GameObject> propOn;
+  Ref<GameObject> smoke;
+  Ref<GameObject> WingFR;
+  Ref<GameObject> WingFL;
+  Ref<GameObject> WingBR;
+  Ref<GameObject> WingBL;
+  Ref<GameObject> tail;
+  Ref<GameObject> plane;
+
+ private:
+  void RunPropeller(float dt);
+  void SteerByKeys(float dt);
+  void ToggleSmoke();
+
+  // Whether each steering key was held last frame, for the line written when
+  // one is let go.
+  std::array<bool, kSteeringKeys> wasHeld_{};
+};
+
+}  // namespace stunt

@@ -1,24 +1,661 @@
 #include "game/game_play_manager.h"
 
+#include <string>
+
+#include "analytics/analytics.h"
+#include "media/audio_clip_player.h"
+#include "game/nos_holder.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/device/device.h"
+#include "platform/device/pref_store.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/reset_registry.h"
+#include "platform/packages/follow_camera.h"
+#include "platform/packages/motion_blur.h"
+#include "platform/packages/vehicle_controller.h"
+#include "platform/packages/vehicle_inputs.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "progress/pref_keys.h"
+#include "progress/progress_rules.h"
 
 namespace stunt {
 
-bool GamePlayManager::loadingHome = false;
-bool GamePlayManager::loadingnext = false;
+Ref<GamePlayManager> GamePlayManager::instance;
+bool GamePlayManager::isLevelComplete = false;
+bool GamePlayManager::isLevelFailed = false;
 bool GamePlayManager::revive_ad = false;
+bool GamePlayManager::reward_double = false;
+bool GamePlayManager::skip_level = false;
+bool GamePlayManager::free_car = false;
+bool GamePlayManager::loadingnext = false;
+bool GamePlayManager::loadingHome = false;
 
 namespace {
+
 const bool kResetFlags = ResetRegistry::Add([] {
-  GamePlayManager::loadingHome = false;
-  GamePlayManager::loadingnext = false;
+  GamePlayManager::instance.Reset();
+  GamePlayManager::isLevelComplete = false;
+  GamePlayManager::isLevelFailed = false;
   GamePlayManager::revive_ad = false;
+  GamePlayManager::reward_double = false;
+  GamePlayManager::skip_level = false;
+  GamePlayManager::free_car = false;
+  GamePlayManager::loadingnext = false;
+  GamePlayManager::loadingHome = false;
 });
+
+constexpr const char* kMusicPlayerTag = "media";
+constexpr const char* kFlashState = "Flash";
+constexpr double kButtonTouchSeconds = 0.5;
+constexpr double kRespawnDelay = 0.1;
+constexpr double kRespawnFreezeSeconds = 0.7;
+constexpr double kRespawnSettleSeconds = 0.8;
+constexpr double kFlashSeconds = 0.2;
+// The camera comes back to a checkpoint this far behind it in depth.
+constexpr float kRespawnCameraBack = 0.5f;
+
+GameObject* At(const std::vector<Ref<GameObject>>& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<size_t>(index)].Get();
+}
+
+void Show(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void Show(GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void ShowAll(const std::vector<Ref<GameObject>>& list, bool shown) {
+  for (const Ref<GameObject>& ref : list) Show(ref, shown);
+}
+
+// Shows element `index` and hides the others; an index outside the list hides them all.
+void Highlight(const std::vector<Ref<GameObject>>& list, int index) {
+  for (size_t i = 0; i < list.size(); ++i) Show(list[i], static_cast<int>(i) == index);
+}
+
+void CopyPose(GameObject* object, const GameObject* marker) {
+  if (!object || !marker) return;
+  object->transform().SetPosition(marker->transform().Position());
+  object->transform().SetRotation(marker->transform().Rotation());
+}
+
+void SetFrozen(GameObject* car, bool frozen) {
+  if (!car) return;
+  if (Rigidbody* body = car->GetComponent<Rigidbody>()) body->SetKinematic(frozen);
+}
+
+std::string LevelEventPrefix() { return PrefStore::GetInt(PrefKeys::Mode) == 0 ? "mode1_lvl" : "mode2_lvl"; }
+
 }  // namespace
 
 const ClassBindings* GamePlayManager::GetBindings() const {
-  static const ClassBindings bindings("GamePlayManager");
+  static const ClassBindings bindings =
+      ClassBindings("GamePlayManager")
+          .Op("Pause", &GamePlayManager::Pause)
+          .Op("Resume", &GamePlayManager::Resume)
+          .Op("setting_control", &GamePlayManager::setting_control)
+          .Op("hide_controls", &GamePlayManager::hide_controls)
+          .Op("SetMobileController", &GamePlayManager::SetMobileController)
+          .Op("VolumeOn", &GamePlayManager::VolumeOn)
+          .Op("VolumeOf", &GamePlayManager::VolumeOf)
+          .Op("MusicOn", &GamePlayManager::MusicOn)
+          .Op("MusicOff", &GamePlayManager::MusicOff)
+          .Op("NosDown", &GamePlayManager::NosDown)
+          .Op("NosUp", &GamePlayManager::NosUp)
+          .Op("respawnCar", &GamePlayManager::respawnCar)
+          .Op("skipCounterScene", &GamePlayManager::skipCounterScene)
+          .Op("Restart", &GamePlayManager::Restart)
+          .Op("mainMenu", &GamePlayManager::mainMenu)
+          .Op("Next", &GamePlayManager::Next)
+          .Op("next_onbutton_new", &GamePlayManager::next_onbutton_new)
+          .Op("show_loadingfor_ads", &GamePlayManager::show_loadingfor_ads)
+          .Op("VehicleSpawn", &GamePlayManager::VehicleSpawn)
+          .Op("GamePlaySpawn_Button", &GamePlayManager::GamePlaySpawn_Button)
+          .Op("ShowCameraFlash", &GamePlayManager::ShowCameraFlash)
+          .Op("set_rendom_vehicle_for_level_win", &GamePlayManager::set_rendom_vehicle_for_level_win)
+          .Op("gift_box_timer", &GamePlayManager::gift_box_timer)
+          .Op("show_gift_box", &GamePlayManager::show_gift_box)
+          .Op("release_button_touch", &GamePlayManager::release_button_touch)
+          .Op("respawn_vehicle", &GamePlayManager::respawn_vehicle)
+          .Op("unfreeze_vehicle", &GamePlayManager::unfreeze_vehicle)
+          .Op("respawn_finished", &GamePlayManager::respawn_finished)
+          .Op("hide_camera_flash", &GamePlayManager::hide_camera_flash)
+          .Field("_camera", &GamePlayManager::_camera)
+          .Field("counterPanelStart", &GamePlayManager::counterPanelStart)
+          .Field("allcharsStart", &GamePlayManager::allcharsStart)
+          .Field("particlestartcarpos", &GamePlayManager::particlestartcarpos)
+          .Field("blank_screen", &GamePlayManager::blank_screen)
+          .Field("skipbuttonf", &GamePlayManager::skipbuttonf)
+          .Field("gameplay", &GamePlayManager::gameplay)
+          .Field("rightbuttoncontrol", &GamePlayManager::rightbuttoncontrol)
+          .Field("levelNum", &GamePlayManager::levelNum)
+          .Field("levelPausePanel", &GamePlayManager::levelPausePanel)
+          .Field("setting_panel", &GamePlayManager::setting_panel)
+          .Field("loadingPanel", &GamePlayManager::loadingPanel)
+          .Field("LoadingPanel_ADs", &GamePlayManager::LoadingPanel_ADs)
+          .Field("master_volume", &GamePlayManager::master_volume)
+          .Field("music_volume", &GamePlayManager::music_volume)
+          .Field("audioGPf", &GamePlayManager::audioGPf)
+          .Field("mediaPlayer", &GamePlayManager::mediaPlayer)
+          .Field("nosParticle", &GamePlayManager::nosParticle)
+          .Field("cameraFlash", &GamePlayManager::cameraFlash)
+          .Field("respawnButton", &GamePlayManager::respawnButton)
+          .Field("respawn_count", &GamePlayManager::respawn_count)
+          .Field("respawn_text", &GamePlayManager::respawn_text)
+          .Field("respawn_ad", &GamePlayManager::respawn_ad)
+          .Field("skip_level_button", &GamePlayManager::skip_level_button)
+          .Field("Gift_box", &GamePlayManager::Gift_box)
+          .Field("currentLevel", &GamePlayManager::currentLevel)
+          .Field("carIndex", &GamePlayManager::carIndex)
+          .Field("rccCar", &GamePlayManager::rccCar)
+          .Field("checkpointTransform", &GamePlayManager::checkpointTransform)
+          .Field("earning", &GamePlayManager::earning)
+          .Field("give_car", &GamePlayManager::give_car)
+          .Field("respawn_counter", &GamePlayManager::respawn_counter)
+          .Field("isbuttontouched", &GamePlayManager::isbuttontouched)
+          .Field("CarSpawn_Bool", &GamePlayManager::CarSpawn_Bool)
+          .FieldGetter("countdownRunning",
+                       [](Component& c) { return FieldValue(static_cast<GamePlayManager&>(c).CountdownRunning()); });
   return &bindings;
+}
+
+// --- Start -------------------------------------------------------------------
+
+void GamePlayManager::Awake() {
+  isbuttontouched = false;
+  CarSpawn_Bool = false;
+  Device::Installed().SetMultiTouchEnabled(true);
+  PrefStore::SetInt(PrefKeys::Tutorial, 1);
+  if (!instance) instance = this;
+}
+
+void GamePlayManager::Start() {
+  PrefStore::SetInt(PrefKeys::CloseAdsPanel, 0);
+  PrefStore::SetInt(PrefKeys::UseFlooringId, 0);
+  PrefStore::SetInt(PrefKeys::ShowAdsHere, 0);
+  PrefStore::SetInt(PrefKeys::FromNext, 0);
+
+  checkpointTransform = At(_positionInEachLevel, 0);
+  loadingHome = false;
+  loadingnext = false;
+
+  if (Text* count = respawn_count.Get()) count->text = std::to_string(respawn_counter);
+  Show(respawn_text, false);
+  Show(respawn_ad, true);
+
+  free_car = false;
+  isLevelComplete = false;
+  isLevelFailed = false;
+  revive_ad = false;
+  reward_double = false;
+  skip_level = false;
+  earning = 0;
+  Show(gameplay, false);
+
+  currentLevel = PlayableLevel(PrefStore::GetInt(PrefKeys::SelectedLevelNumber));
+  if (PrefStore::GetInt(PrefKeys::UseDummyCar) == 1) {
+    PrefStore::SetInt(PrefKeys::UseDummyCar, 0);
+    carIndex = PlayableVehicle(PrefStore::GetInt(PrefKeys::DummyCar));
+  } else {
+    carIndex = PlayableVehicle(PrefStore::GetInt(PrefKeys::SelectedVehicleIndex));
+  }
+
+  SetMusicVolume(PrefStore::GetFloat(PrefKeys::MusicVolume));
+  ApplyStoredSettings();
+  SetMobileController(PrefStore::GetInt(PrefKeys::Controls));
+
+  ShowAll(_cut_scenes_cars, false);
+  Log::Info("CURRENT LEVEL SELECTED--->>> : " + std::to_string(currentLevel));
+
+  countdownRunning_ = true;
+  countdown_ = StartRoutine(Countdown());
+  SpawnVehicle();
+  LogLevelStart();
+}
+
+int GamePlayManager::PlayableLevel(int selected) {
+  const int count = static_cast<int>(_levels.size());
+  // A scene reached before any level was chosen (the tutorial on a first launch
+  // reads 0) plays level 1, and the key follows so that the next level is 2.
+  if (selected < 1) {
+    Log::Warning("GamePlayManager: selectedLevelNumber " + std::to_string(selected) + " is not a level; playing level 1");
+    PrefStore::SetInt(PrefKeys::SelectedLevelNumber, 1);
+    return 1;
+  }
+  if (selected > count && count > 0) {
+    Log::Error("GamePlayManager on '" + gameObject()->name() + "': level " + std::to_string(selected) +
+               " is not in this scene (it has " + std::to_string(count) + "); playing level " + std::to_string(count));
+    return count;
+  }
+  return selected;
+}
+
+int GamePlayManager::PlayableVehicle(int index) const {
+  if (index >= 0 && index < static_cast<int>(_cars.size())) return index;
+  Log::Error("GamePlayManager on '" + gameObject()->name() + "': vehicle " + std::to_string(index) +
+             " is not in this scene; driving vehicle 0");
+  return 0;
+}
+
+void GamePlayManager::LogLevelStart() {
+  std::string event = LevelEventPrefix() + std::to_string(currentLevel);
+  if (PrefStore::GetInt(PrefKeys::DummyLevel) != 0) {
+    event += "_start_from_video";
+    Show(skip_level_button, false);
+  } else {
+    event += "_start";
+  }
+  Analytics::LogEvent(event);
+  Analytics::LogEvent("car" + std::to_string(carIndex + 1) + "_selected");
+}
+
+void GamePlayManager::ApplyStoredSettings() {
+  ShowAll(volumeGlow, false);
+  if (Slider* master = master_volume.Get()) master->SetValue(PrefStore::GetFloat(PrefKeys::MasterVolume));
+  const int volume = PrefStore::GetInt(PrefKeys::Volume);
+  if (volume == 0) Show(At(volumeGlow, 0), true);
+  if (volume == 1) Show(At(volumeGlow, 1), true);
+  if (Slider* music = music_volume.Get()) {
+    music->SetValue(PrefStore::GetFloat(PrefKeys::MusicVolume));
+    SetMusicVolume(music->value());
+  }
+  ShowAll(musicglow, false);
+  const int musicOff = PrefStore::GetInt(PrefKeys::Music);
+  if (musicOff == 0) Show(At(musicglow, 0), true);
+  if (musicOff == 1) Show(At(musicglow, 1), true);
+}
+
+void GamePlayManager::SpawnVehicle() {
+  GameObject* camera = _camera.Get();
+  GameObject* car = CurrentCar();
+  CopyPose(camera, At(_cameraPosition, 0));
+  CopyPose(car, At(_positionInEachLevel, 0));
+  Show(car, true);
+  Show(camera, true);
+  if (FollowCamera* follow = camera ? camera->GetComponent<FollowCamera>() : nullptr) {
+    follow->SetEnabled(true);
+    follow->target = car;
+  }
+  Show(CurrentLevelObject(), true);
+  rccCar = car ? car->GetComponent<VehicleController>() : nullptr;
+  if (GameObject* label = levelNum.Get(); label && label->ChildCount() > 0) {
+    if (Text* text = label->Child(0)->GetComponent<Text>()) text->text = "LEVEL : " + std::to_string(currentLevel);
+  }
+  set_rendom_vehicle_for_level_win();
+}
+
+GameObject* GamePlayManager::CurrentLevelObject() const { return At(_levels, currentLevel - 1); }
+
+GameObject* GamePlayManager::CurrentCar() const { return At(_cars, carIndex); }
+
+// --- Countdown -----------------------------------------------------------------
+
+void GamePlayManager::ShowCountdownStep(int index) {
+  Highlight(allTimerCount, index);
+  Highlight(camerasCount, index);
+}
+
+void GamePlayManager::SetParticlesAndBlank(bool particles, bool blank) {
+  Show(particlestartcarpos, particles);
+  Show(blank_screen, blank);
+}
+
+void GamePlayManager::SetDrivingCamera(bool enabled) {
+  GameObject* rig = _camera.Get();
+  if (Camera* camera = rig ? rig->GetComponentInChildren<Camera>(true) : nullptr) camera->SetEnabled(enabled);
+}
+
+Routine GamePlayManager::Countdown() {
+  ShowAll(allTimerCount, false);
+  co_await WaitForSeconds(0.5);
+  Show(particlestartcarpos, false);
+  Show(blank_screen, true);
+  co_await WaitForSeconds(1.0);
+  SetDrivingCamera(false);
+  SetParticlesAndBlank(true, false);
+  ShowCountdownStep(0);
+  co_await WaitForSeconds(1.5);
+  ShowAll(allTimerCount, false);
+  SetParticlesAndBlank(false, true);
+  co_await WaitForSeconds(1.0);
+  Show(skipbuttonf, true);
+  SetParticlesAndBlank(true, false);
+  ShowCountdownStep(1);
+  co_await WaitForSeconds(1.5);
+  ShowAll(allTimerCount, false);
+  SetParticlesAndBlank(false, true);
+  co_await WaitForSeconds(1.0);
+  SetParticlesAndBlank(true, false);
+  ShowCountdownStep(2);
+  co_await WaitForSeconds(1.5);
+  ShowAll(allTimerCount, false);
+  SetParticlesAndBlank(false, true);
+  co_await WaitForSeconds(1.0);
+  SetParticlesAndBlank(true, false);
+  ShowCountdownStep(3);
+  co_await WaitForSeconds(1.5);
+  ShowAll(allTimerCount, false);
+  Show(blank_screen, true);
+  co_await WaitForSeconds(1.0);
+  countdown_ = {};
+  EndCountdown();
+}
+
+void GamePlayManager::EndCountdown() {
+  countdownRunning_ = false;
+  Show(allcharsStart, false);
+  SetParticlesAndBlank(false, false);
+  Show(At(camerasCount, 3), false);
+  ShowAll(allTimerCount, false);
+  if (GameObject* level = CurrentLevelObject(); level && level->ChildCount() > 0) level->Child(0)->SetActive(true);
+  SetDrivingCamera(true);
+  Show(counterPanelStart, false);
+  Show(gameplay, true);
+  ApplyMusicSwitch();
+  gift_box_timer();
+}
+
+void GamePlayManager::skipCounterScene() {
+  // The skip button goes with the countdown panel; a late call has nothing left to skip.
+  if (!countdownRunning_) return;
+  if (countdown_) StopRoutine(countdown_);
+  countdown_ = {};
+  ShowAll(camerasCount, false);
+  EndCountdown();
+}
+
+// --- Every frame -----------------------------------------------------------------
+
+void GamePlayManager::Update() {
+  const GameObject* pausePanel = levelPausePanel.Get();
+  Slider* master = master_volume.Get();
+  if (pausePanel && pausePanel->activeInHierarchy()) {
+    if (Slider* music = music_volume.Get()) {
+      SetMusicVolume(music->value());
+      PrefStore::SetFloat(PrefKeys::MusicVolume, music->value());
+    }
+    if (master) {
+      PrefStore::SetFloat(PrefKeys::MasterVolume, master->value());
+      const bool muted = master->value() <= 0.0f;
+      PrefStore::SetInt(PrefKeys::Volume, muted ? 1 : 0);
+      Highlight(volumeGlow, muted ? 1 : 0);
+    }
+  }
+  if (master) AudioListener::volume = master->value();
+}
+
+// --- Panels --------------------------------------------------------------------
+
+void GamePlayManager::OpenPanel(const Ref<GameObject>& panel) {
+  if (isbuttontouched) return;
+  isbuttontouched = true;
+  Show(CurrentCar(), false);
+  Show(CurrentLevelObject(), false);
+  Show(panel, true);
+  engine().clock().SetTimeScale(kPausedClockSpeed);
+}
+
+void GamePlayManager::ClosePanel(const Ref<GameObject>& panel) {
+  isbuttontouched = false;
+  Show(CurrentCar(), true);
+  Show(CurrentLevelObject(), true);
+  Show(panel, false);
+  engine().clock().SetTimeScale(1.0f);
+  ApplyMusicSwitch();
+}
+
+void GamePlayManager::Pause() { OpenPanel(levelPausePanel); }
+
+void GamePlayManager::Resume() { ClosePanel(levelPausePanel); }
+
+void GamePlayManager::setting_control() { OpenPanel(setting_panel); }
+
+void GamePlayManager::hide_controls() {
+  ClosePanel(setting_panel);
+  ProgressRules::AdBreakCounter([this] { show_loadingfor_ads(); });
+}
+
+void GamePlayManager::show_loadingfor_ads() { Show(LoadingPanel_ADs, true); }
+
+// --- Settings ----------------------------------------------------------------------
+
+void GamePlayManager::SetMobileController(int index) {
+  Highlight(controls, index);
+  if (index >= 0 && index <= static_cast<int>(MobileController::Gyro)) {
+    VehicleInputs::SetMobileController(static_cast<MobileController>(index));
+  }
+  PrefStore::SetInt(PrefKeys::Controls, index);
+}
+
+void GamePlayManager::VolumeOn() {
+  Highlight(volumeGlow, 0);
+  PrefStore::SetInt(PrefKeys::Volume, 0);
+  if (Slider* master = master_volume.Get()) master->SetValue(1.0f);
+}
+
+void GamePlayManager::VolumeOf() {
+  Highlight(volumeGlow, 1);
+  PrefStore::SetInt(PrefKeys::Volume, 1);
+  if (Slider* master = master_volume.Get()) master->SetValue(0.0f);
+}
+
+AudioSource* GamePlayManager::MusicSource() const {
+  const GameObject* object = audioGPf.Get();
+  return object ? object->GetComponent<AudioSource>() : nullptr;
+}
+
+void GamePlayManager::SetMusicVolume(float volume) {
+  if (AudioSource* source = MusicSource()) source->SetVolume(volume);
+  // The music player sets its source's level every frame from its own, so it carries the setting.
+  const GameObject* player = mediaPlayer.Get();
+  if (AudioClipPlayer* music = player ? player->GetComponent<AudioClipPlayer>() : nullptr) music->SetVolume(volume);
+}
+
+AudioClipPlayer* GamePlayManager::MusicPlayer() const {
+  const GameObject* object = engine().FindWithTag(kMusicPlayerTag);
+  return object ? object->GetComponent<AudioClipPlayer>() : nullptr;
+}
+
+void GamePlayManager::MusicOn() {
+  Highlight(musicglow, 0);
+  if (AudioSource* source = MusicSource()) source->SetEnabled(true);
+  Show(mediaPlayer, true);
+  if (AudioClipPlayer* player = MusicPlayer()) player->Play();
+  PrefStore::SetInt(PrefKeys::Music, 0);
+}
+
+void GamePlayManager::MusicOff() {
+  Highlight(musicglow, 1);
+  // Found while it is still shown: the search by tag only sees active objects.
+  AudioClipPlayer* player = MusicPlayer();
+  Show(mediaPlayer, false);
+  if (AudioSource* source = MusicSource()) source->SetEnabled(false);
+  if (player) player->Pause();
+  PrefStore::SetInt(PrefKeys::Music, 1);
+}
+
+void GamePlayManager::ApplyMusicSwitch() {
+  const int sound = PrefStore::GetInt(PrefKeys::Sound);
+  if (sound != 0 && sound != 1) return;
+  const int music = PrefStore::GetInt(PrefKeys::Music);
+  if (music == 0) {
+    if (AudioSource* source = MusicSource()) source->SetEnabled(true);
+    Show(mediaPlayer, true);
+    if (AudioClipPlayer* player = MusicPlayer()) player->Play();
+  } else if (music == 1) {
+    AudioClipPlayer* player = MusicPlayer();
+    Show(mediaPlayer, false);
+    if (AudioSource* source = MusicSource()) source->SetEnabled(false);
+    if (player) player->Pause();
+  }
+}
+
+// --- Nitro ---------------------------------------------------------------------
+
+void GamePlayManager::NosDown() {
+  VehicleController* car = rccCar.Get();
+  if (!car) return;
+  for (int i = 0; i < VehicleController::kWheelContacts; ++i) {
+    if (!car->WheelGrounded(i)) return;
+  }
+  if (car->Speed() < kNitroMinSpeed) return;
+  if (NosHolder* nos = car->gameObject()->GetComponent<NosHolder>()) nos->IsNosRun = true;
+  GameObject* rig = _camera.Get();
+  if (MotionBlur* blur = rig ? rig->GetComponentInChildren<MotionBlur>(true) : nullptr) blur->SetEnabled(true);
+  Show(nosParticle, true);
+  if (AudioSource* sound = car->gameObject()->GetComponent<AudioSource>()) sound->Play();
+}
+
+void GamePlayManager::NosUp() {
+  GameObject* rig = _camera.Get();
+  if (MotionBlur* blur = rig ? rig->GetComponentInChildren<MotionBlur>(true) : nullptr) blur->SetEnabled(false);
+  Show(nosParticle, false);
+  VehicleController* car = rccCar.Get();
+  if (!car) return;
+  if (NosHolder* nos = car->gameObject()->GetComponent<NosHolder>()) nos->IsNosRun = false;
+  if (AudioSource* sound = car->gameObject()->GetComponent<AudioSource>()) sound->Stop();
+}
+
+// --- Respawn -------------------------------------------------------------------
+
+void GamePlayManager::respawnCar() {
+  if (isbuttontouched) return;
+  isbuttontouched = true;
+  engine().clock().SetTimeScale(1.0f);
+  Invoke("release_button_touch", kButtonTouchSeconds);
+  if (CarSpawn_Bool) return;
+  Invoke("respawn_vehicle", kRespawnDelay);
+  CarSpawn_Bool = true;
+}
+
+void GamePlayManager::release_button_touch() { isbuttontouched = false; }
+
+void GamePlayManager::respawn_vehicle() {
+  if (Button* button = respawnButton.Get()) button->interactable = false;
+  GameObject* car = CurrentCar();
+  VehicleController* controller = rccCar.Get();
+  const GameObject* checkpoint = checkpointTransform.Get();
+  const GameObject* marker = checkpoint ? checkpoint : At(_positionInEachLevel, 0);
+  CopyPose(car, marker);
+  if (controller) controller->StopMotion();
+  SetFrozen(car, true);
+  if (checkpoint) {
+    if (GameObject* camera = _camera.Get()) {
+      camera->transform().SetPosition(checkpoint->transform().Position() - Vector3{0.0f, 0.0f, kRespawnCameraBack});
+    }
+  }
+  Invoke("unfreeze_vehicle", kRespawnFreezeSeconds);
+}
+
+void GamePlayManager::unfreeze_vehicle() {
+  SetFrozen(CurrentCar(), false);
+  Invoke("respawn_finished", kRespawnSettleSeconds);
+}
+
+void GamePlayManager::respawn_finished() {
+  if (Button* button = respawnButton.Get()) button->interactable = true;
+  SetFrozen(CurrentCar(), false);
+  CarSpawn_Bool = false;
+}
+
+// --- Small HUD pieces ------------------------------------------------------------
+
+void GamePlayManager::ShowCameraFlash() {
+  GameObject* flash = cameraFlash.Get();
+  if (!flash) return;
+  flash->SetActive(true);
+  if (Animator* animator = flash->GetComponent<Animator>()) animator->Play(kFlashState);
+  Invoke("hide_camera_flash", kFlashSeconds);
+}
+
+void GamePlayManager::hide_camera_flash() { Show(cameraFlash, false); }
+
+void GamePlayManager::VehicleSpawn() { CarSpawn_Event.Invoke(); }
+
+void GamePlayManager::GamePlaySpawn_Button() { GamePlayButton_SpawnEvent.Invoke(); }
+
+void GamePlayManager::set_rendom_vehicle_for_level_win() {
+  const int lent = PrefStore::GetInt(PrefKeys::DummyCar);
+  int c = engine().random().Range(1, 10);
+  while (c == lent) c = engine().random().Range(1, 10);
+  give_car = c;
+  const bool ownedAndDriven = PrefStore::GetInt(PrefKeys::Vehicle(c)) == 1 &&
+                              c == PrefStore::GetInt(PrefKeys::SelectedVehicleIndex);
+  int shown = c - 1;
+  if (ownedAndDriven) shown = c <= 8 ? c + 1 : c - 1;
+  Show(At(offers_cars, shown), true);
+  Show(At(offers_cars1, shown), true);
+}
+
+void GamePlayManager::gift_box_timer() { Invoke("show_gift_box", engine().random().Range(3, 8)); }
+
+void GamePlayManager::show_gift_box() {
+  if (Button* box = Gift_box.Get()) box->gameObject()->SetActive(true);
+}
+
+// --- Leaving -------------------------------------------------------------------
+
+void GamePlayManager::Leave(bool home) {
+  loadingHome = home;
+  loadingnext = !home;
+  engine().clock().SetTimeScale(1.0f);
+  Show(loadingPanel, true);
+}
+
+void GamePlayManager::Restart() {
+  PrefStore::SetInt(PrefKeys::FromNext, 0);
+  PrefStore::SetInt(PrefKeys::ShowAdsHere, 1);
+  PrefStore::SetInt(PrefKeys::UseFlooringId, 0);
+  Leave(false);
+}
+
+void GamePlayManager::mainMenu() {
+  PrefStore::SetInt(PrefKeys::DummyLevel, 0);
+  PrefStore::SetInt(PrefKeys::FromNext, 0);
+  PrefStore::SetInt(PrefKeys::UseFlooringId, 0);
+  PrefStore::SetInt(PrefKeys::ShowAdsHere, 1);
+  Leave(true);
+}
+
+void GamePlayManager::Next() {
+  PrefStore::SetInt(PrefKeys::FromNext, 0);
+  PrefStore::SetInt(PrefKeys::UseFlooringId, 0);
+  if (PrefStore::GetInt(PrefKeys::DummyLevel) != 0) {
+    PrefStore::SetInt(PrefKeys::DummyLevel, 0);
+    Leave(true);
+    return;
+  }
+  const int level = PrefStore::GetInt(PrefKeys::SelectedLevelNumber);
+  if (level < kLastLevel) {
+    PrefStore::SetInt(PrefKeys::SelectedLevelNumber, level + 1);
+    Leave(false);
+    return;
+  }
+  Leave(true);
+}
+
+void GamePlayManager::next_onbutton_new() {
+  const int level = PrefStore::GetInt(PrefKeys::SelectedLevelNumber);
+  const bool early = level < 3;
+  if (early) {
+    PrefStore::SetInt(PrefKeys::SelectedLevelNumber, level + 1);
+    PrefStore::SetInt(PrefKeys::FromNext, 0);
+  } else {
+    PrefStore::SetInt(PrefKeys::FromNext, 1);
+  }
+  PrefStore::SetInt(PrefKeys::ShowAdsHere, 1);
+  PrefStore::SetInt(PrefKeys::UseFlooringId, 1);
+  Leave(!early);
 }
 
 }  // namespace stunt

@@ -1,0 +1,206 @@
+#include "platform/packages/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_joint.h>
+#include <box2d/b2_wheel_joint.h>
+#include <box2d/b2_world.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/packages/vehicle_inputs.h"
+#include "platform/physics/circle_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace stunt {
+namespace {
+
+constexpr float kKmhPerMs = 3.6f;
+// Below this forward speed (m/s) the brake pedal turns into reverse.
+constexpr float kReverseBelow = 0.5f;
+
+}  // namespace
+
+bool VehicleController::WheelContact::isGrounded() const {
+  const Rigidbody* body = wheel.Get();
+  return body && body->TouchingCount() > 0;
+}
+
+const ClassBindings* VehicleController::GetBindings() const {
+  static const ClassBindings bindings =
+      ClassBindings("VehicleController")
+          .FieldGetter("speed", [](Component& c) { return FieldValue(static_cast<VehicleController&>(c).Speed()); })
+          .FieldGetter("grounded",
+                       [](Component& c) { return FieldValue(static_cast<VehicleController&>(c).AllWheelsGrounded()); })
+          .Field("maxSpeed", &VehicleController::maxSpeed)
+          .Field("engineTorque", &VehicleController::engineTorque)
+          .Field("canControl", &VehicleController::canControl)
+          .Field("externalInput", &VehicleController::externalInput)
+          .Field("throttleInput", &VehicleController::throttleInput)
+          .Field("brakeInput", &VehicleController::brakeInput)
+          .Field("steerInput", &VehicleController::steerInput);
+  return &bindings;
+}
+
+void VehicleController::OnEnable() { EnsureJoints(); }
+
+void VehicleController::FixedUpdate() {
+  EnsureJoints();
+  ReadInputs();
+  DriveWheel(kFront, frontWheel.Get());
+  DriveWheel(kRear, rearWheel.Get());
+  Lean();
+}
+
+float VehicleController::Speed() const {
+  const Rigidbody* chassis = Chassis();
+  return chassis ? chassis->Velocity().Length() * kKmhPerMs : 0.0f;
+}
+
+VehicleController::WheelContact VehicleController::Wheel(int index) const {
+  if (index == 0 || index == 1) return {frontWheel};
+  if (index == 2 || index == 3) return {rearWheel};
+  return {};
+}
+
+bool VehicleController::WheelGrounded(int index) const { return Wheel(index).isGrounded(); }
+
+bool VehicleController::AllWheelsGrounded() const {
+  for (int i = 0; i < kWheelContacts; ++i) {
+    if (!WheelGrounded(i)) return false;
+  }
+  return true;
+}
+
+bool VehicleController::AnyWheelGrounded() const { return WheelGrounded(0) || WheelGrounded(2); }
+
+Rigidbody* VehicleController::Chassis() const { return gameObject()->GetComponent<Rigidbody>(); }
+
+float VehicleController::TotalMass() const {
+  float mass = 0.0f;
+  for (const Rigidbody* body : {Chassis(), frontWheel.Get(), rearWheel.Get()}) {
+    if (body) mass += body->Mass();
+  }
+  return mass;
+}
+
+void VehicleController::StopMotion() {
+  for (Rigidbody* body : {Chassis(), frontWheel.Get(), rearWheel.Get()}) {
+    if (!body) continue;
+    body->SetVelocity(Vector3::Zero());
+    body->SetAngularVelocity(0.0f);
+  }
+}
+
+bool VehicleController::Assembled() const { return Joint(kFront) && Joint(kRear); }
+
+b2WheelJoint* VehicleController::Joint(Axle axle) const {
+  const Rigidbody* chassis = Chassis();
+  b2Body* body = chassis ? chassis->Body() : nullptr;
+  if (!body) return nullptr;
+  for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {
+    b2Joint* joint = edge->joint;
+    if (joint->GetType() == e_wheelJoint && joint->GetUserData().pointer == static_cast<uintptr_t>(axle)) {
+      return static_cast<b2WheelJoint*>(joint);
+    }
+  }
+  return nullptr;
+}
+
+void VehicleController::EnsureJoints() {
+  if (Rigidbody* front = frontWheel.Get(); front && !Joint(kFront)) CreateJoint(kFront, *front);
+  if (Rigidbody* rear = rearWheel.Get(); rear && !Joint(kRear)) CreateJoint(kRear, *rear);
+}
+
+void VehicleController::CreateJoint(Axle axle, Rigidbody& wheel) {
+  Rigidbody* chassis = Chassis();
+  b2Body* a = chassis ? chassis->Body() : nullptr;
+  b2Body* b = wheel.Body();
+  if (!a || !b) return;  // a body comes with its Rigidbody's Awake; try again next step
+  b2WheelJointDef def;
+  def.Initialize(a, b, b->GetPosition(), a->GetWorldVector(b2Vec2(0.0f, 1.0f)));
+  // Half the chassis rests on each axle; the spring is sized for that share.
+  const float sprung = a->GetMass() * 0.5f;
+  const float omega = 2.0f * std::numbers::pi_v<float> * suspensionFrequency;
+  def.stiffness = sprung * omega * omega;
+  def.damping = 2.0f * sprung * suspensionDamping * omega;
+  def.enableLimit = true;
+  def.lowerTranslation = -suspensionTravel;
+  def.upperTranslation = suspensionBump;
+  def.enableMotor = true;
+  def.maxMotorTorque = rollingTorque;
+  def.motorSpeed = 0.0f;
+  def.collideConnected = false;
+  def.userData.pointer = static_cast<uintptr_t>(axle);
+  engine().GetSystem<PhysicsWorld>().World().CreateJoint(&def);
+}
+
+void VehicleController::ReadInputs() {
+  if (externalInput) return;
+  if (!canControl) {
+    throttleInput = brakeInput = steerInput = 0.0f;
+    return;
+  }
+  throttleInput = VehicleInputs::Throttle();
+  brakeInput = VehicleInputs::Brake();
+  steerInput = VehicleInputs::Steer();
+}
+
+float VehicleController::WheelRadius(const Rigidbody& wheel) {
+  const CircleCollider* circle = wheel.gameObject()->GetComponent<CircleCollider>();
+  return circle && circle->Radius() > 0.0f ? circle->Radius() : 0.5f;
+}
+
+void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel) {
+  b2WheelJoint* joint = Joint(axle);
+  if (!joint || !wheel || !wheel->Body()) return;
+  const float radius = WheelRadius(*wheel);
+  const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
+  const float brake = std::clamp(brakeInput, 0.0f, 1.0f);
+  if (throttle > 0.0f) {
+    // Box2D turns a wheel clockwise (negative) to roll it towards +x.
+    const float topSpin = maxSpeed / kKmhPerMs / radius;
+    const float forwardSpin = -(wheel->Body()->GetAngularVelocity() - joint->GetBodyA()->GetAngularVelocity());
+    // Past the motor's top speed (downhill, boosted) the wheel runs free instead of holding the car back.
+    joint->EnableMotor(forwardSpin < topSpin);
+    joint->SetMotorSpeed(-topSpin);
+    joint->SetMaxMotorTorque(engineTorque * throttle);
+    return;
+  }
+  joint->EnableMotor(true);
+  if (brake > 0.0f) {
+    const Rigidbody* chassis = Chassis();
+    const float forward = chassis ? Vector3::Dot(chassis->Velocity(), chassis->Forward()) : 0.0f;
+    if (forward > kReverseBelow) {
+      joint->SetMotorSpeed(0.0f);
+      joint->SetMaxMotorTorque(brakeTorque * brake);
+      return;
+    }
+    joint->SetMotorSpeed(reverseSpeed / kKmhPerMs / radius);
+    joint->SetMaxMotorTorque(engineTorque * brake);
+    return;
+  }
+  joint->SetMotorSpeed(0.0f);
+  joint->SetMaxMotorTorque(rollingTorque);
+}
+
+void VehicleController::Lean() {
+  const float steer = std::clamp(steerInput, -1.0f, 1.0f);
+  if (steer == 0.0f || AnyWheelGrounded()) return;
+  Rigidbody* chassis = Chassis();
+  b2Body* body = chassis ? chassis->Body() : nullptr;
+  if (!body || body->GetType() != b2_dynamicBody) return;
+  // The wheels turn with the chassis, so they count in the inertia the lean works against.
+  float inertia = body->GetInertia();
+  for (const Rigidbody* wheel : {frontWheel.Get(), rearWheel.Get()}) {
+    const b2Body* w = wheel ? wheel->Body() : nullptr;
+    if (w) inertia += w->GetInertia() + w->GetMass() * b2DistanceSquared(w->GetWorldCenter(), body->GetWorldCenter());
+  }
+  body->ApplyTorque(-steer * airControl * inertia, true);
+}
+
+}  // namespace stunt

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/engine/bindings.h"
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+
+class b2WheelJoint;
+
+namespace stunt {
+
+class Rigidbody;
+
+// The vehicle package's car: a chassis (the Rigidbody on this object) and two
+// wheels (Rigidbodies on their own objects, usually children) held by Box2D
+// wheel joints with a spring suspension and a motor on each wheel. In the side
+// view one wheel stands for a pair, so the four wheel contacts are the ground
+// contacts of the front pair (0, 1) and of the rear pair (2, 3).
+//
+// Each physics step it reads throttle, brake and steering (from the mobile
+// inputs, or as code set them while `externalInput` is on) and drives the
+// motors: throttle spins the wheels up towards `maxSpeed`, brake holds them
+// (and reverses once stopped), no input lets the car roll out. Steering leans
+// the chassis while every wheel is off the ground.
+//
+// The joints are created once both bodies exist and die with either body;
+// they are looked up on the chassis body each time, never kept.
+class VehicleController : public Component {
+ public:
+  static constexpr int kWheelContacts = 4;
+
+  // One wheel of a pair: grounded while its wheel body touches something solid.
+  struct WheelContact {
+    Ref<Rigidbody> wheel;
+    bool isGrounded() const;
+  };
+
+  const ClassBindings* GetBindings() const override;
+  void OnEnable() override;
+  void FixedUpdate() override;
+
+  // km/h, from the chassis velocity.
+  float Speed() const;
+  // 0 and 1 are the front pair, 2 and 3 the rear pair; any other index has no wheel.
+  WheelContact Wheel(int index) const;
+  bool WheelGrounded(int index) const;
+  bool AllWheelsGrounded() const;
+  bool AnyWheelGrounded() const;
+
+  Rigidbody* Chassis() const;
+  // Chassis and wheels together, kg.
+  float TotalMass() const;
+  // Chassis and wheels stop moving and spinning.
+  void StopMotion();
+  // Whether both wheel joints are in place.
+  bool Assembled() const;
+
+  // Scene settings.
+  Ref<Rigidbody> frontWheel;
+  Ref<Rigidbody> rearWheel;
+  float maxSpeed = 140.0f;          // km/h the motors spin the wheels up to
+  float reverseSpeed = 25.0f;       // km/h
+  float engineTorque = 2000.0f;     // N·m per wheel at full throttle
+  float brakeTorque = 4000.0f;      // N·m per wheel at full brake
+  float rollingTorque = 40.0f;      // N·m per wheel with no input
+  float airControl = 6.0f;          // rad/s² of lean at full steering, in the air
+  float suspensionFrequency = 2.2f; // Hz
+  float suspensionDamping = 0.7f;   // ratio
+  float suspensionTravel = 0.3f;    // m the wheel may drop below its rest place
+  float suspensionBump = 0.15f;     // m it may rise above it
+
+  // Inputs. With `externalInput` on, code writes them; otherwise they follow the mobile controls.
+  bool canControl = true;
+  bool externalInput = false;
+  float throttleInput = 0.0f;  // 0..1
+  float brakeInput = 0.0f;     // 0..1
+  float steerInput = 0.0f;     // -1..1, positive leans the nose down
+
+ private:
+  enum Axle { kFront = 1, kRear = 2 };
+
+  b2WheelJoint* Joint(Axle axle) const;
+  void EnsureJoints();
+  void CreateJoint(Axle axle, Rigidbody& wheel);
+  void ReadInputs();
+  void DriveWheel(Axle axle, const Rigidbody* wheel);
+  void Lean();
+  static float WheelRadius(const Rigidbody& wheel);
+};
+
+}  // namespace stunt

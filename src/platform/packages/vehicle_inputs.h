@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/ref.h"
+
+namespace stunt {
+
+class VehicleUiController;
+
+// How the player steers on a phone: on-screen buttons, an on-screen steering
+// wheel, or tilting the device.
+enum class MobileController { TouchScreen = 0, SteeringWheel = 1, Gyro = 2 };
+
+// The vehicle package's input hub. The mode and the device tilt are
+// process-wide, as the game sets the mode from its settings on any screen; the
+// on-screen controls register while they are shown, so a hidden button gives
+// no input. Arrow keys drive as well, for the host and the editor.
+class VehicleInputs {
+ public:
+  static MobileController mobileController;
+  // The device's tilt as the gyroscope reports it, -1 (left) to 1 (right); the
+  // host program or a test sets it.
+  static float gyroTilt;
+
+  static void SetMobileController(MobileController mode) { mobileController = mode; }
+
+  // 0..1
+  static float Throttle();
+  static float Brake();
+  // -1 (lean back) .. 1 (lean forward)
+  static float Steer();
+
+  static void Register(VehicleUiController* control);
+  static void Unregister(const VehicleUiController* control);
+
+  static void Reset();
+
+ private:
+  static std::vector<Ref<VehicleUiController>>& Controls();
+};
+
+}  // namespace stunt

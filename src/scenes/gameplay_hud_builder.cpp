@@ -1,0 +1,250 @@
+#include "scenes/gameplay_hud_builder.h"
+
+#include "game/game_play_manager.h"
+#include "game/loading.h"
+#include "game/loading_for_ads.h"
+#include "platform/engine/bindings.h"
+#include "platform/engine/engine.h"
+#include "platform/packages/vehicle_ui_controller.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace stunt {
+namespace {
+
+constexpr int kOffers = 10;
+constexpr int kMultiplierMarks = 7;
+constexpr UiBuilder::Rect kFullScreen{0, 0, 1920, 1080, UiAnchor::Stretch};
+
+}  // namespace
+
+void GameplayHudBuilder::Build() {
+  GameObject* canvas = ui_.Canvas("Canvas");
+  Countdown(canvas);
+  Hud(canvas);
+  PausePanel(canvas);
+  SettingsPanel(canvas);
+  ResultPanels(canvas);
+  OfferPanel(canvas);
+
+  Image* flash = ui_.Picture(canvas, "CameraFlash", "white", kFullScreen);
+  flash->gameObject()->AddComponent<Animator>();
+  flash->gameObject()->SetActive(false);
+  manager_.cameraFlash = flash->gameObject();
+
+  // Drawn over everything but the loading screens: the countdown's cuts.
+  Image* blank = ui_.Picture(canvas, "BlankScreen", "black", kFullScreen);
+  blank->color = Color::Black();
+  blank->gameObject()->SetActive(false);
+  manager_.blank_screen = blank->gameObject();
+
+  LoadingScreens(canvas);
+}
+
+GameObject* GameplayHudBuilder::ButtonTo(GameObject* parent, const std::string& name, const std::string& label,
+                                       UiBuilder::Rect rect, const std::string& operation,
+                                       std::optional<int> argument) {
+  return ui_.ButtonTo(parent, name, label, rect, Ref<Component>(&manager_), operation, argument)->gameObject();
+}
+
+GameObject* GameplayHudBuilder::Glow(GameObject* parent) {
+  GameObject* glow = ui_.Picture(parent, "Glow", "glow", {0, 0, 260, 130})->gameObject();
+  glow->SetActive(false);
+  return glow;
+}
+
+GameObject* GameplayHudBuilder::Popup(GameObject* canvas, const std::string& name, const std::string& message) {
+  GameObject* popup = ui_.Panel(canvas, name, {0, 0, 900, 400}, false);
+  ui_.Label(popup, "Message", message, {0, 0, 800, 200});
+  return popup;
+}
+
+void GameplayHudBuilder::Countdown(GameObject* canvas) {
+  GameObject* panel = ui_.Panel(canvas, "CounterPanelStart", kFullScreen);
+  manager_.counterPanelStart = panel;
+  for (const char* number : {"3", "2", "1", "GO"}) {
+    Text* label = ui_.Label(panel, std::string("Count") + number, number, {0, 150, 500, 300});
+    label->fontSize = 200;
+    label->gameObject()->SetActive(false);
+    manager_.allTimerCount.emplace_back(label->gameObject());
+  }
+  GameObject* skip = ButtonTo(panel, "SkipButton", "SKIP", {-120, -80, 220, 110, UiAnchor::TopRight}, "skipCounterScene");
+  skip->SetActive(false);
+  manager_.skipbuttonf = skip;
+}
+
+void GameplayHudBuilder::Hud(GameObject* canvas) {
+  GameObject* hud = ui_.Panel(canvas, "Gameplay", kFullScreen, false);
+  hud->AddComponent<CanvasGroup>();
+  manager_.gameplay = hud;
+
+  ButtonTo(hud, "PauseButton", "II", {90, -80, 120, 120, UiAnchor::TopLeft}, "Pause");
+  ButtonTo(hud, "SettingsButton", "SET", {230, -80, 120, 120, UiAnchor::TopLeft}, "setting_control");
+  GameObject* levelNum = ui_.Panel(hud, "LevelNum", {0, -70, 420, 100, UiAnchor::Top});
+  ui_.Label(levelNum, "Label", "LEVEL : 1", {0, 0, 420, 100});
+  manager_.levelNum = levelNum;
+
+  GameObject* respawn = ButtonTo(hud, "RespawnButton", "", {-90, -80, 140, 140, UiAnchor::TopRight}, "respawnCar");
+  manager_.respawnButton = respawn->GetComponent<Button>();
+  manager_.respawn_count = ui_.Label(respawn, "Count", "0", {40, 40, 60, 60});
+  manager_.respawn_text = ui_.Label(respawn, "RespawnText", "RESPAWN", {0, -90, 200, 50})->gameObject();
+  manager_.respawn_ad = ui_.Picture(respawn, "RespawnAd", "video_icon", {0, 0, 80, 80})->gameObject();
+
+  GameObject* skipLevel = ButtonTo(hud, "SkipLevelButton", "SKIP LEVEL", {-120, -240, 220, 110, UiAnchor::TopRight},
+                                 "skip_this_level");
+  manager_.skip_level_button = skipLevel;
+  GameObject* gift = ButtonTo(hud, "GiftBox", "", {-120, -400, 160, 160, UiAnchor::TopRight}, "watchRewardVideo");
+  gift->SetActive(false);
+  manager_.Gift_box = gift->GetComponent<Button>();
+
+  DrivingControls(hud);
+}
+
+void GameplayHudBuilder::DrivingControls(GameObject* hud) {
+  auto control = [&](const std::string& name, VehicleUiController::Role role, UiBuilder::Rect rect) {
+    Image* image = ui_.Picture(hud, name, name, rect);
+    auto* c = image->gameObject()->AddComponent<VehicleUiController>();
+    c->role = role;
+    return c;
+  };
+  manager_.rightbuttoncontrol = control("GasButton", VehicleUiController::Role::Gas,
+                                        {-150, 150, 220, 220, UiAnchor::BottomRight})->gameObject();
+  control("BrakeButton", VehicleUiController::Role::Brake, {-400, 130, 180, 180, UiAnchor::BottomRight});
+  control("LeanBackButton", VehicleUiController::Role::SteerLeft, {150, 130, 180, 180, UiAnchor::BottomLeft});
+  control("LeanForwardButton", VehicleUiController::Role::SteerRight, {360, 130, 180, 180, UiAnchor::BottomLeft});
+  control("SteeringWheel", VehicleUiController::Role::SteeringWheel, {250, 200, 320, 320, UiAnchor::BottomLeft});
+
+  VehicleUiController* nitro = control("NitroButton", VehicleUiController::Role::None,
+                                       {-150, 400, 180, 180, UiAnchor::BottomRight});
+  nitro->onPress.AddListener(BoundCall(Ref<Component>(&manager_), "NosDown"));
+  nitro->onRelease.AddListener(BoundCall(Ref<Component>(&manager_), "NosUp"));
+}
+
+void GameplayHudBuilder::PausePanel(GameObject* canvas) {
+  GameObject* panel = ui_.Panel(canvas, "LevelPausePanel", kFullScreen, false);
+  manager_.levelPausePanel = panel;
+  ui_.Label(panel, "Title", "PAUSED", {0, 380, 600, 120});
+  ButtonTo(panel, "ResumeButton", "RESUME", {0, 220, 420, 120}, "Resume");
+  ButtonTo(panel, "RestartButton", "RESTART", {-250, -380, 380, 120}, "Restart");
+  ButtonTo(panel, "HomeButton", "HOME", {250, -380, 380, 120}, "mainMenu");
+
+  ui_.Label(panel, "MasterLabel", "VOLUME", {-500, 60, 300, 80});
+  manager_.master_volume = ui_.Bar(panel, "MasterVolume", 0, 1, 1, {100, 60, 700, 60});
+  ui_.Label(panel, "MusicLabel", "MUSIC", {-500, -60, 300, 80});
+  manager_.music_volume = ui_.Bar(panel, "MusicVolume", 0, 1, 1, {100, -60, 700, 60});
+
+  GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-250, -200, 260, 110}, "VolumeOn");
+  GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {50, -200, 260, 110}, "VolumeOf");
+  manager_.volumeGlow = {Glow(volumeOn), Glow(volumeOff)};
+  GameObject* musicOn = ButtonTo(panel, "MusicOnButton", "MUSIC ON", {350, -200, 260, 110}, "MusicOn");
+  GameObject* musicOff = ButtonTo(panel, "MusicOffButton", "MUSIC OFF", {650, -200, 260, 110}, "MusicOff");
+  manager_.musicglow = {Glow(musicOn), Glow(musicOff)};
+}
+
+void GameplayHudBuilder::SettingsPanel(GameObject* canvas) {
+  GameObject* panel = ui_.Panel(canvas, "SettingPanel", kFullScreen, false);
+  manager_.setting_panel = panel;
+  ui_.Label(panel, "Title", "CONTROLS", {0, 380, 600, 120});
+  const char* names[] = {"ButtonsControl", "WheelControl", "TiltControl"};
+  const char* labels[] = {"BUTTONS", "WHEEL", "TILT"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* choice = ButtonTo(panel, names[i], labels[i], {-400.0f + 400.0f * static_cast<float>(i), 60, 300, 200},
+                                "SetMobileController", i);
+    manager_.controls.emplace_back(Glow(choice));
+  }
+  ButtonTo(panel, "CloseButton", "OK", {0, -350, 380, 120}, "hide_controls");
+}
+
+void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
+  // The panels of the level result and its rewards. The controller's result
+  // operations arrive with them; the names here are the fields they fill.
+  GameObject* ads = ui_.Panel(canvas, "ads_panel", kFullScreen, false);
+  ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
+  ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
+  ButtonTo(ads, "DoubleButton", "DOUBLE IT", {0, -150, 420, 140}, "double_coins_videonew");
+  ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
+  Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
+
+  GameObject* multiply = ui_.Panel(canvas, "xmulty_popup", kFullScreen, false);
+  ui_.Bar(multiply, "X_slider", 0, 70, 0, {0, 200, 1200, 80})->SetWholeNumbers(true);
+  GameObject* marks = ui_.Panel(multiply, "X_values", {0, 300, 1200, 100});
+  for (int i = 0; i < kMultiplierMarks; ++i) {
+    GameObject* mark = ui_.Panel(marks, "x" + std::to_string(i + 2), {-510.0f + 170.0f * static_cast<float>(i), 0, 160, 100});
+    ui_.Label(mark, "Value", "x" + std::to_string(i + 2), {0, 0, 160, 100});
+    ui_.Picture(mark, "Highlight", "glow", {0, 0, 160, 100})->gameObject()->SetActive(false);
+  }
+  ui_.Label(multiply, "multy_text", "0", {0, 40, 400, 100});
+  ButtonTo(multiply, "MultiplyButton", "", {0, -150, 420, 140}, "x_multi_video");
+  ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
+  ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti")->SetActive(false);
+  Popup(canvas, "xmult_rewarded_popup", "COINS MULTIPLIED!");
+
+  GameObject* complete = ui_.Panel(canvas, "LevelCompletePanel", kFullScreen, false);
+  ui_.Label(complete, "Title", "LEVEL COMPLETE", {0, 350, 900, 150});
+  GameObject* winButtons = ui_.Panel(complete, "win_btns", {0, -300, 1200, 150}, false);
+  ButtonTo(winButtons, "NextButton", "NEXT", {0, 0, 380, 130}, "next_onbutton_new");
+  GameObject* completeMore = ui_.Panel(complete, "loose_btns", {0, -450, 1200, 120}, false);
+  ButtonTo(completeMore, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
+  ButtonTo(completeMore, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+  GameObject* preview = ui_.Panel(complete, "offers_cars1", {0, 60, 600, 300});
+  for (int i = 0; i < kOffers; ++i) {
+    GameObject* offer = ui_.Picture(preview, "Offer" + std::to_string(i), "car" + std::to_string(i + 1),
+                                    {0, 0, 600, 300})->gameObject();
+    offer->SetActive(false);
+    manager_.offers_cars1.emplace_back(offer);
+  }
+
+  GameObject* fail = ui_.Panel(canvas, "levelFailPanel", kFullScreen, false);
+  ui_.Label(fail, "Title", "LEVEL FAILED", {0, 350, 900, 150});
+  GameObject* failButtons = ui_.Panel(fail, "loose_btns", {0, -300, 1200, 150}, false);
+  ButtonTo(failButtons, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
+  ButtonTo(failButtons, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+
+  GameObject* revive = ui_.Panel(canvas, "revive_panel", kFullScreen, false);
+  ui_.Label(revive, "Title", "REVIVE?", {0, 300, 900, 150});
+  ButtonTo(revive, "ReviveButton", "REVIVE", {0, -100, 420, 140}, "revive_panel_video_button");
+  ButtonTo(revive, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
+  Popup(canvas, "revived_popup", "REVIVED!");
+  Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
+  Popup(canvas, "coins_aded", "+350 COINS");
+}
+
+void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
+  GameObject* panel = ui_.Panel(canvas, "popup_car_offers", kFullScreen, false);
+  ui_.Label(panel, "Title", "TRY THIS CAR IN THE NEXT LEVEL", {0, 400, 1400, 120});
+  GameObject* offers = ui_.Panel(panel, "offers_cars", {0, 60, 900, 500});
+  for (int i = 0; i < kOffers; ++i) {
+    GameObject* offer = ui_.Picture(offers, "Offer" + std::to_string(i), "car" + std::to_string(i + 1),
+                                    {0, 0, 900, 450})->gameObject();
+    // Element k stands for vehicle k + 1; the last one, past the list's end, for the last vehicle.
+    ButtonTo(offer, "GetButton", "GET", {0, -260, 300, 100}, "get_rewarded_car", i + 1 < kOffers ? i + 1 : i);
+    offer->SetActive(false);
+    manager_.offers_cars.emplace_back(offer);
+  }
+  ButtonTo(panel, "left_btn", "<", {-600, 60, 140, 140}, "leftbtn")->SetActive(false);
+  ButtonTo(panel, "right_btn", ">", {600, 60, 140, 140}, "Rightbtn");
+  ButtonTo(panel, "nothanks_on_offer", "NO THANKS", {0, -400, 300, 90}, "close_popup")->SetActive(false);
+}
+
+void GameplayHudBuilder::LoadingScreens(GameObject* canvas) {
+  GameObject* loadingPanel = ui_.Panel(canvas, "LoadingPanel", kFullScreen, false);
+  ui_.Label(loadingPanel, "Title", "LOADING", {0, 200, 1200, 200});
+  auto* screen = loadingPanel->AddComponent<loading>();
+  screen->bar = ui_.Bar(loadingPanel, "Bar", 0, 100, 0, {0, -300, 1000, 60});
+  screen->bar->SetWholeNumbers(true);
+  screen->percentage = ui_.Label(loadingPanel, "Percentage", "0%", {0, -380, 300, 80});
+  manager_.loadingPanel = loadingPanel;
+
+  GameObject* adBreak = ui_.Panel(canvas, "LoadingPanel_ADs", kFullScreen, false);
+  ui_.Label(adBreak, "Title", "AD BREAK", {0, 200, 1200, 200});
+  auto* overlay = adBreak->AddComponent<Loading_for_ads>();
+  overlay->bar = ui_.Bar(adBreak, "Bar", 0, 101, 0, {0, -300, 1000, 60});
+  overlay->percentage = ui_.Label(adBreak, "Percentage", "0%", {0, -380, 300, 80});
+  manager_.LoadingPanel_ADs = adBreak;
+}
+
+}  // namespace stunt

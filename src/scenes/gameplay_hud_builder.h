@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "scenes/ui_builder.h"
+
+namespace stunt {
+
+class Engine;
+class GameObject;
+class GamePlayManager;
+
+// The screen of a gameplay scene: start countdown, driving HUD, pause and
+// settings panels, camera flash, the level-result panels and the loading
+// screen and ad-break overlay, each button wired to the controller's
+// operation of the same name, and the controller's fields pointed at them.
+class GameplayHudBuilder {
+ public:
+  GameplayHudBuilder(Engine& engine, GamePlayManager& manager) : engine_(engine), manager_(manager), ui_(engine) {}
+
+  void Build();
+
+ private:
+  void Countdown(GameObject* canvas);
+  void Hud(GameObject* canvas);
+  void DrivingControls(GameObject* hud);
+  void PausePanel(GameObject* canvas);
+  void SettingsPanel(GameObject* canvas);
+  void ResultPanels(GameObject* canvas);
+  void OfferPanel(GameObject* canvas);
+  void LoadingScreens(GameObject* canvas);
+
+  GameObject* ButtonTo(GameObject* parent, const std::string& name, const std::string& label, UiBuilder::Rect rect,
+                     const std::string& operation, std::optional<int> argument = {});
+  GameObject* Glow(GameObject* parent);
+  GameObject* Popup(GameObject* canvas, const std::string& name, const std::string& message);
+
+  Engine& engine_;
+  GamePlayManager& manager_;
+  UiBuilder ui_;
+};
+
+}  // namespace stunt

@@ -1,0 +1,173 @@
+#include "scenes/gameplay_scenes.h"
+
+#include <string>
+
+#include "ad_policy/all_ads_controller.h"
+#include "game/game_play_manager.h"
+#include "game/nos_holder.h"
+#include "game/scene_names.h"
+#include "media/audio_clip_player.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_catalog.h"
+#include "platform/packages/follow_camera.h"
+#include "platform/packages/motion_blur.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/particle_effect.h"
+#include "scenes/game_config.h"
+#include "scenes/gameplay_hud_builder.h"
+#include "scenes/track_builder.h"
+#include "scenes/vehicle_builder.h"
+
+namespace stunt {
+namespace {
+
+constexpr int kLevels = GamePlayManager::kLastLevel;
+constexpr int kRespawns = 3;
+constexpr float kMinFov = 60.0f;
+constexpr float kMaxFov = 75.0f;
+// The driving camera looks at the vehicle from the side, a little ahead and above it.
+const Vector3 kRigOffset{6.0f, 1.5f, 0.0f};
+const Vector3 kCameraInRig{0.0f, 2.0f, -18.0f};
+
+void StartMarks(Engine& engine, GamePlayManager& manager) {
+  GameObject* marks = engine.CreateObject("StartMarks");
+  GameObject* start = engine.CreateObject("StartPosition", marks);
+  start->transform().SetPosition({0.0f, VehicleBuilder::kRideHeight + 0.05f, 0.0f});
+  manager._positionInEachLevel = {start};
+  GameObject* camera = engine.CreateObject("CameraStart", marks);
+  camera->transform().SetPosition(start->transform().Position() + kRigOffset);
+  manager._cameraPosition = {camera};
+}
+
+void CameraRig(Engine& engine, GamePlayManager& manager) {
+  GameObject* rig = engine.CreateObject("CameraRig");
+  auto* follow = rig->AddComponent<FollowCamera>();
+  follow->offset = kRigOffset;
+  rig->AddComponent<Rigidbody>()->SetKinematic(true);
+  GameObject* pivot = engine.CreateObject("Pivot", rig);
+  engine.CreateObject("Listener", pivot)->AddComponent<AudioListener>();
+  GameObject* view = engine.CreateObject("MainCamera", pivot);
+  view->SetTag(Camera::kMainCameraTag);
+  view->transform().SetLocalPosition(kCameraInRig);
+  view->AddComponent<Camera>()->fieldOfView = kMinFov;
+  view->AddComponent<MotionBlur>()->SetEnabled(false);
+  GameObject* nitro = engine.CreateObject("NosParticle", view);
+  nitro->AddComponent<ParticleEffect>()->loop = true;
+  nitro->SetActive(false);
+  manager.nosParticle = nitro;
+  rig->SetActive(false);
+  manager._camera = rig;
+}
+
+void Vehicles(Engine& engine, GamePlayManager& manager) {
+  const nlohmann::json& list = GameConfig::Node("/vehicles");
+  if (!list.is_array() || list.empty()) Log::Error("Gameplay scene: no \"vehicles\" in the configuration");
+  GameObject* vehicles = engine.CreateObject("Vehicles");
+  GameObject* models = engine.CreateObject("CutSceneCars");
+  VehicleBuilder builder(engine);
+  const int count = list.is_array() ? static_cast<int>(list.size()) : 0;
+  for (int i = 0; i < count; ++i) {
+    const auto ratings = VehicleBuilder::Ratings::FromConfig(list[static_cast<size_t>(i)], i);
+    GameObject* vehicle = builder.Build(ratings, i, vehicles);
+    auto* nos = vehicle->GetComponent<NosHolder>();
+    nos->minFOV = kMinFov;
+    nos->MaxFOV = kMaxFov;
+    manager._cars.emplace_back(vehicle);
+    // The track-trigger reactions of the vehicle join here.
+    GameObject* model = engine.CreateObject("CutSceneCar" + std::to_string(i), models);
+    model->SetActive(false);
+    manager._cut_scenes_cars.emplace_back(model);
+  }
+}
+
+void Levels(Engine& engine, GamePlayManager& manager, int mode) {
+  GameObject* levels = engine.CreateObject("Levels");
+  TrackBuilder builder(engine, mode);
+  const std::string pointer = "/tracks/mode" + std::to_string(mode) + "/";
+  for (int level = 1; level <= kLevels; ++level) {
+    GameObject* track = builder.Build(level, GameConfig::Node(pointer + std::to_string(level - 1)), levels);
+    manager._levels.emplace_back(track);
+    Transform* finish = track->transform().Find("FinishCutScene");
+    manager.activeTheFinishObjectCode.emplace_back(finish ? finish->gameObject() : nullptr);
+  }
+}
+
+void StartLine(Engine& engine, GamePlayManager& manager) {
+  GameObject* crowd = engine.CreateObject("StartCharacters");
+  for (int i = 0; i < 4; ++i) {
+    engine.CreateObject("Character" + std::to_string(i), crowd)
+        ->transform()
+        .SetPosition({-4.0f + 3.0f * static_cast<float>(i), 0.0f, 3.0f});
+  }
+  manager.allcharsStart = crowd;
+  GameObject* particles = engine.CreateObject("StartParticles");
+  particles->transform().SetPosition({0.0f, 0.2f, 0.0f});
+  particles->AddComponent<ParticleEffect>()->loop = true;
+  manager.particlestartcarpos = particles;
+  // Four shots of the car on the line, one per countdown number.
+  const Vector3 shots[] = {{-8.0f, 2.0f, -8.0f}, {8.0f, 1.5f, -6.0f}, {0.0f, 6.0f, -12.0f}, {-3.0f, 1.0f, -5.0f}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* shot = engine.CreateObject("CountdownShot" + std::to_string(i));
+    shot->transform().SetPosition(shots[i]);
+    shot->AddComponent<Camera>()->fieldOfView = 50.0f;
+    shot->SetActive(false);
+    manager.camerasCount.emplace_back(shot);
+  }
+}
+
+void Music(Engine& engine, GamePlayManager& manager) {
+  GameObject* musicSource = engine.CreateObject("LevelMusic");
+  auto* source = musicSource->AddComponent<AudioSource>();
+  source->playOnAwake = false;
+  manager.audioGPf = musicSource;
+  GameObject* playerObject = engine.CreateObject("MediaPlayer");
+  playerObject->SetTag("media");
+  auto* player = playerObject->AddComponent<AudioClipPlayer>();
+  player->SetSource(source);
+  player->SetAudioClips(AudioClipPlayer::ClipList{AudioClip::Make("gameplay_theme_1", 142.0),
+                                                  AudioClip::Make("gameplay_theme_2", 128.0),
+                                                  AudioClip::Make("gameplay_theme_3", 155.0)});
+  player->repeat = true;
+  // Silent through the countdown: the music switch starts it when the level starts.
+  player->Pause();
+  manager.mediaPlayer = playerObject;
+}
+
+// What the track triggers and the win sequences show: the mode-1 win shot and
+// the checkpoint sound.
+void WinPieces(Engine& engine) {
+  GameObject* winCamera = engine.CreateObject("WinCamera");
+  winCamera->AddComponent<Camera>();
+  winCamera->SetActive(false);
+  auto* sound = engine.CreateObject("CheckpointSound")->AddComponent<AudioSource>();
+  sound->SetClip(AudioClip::Make("checkpoint", 1.0));
+  sound->playOnAwake = false;
+}
+
+}  // namespace
+
+void BuildGameplayScene(Engine& engine, int mode) {
+  engine.CreateObject("AllAdsController")->AddComponent<AllAdsController>();
+  auto* manager = engine.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
+  manager->respawn_counter = kRespawns;
+  StartMarks(engine, *manager);
+  CameraRig(engine, *manager);
+  Vehicles(engine, *manager);
+  Levels(engine, *manager, mode);
+  StartLine(engine, *manager);
+  Music(engine, *manager);
+  WinPieces(engine);
+  GameplayHudBuilder(engine, *manager).Build();
+}
+
+void RegisterGameplayScenes(SceneCatalog& catalog) {
+  catalog.Add(SceneNames::MegaRamp, [](Engine& engine) { BuildGameplayScene(engine, 0); });
+  catalog.Add(SceneNames::ImpossibleTracks, [](Engine& engine) { BuildGameplayScene(engine, 1); });
+}
+
+}  // namespace stunt

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace stunt {
+
+class Engine;
+class GameObject;
+
+// Builds the drivable vehicles of the gameplay scenes from the "vehicles"
+// entries of the configuration: a chassis on two sprung, motor-driven wheels,
+// with the nitro sound, the boost, the autopilot and the camera marks. Its
+// handling follows the ratings the vehicle screen shows (each 0..1).
+class VehicleBuilder {
+ public:
+  struct Ratings {
+    std::string name;
+    float speed = 0.5f;
+    float handling = 0.5f;
+    float acceleration = 0.5f;
+    float grip = 0.5f;
+
+    // Missing or out-of-range ratings fall back to 0.5 / are clamped, with an error line.
+    static Ratings FromConfig(const nlohmann::json& entry, int index);
+  };
+
+  struct Handling {
+    float maxSpeed = 0.0f;             // km/h
+    float acceleration = 0.0f;         // m/s² the motors give on the flat
+    float wheelFriction = 0.0f;
+    float airControl = 0.0f;           // rad/s²
+    float suspensionFrequency = 0.0f;  // Hz
+
+    static Handling FromRatings(const Ratings& ratings);
+  };
+
+  // Shape of every vehicle, m and kg.
+  static constexpr float kChassisLength = 4.0f;
+  static constexpr float kChassisHeight = 1.0f;
+  static constexpr float kChassisMass = 900.0f;
+  static constexpr float kWheelRadius = 0.6f;
+  static constexpr float kWheelMass = 40.0f;
+  static constexpr float kAxleOffsetX = 1.45f;
+  static constexpr float kAxleOffsetY = -0.7f;
+  // Height of the chassis centre above the road when the car stands on it.
+  static constexpr float kRideHeight = -kAxleOffsetY + kWheelRadius;
+
+  explicit VehicleBuilder(Engine& engine) : engine_(engine) {}
+
+  // An inactive vehicle object named "Vehicle<index>" under `parent`.
+  GameObject* Build(const Ratings& ratings, int index, GameObject* parent = nullptr);
+
+ private:
+  GameObject* Wheel(GameObject* vehicle, const std::string& name, float x, float friction);
+
+  Engine& engine_;
+};
+
+}  // namespace stunt

@@ -5,6 +5,7 @@
 
 #include "app/game_host.h"
 #include "app/transcript.h"
+#include "game/autopilot.h"
 #include "platform/device/pref_store.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
@@ -119,10 +120,44 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
       return true;
     case K::Drive:
     case K::Crash:
+      return Steer(c.kind == K::Drive, reason);
     case K::Ads:
       *reason = "'" + c.source + "' needs the gameplay autopilot and the ad network sim, not in this build yet";
       return false;
   }
+  return false;
+}
+
+bool ScenarioRunner::Steer(bool toFinish, std::string* reason) {
+  // The countdown may still be running when the level's scene has just loaded.
+  constexpr double kLimitSeconds = 600.0;
+  const int limit = static_cast<int>(kLimitSeconds / GameHost::kFrameStep);
+  Autopilot* pilot = Autopilot::Live();
+  for (int frame = 0; !pilot && frame < 600 && host_.Running(); ++frame) {
+    host_.Frame();
+    pilot = Autopilot::Live();
+  }
+  if (!pilot) {
+    *reason = "no live vehicle to drive";
+    return false;
+  }
+  Ref<Autopilot> ref(pilot);
+  transcript_.Note(toFinish ? "autopilot: drive to the finish" : "autopilot: drive into a crash zone");
+  if (toFinish) {
+    pilot->drive();
+  } else {
+    pilot->crash();
+  }
+  for (int frame = 0; frame < limit && !Interrupted(); ++frame) {
+    Autopilot* live = ref.Get();
+    if (!live) {
+      *reason = "the vehicle went away before it got there";
+      return false;
+    }
+    if (toFinish ? live->reachedFinish : live->reachedCrash) return true;
+    host_.Frame();
+  }
+  *reason = toFinish ? "the vehicle did not reach the finish" : "the vehicle did not reach a crash zone";
   return false;
 }
 

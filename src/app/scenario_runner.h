@@ -33,6 +33,7 @@ class ScenarioRunner {
  private:
   bool Execute(const ScenarioCommand& command, std::string* reason);
   void RunFrames(int frames);
+  bool Steer(bool toFinish, std::string* reason);
 
   GameHost& host_;
   Transcript& transcript_;

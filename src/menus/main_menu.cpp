@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reset_registry.h"
+#include "platform/packages/vehicle_inputs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -328,6 +329,9 @@ void MainMenu::SetMobileController(int index) {
     return;
   }
   Highlight(controls, index, "controls");
+  if (index <= static_cast<int>(MobileController::Gyro)) {
+    VehicleInputs::SetMobileController(static_cast<MobileController>(index));
+  }
   PrefStore::SetInt(PrefKeys::Controls, index);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/device/pref_store.h"
 #include "platform/packages/calendar_clock.h"
+#include "platform/packages/vehicle_inputs.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "progress/pref_keys.h"
@@ -203,15 +204,18 @@ TEST_F(MainMenuTest, SteeringModeIsHighlightedStoredAndRestoredOnTheNextStart) {
   Open();
   EXPECT_TRUE(menu->controls[1]->activeSelf());
   EXPECT_FALSE(menu->controls[0]->activeSelf());
+  EXPECT_EQ(VehicleInputs::mobileController, MobileController::SteeringWheel);
   Press("Canvas/MainPanel/SettingsButton");
   Press("Canvas/SettingsPanel/Steering/Tilt");
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::Controls), 2);
+  EXPECT_EQ(VehicleInputs::mobileController, MobileController::Gyro);
   EXPECT_TRUE(Shown(menu->controls[2]));
   EXPECT_FALSE(Shown(menu->controls[1]));
 
   log.Clear();
   menu->SetMobileController(7);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::Controls), 2);
+  EXPECT_EQ(VehicleInputs::mobileController, MobileController::Gyro);
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
 }
 

@@ -1,10 +1,13 @@
 #include "game/game_play_manager.h"
 
+#include <cmath>
 #include <string>
 
+#include "ad_policy/all_ads_controller.h"
 #include "analytics/analytics.h"
-#include "media/audio_clip_player.h"
+#include "game/complete_fail.h"
 #include "game/nos_holder.h"
+#include "media/audio_clip_player.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/device.h"
@@ -61,6 +64,21 @@ constexpr double kFlashSeconds = 0.2;
 // The camera comes back to a checkpoint this far behind it in depth.
 constexpr float kRespawnCameraBack = 0.5f;
 
+// Coins of a win, inclusive ranges; mode 0 pays more from this level on.
+constexpr int kWinCoinsMin = 100;
+constexpr int kWinCoinsMax = 300;
+constexpr int kLateWinCoinsMin = 150;
+constexpr int kLateWinCoinsMax = 400;
+constexpr int kFirstLateLevel = 25;
+
+constexpr double kPopupSeconds = 3.0;
+constexpr double kNeedleStep = 0.01;
+constexpr double kXmultiDeclineDelay = 4.5;
+constexpr double kOfferDeclineDelay = 2.5;
+constexpr double kWinButtonsDelay = 3.0;
+constexpr double kFailButtonsDelay = 2.5;
+constexpr double kCoinsAddedSeconds = 2.0;
+
 GameObject* At(const std::vector<Ref<GameObject>>& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
   return list[static_cast<size_t>(index)].Get();
@@ -96,6 +114,19 @@ void SetFrozen(GameObject* car, bool frozen) {
 
 std::string LevelEventPrefix() { return PrefStore::GetInt(PrefKeys::Mode) == 0 ? "mode1_lvl" : "mode2_lvl"; }
 
+void AddCoins(int coins) { PrefStore::SetInt(PrefKeys::TotalEarning, PrefStore::GetInt(PrefKeys::TotalEarning) + coins); }
+
+void SetText(const Ref<Text>& label, int value) {
+  if (Text* text = label.Get()) text->text = std::to_string(value);
+}
+
+// The needle's multiplier bucket: 0 for 0..10, then one per ten up to 6 for 61..70.
+int NeedleBucket(int value) {
+  if (value <= 10) return 0;
+  const int bucket = (value - 1) / 10;
+  return bucket > GamePlayManager::kMultiplierMarks - 1 ? GamePlayManager::kMultiplierMarks - 1 : bucket;
+}
+
 }  // namespace
 
 const ClassBindings* GamePlayManager::GetBindings() const {
@@ -130,6 +161,33 @@ const ClassBindings* GamePlayManager::GetBindings() const {
           .Op("unfreeze_vehicle", &GamePlayManager::unfreeze_vehicle)
           .Op("respawn_finished", &GamePlayManager::respawn_finished)
           .Op("hide_camera_flash", &GamePlayManager::hide_camera_flash)
+          .Op("LevelComplete", &GamePlayManager::LevelComplete)
+          .Op("levelFailed", &GamePlayManager::levelFailed)
+          .Op("double_coins_videonew", &GamePlayManager::double_coins_videonew)
+          .Op("double_reward", &GamePlayManager::double_reward)
+          .Op("close_ads_panel", &GamePlayManager::close_ads_panel)
+          .Op("x_multi_video", &GamePlayManager::x_multi_video)
+          .Op("cancel_xmulti_invokes", &GamePlayManager::cancel_xmulti_invokes)
+          .Op("close_xmulti", &GamePlayManager::close_xmulti)
+          .Op("get_rewarded_car", &GamePlayManager::get_rewarded_car)
+          .Op("leftbtn", &GamePlayManager::leftbtn)
+          .Op("Rightbtn", &GamePlayManager::Rightbtn)
+          .Op("close_popup", &GamePlayManager::close_popup)
+          .Op("cars_popup", &GamePlayManager::cars_popup)
+          .Op("revive_panel_video_button", &GamePlayManager::revive_panel_video_button)
+          .Op("no_thanks_on_revive", &GamePlayManager::no_thanks_on_revive)
+          .Op("skip_this_level", &GamePlayManager::skip_this_level)
+          .Op("watchRewardVideo", &GamePlayManager::watchRewardVideo)
+          .Op("open_xmulti", &GamePlayManager::open_xmulti)
+          .Op("move_needle", &GamePlayManager::move_needle)
+          .Op("after_double_coins", &GamePlayManager::after_double_coins)
+          .Op("after_xmulti", &GamePlayManager::after_xmulti)
+          .Op("show_nothanks_xmulti", &GamePlayManager::show_nothanks_xmulti)
+          .Op("show_nothanks_offer", &GamePlayManager::show_nothanks_offer)
+          .Op("show_result_buttons", &GamePlayManager::show_result_buttons)
+          .Op("after_revive", &GamePlayManager::after_revive)
+          .Op("after_skip_level", &GamePlayManager::after_skip_level)
+          .Op("hide_coins_aded", &GamePlayManager::hide_coins_aded)
           .Field("_camera", &GamePlayManager::_camera)
           .Field("counterPanelStart", &GamePlayManager::counterPanelStart)
           .Field("allcharsStart", &GamePlayManager::allcharsStart)
@@ -164,6 +222,38 @@ const ClassBindings* GamePlayManager::GetBindings() const {
           .Field("respawn_counter", &GamePlayManager::respawn_counter)
           .Field("isbuttontouched", &GamePlayManager::isbuttontouched)
           .Field("CarSpawn_Bool", &GamePlayManager::CarSpawn_Bool)
+          .Field("current_earning", &GamePlayManager::current_earning)
+          .Field("total_earning", &GamePlayManager::total_earning)
+          .Field("ads_panel", &GamePlayManager::ads_panel)
+          .Field("double_rewared_popup", &GamePlayManager::double_rewared_popup)
+          .Field("xmulty_popup", &GamePlayManager::xmulty_popup)
+          .Field("X_slider", &GamePlayManager::X_slider)
+          .Field("multy_text", &GamePlayManager::multy_text)
+          .Field("multy_text1", &GamePlayManager::multy_text1)
+          .Field("nothanks_on_xmulti", &GamePlayManager::nothanks_on_xmulti)
+          .Field("xmult_rewarded_popup", &GamePlayManager::xmult_rewarded_popup)
+          .Field("popup_car_offers", &GamePlayManager::popup_car_offers)
+          .Field("left_btn", &GamePlayManager::left_btn)
+          .Field("right_btn", &GamePlayManager::right_btn)
+          .Field("nothanks_on_offer", &GamePlayManager::nothanks_on_offer)
+          .Field("LevelCompletePanel", &GamePlayManager::LevelCompletePanel)
+          .Field("win_btns", &GamePlayManager::win_btns)
+          .Field("loose_btns", &GamePlayManager::loose_btns)
+          .Field("levelFailPanel", &GamePlayManager::levelFailPanel)
+          .Field("revive_panel", &GamePlayManager::revive_panel)
+          .Field("revived_popup", &GamePlayManager::revived_popup)
+          .Field("level_skipped_popup", &GamePlayManager::level_skipped_popup)
+          .Field("coins_aded", &GamePlayManager::coins_aded)
+          .Field("X_multy", &GamePlayManager::X_multy)
+          .Field("x_value", &GamePlayManager::x_value)
+          .Field("rewarded_cash", &GamePlayManager::rewarded_cash)
+          .Field("car_no", &GamePlayManager::car_no)
+          .FieldGetter("isLevelComplete", [](Component&) { return FieldValue(GamePlayManager::isLevelComplete); })
+          .FieldGetter("isLevelFailed", [](Component&) { return FieldValue(GamePlayManager::isLevelFailed); })
+          .FieldGetter("revive_ad", [](Component&) { return FieldValue(GamePlayManager::revive_ad); })
+          .FieldGetter("reward_double", [](Component&) { return FieldValue(GamePlayManager::reward_double); })
+          .FieldGetter("skip_level", [](Component&) { return FieldValue(GamePlayManager::skip_level); })
+          .FieldGetter("free_car", [](Component&) { return FieldValue(GamePlayManager::free_car); })
           .FieldGetter("countdownRunning",
                        [](Component& c) { return FieldValue(static_cast<GamePlayManager&>(c).CountdownRunning()); });
   return &bindings;
@@ -275,7 +365,7 @@ void GamePlayManager::ApplyStoredSettings() {
   if (musicOff == 1) Show(At(musicglow, 1), true);
 }
 
-void GamePlayManager::SpawnVehicle() {
+void GamePlayManager::PlaceVehicleAtStart() {
   GameObject* camera = _camera.Get();
   GameObject* car = CurrentCar();
   CopyPose(camera, At(_cameraPosition, 0));
@@ -286,8 +376,12 @@ void GamePlayManager::SpawnVehicle() {
     follow->SetEnabled(true);
     follow->target = car;
   }
-  Show(CurrentLevelObject(), true);
   rccCar = car ? car->GetComponent<VehicleController>() : nullptr;
+}
+
+void GamePlayManager::SpawnVehicle() {
+  PlaceVehicleAtStart();
+  Show(CurrentLevelObject(), true);
   if (GameObject* label = levelNum.Get(); label && label->ChildCount() > 0) {
     if (Text* text = label->Child(0)->GetComponent<Text>()) text->text = "LEVEL : " + std::to_string(currentLevel);
   }
@@ -657,5 +751,358 @@ void GamePlayManager::next_onbutton_new() {
   PrefStore::SetInt(PrefKeys::UseFlooringId, 1);
   Leave(!early);
 }
+
+// --- Level result ------------------------------------------------------------------
+
+void GamePlayManager::LogLevelResult(const char* result) {
+  std::string event = LevelEventPrefix() + std::to_string(currentLevel) + result;
+  if (PrefStore::GetInt(PrefKeys::DummyLevel) != 0) event += "_from_video";
+  Analytics::LogEvent(event);
+}
+
+void GamePlayManager::HideCutSceneCar() { Show(At(_cut_scenes_cars, carIndex), false); }
+
+void GamePlayManager::ShowEarnings(int shownEarning) {
+  SetText(current_earning, shownEarning);
+  SetText(total_earning, PrefStore::GetInt(PrefKeys::TotalEarning));
+}
+
+void GamePlayManager::LevelComplete() {
+  if (isLevelComplete) return;
+  Show(CurrentCar(), false);
+  Show(CurrentLevelObject(), false);
+  isLevelComplete = true;
+  engine().clock().SetTimeScale(1.0f);
+
+  const int mode = PrefStore::GetInt(PrefKeys::Mode);
+  const bool late = mode == 0 && PrefStore::GetInt(PrefKeys::SelectedLevelNumber) >= kFirstLateLevel;
+  if (mode == 0) HideCutSceneCar();
+  earning = late ? engine().random().Range(kLateWinCoinsMin, kLateWinCoinsMax + 1)
+                 : engine().random().Range(kWinCoinsMin, kWinCoinsMax + 1);
+  AddCoins(earning);
+
+  if (PrefStore::GetInt(PrefKeys::DummyLevel) == 0 && ProgressRules::UnlockAfterLevel(mode, true)) {
+    Log::Info("LEVELS COMPLETED--->>> : " + std::to_string(ProgressRules::Progress(mode)));
+  }
+  LogLevelResult("_win");
+  ShowEarnings(earning);
+  Show(ads_panel, true);
+}
+
+void GamePlayManager::levelFailed() {
+  if (isLevelFailed) return;
+  Show(CurrentCar(), false);
+  Show(CurrentLevelObject(), false);
+  isLevelFailed = true;
+  Show(revive_panel, false);
+  Show(levelFailPanel, true);
+  engine().clock().SetTimeScale(1.0f);
+  CancelInvoke("show_result_buttons");
+  Invoke("show_result_buttons", kFailButtonsDelay);
+  AskForInterstitial();
+  if (PrefStore::GetInt(PrefKeys::Mode) == 0) HideCutSceneCar();
+  LogLevelResult("_fail");
+}
+
+void GamePlayManager::show_result_buttons() {
+  Show(win_btns, true);
+  Show(loose_btns, true);
+}
+
+// --- Ads -------------------------------------------------------------------------------
+
+AllAdsController* GamePlayManager::RewardedAds(const char* offer) const {
+  AllAdsController* ads = AllAdsController::instance.Get();
+  if (!ads) {
+    Log::Error("GamePlayManager on '" + gameObject()->name() + "': no placement controller; " + offer +
+               " asks for no video");
+  }
+  return ads;
+}
+
+void GamePlayManager::AskForInterstitial() {
+  if (AllAdsController* ads = AllAdsController::instance.Get()) ads->ShowInterstitial();
+}
+
+// --- Reward panel: doubling -------------------------------------------------------------
+
+void GamePlayManager::double_coins_videonew() {
+  AllAdsController* ads = RewardedAds("double_coins_videonew");
+  if (!ads) return;
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    GamePlayManager* m = self.Get();
+    if (!m) return;
+    AddCoins(2 * m->earning);
+    m->ShowEarnings(m->earning);
+    Show(m->double_rewared_popup, true);
+    m->Invoke("after_double_coins", kPopupSeconds);
+  });
+}
+
+void GamePlayManager::double_reward() {
+  AllAdsController* ads = RewardedAds("double_reward");
+  if (!ads) return;
+  reward_double = true;
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    GamePlayManager* m = self.Get();
+    if (!m || !reward_double) return;
+    reward_double = false;
+    m->GrantDoubleReward();
+  });
+}
+
+void GamePlayManager::GrantDoubleReward() {
+  earning *= 2;
+  AddCoins(earning);
+  ShowEarnings(earning);
+  Show(double_rewared_popup, true);
+  Invoke("after_double_coins", kPopupSeconds);
+}
+
+void GamePlayManager::after_double_coins() {
+  Show(double_rewared_popup, false);
+  Show(ads_panel, false);
+  open_xmulti();
+}
+
+void GamePlayManager::close_ads_panel() {
+  PrefStore::SetInt(PrefKeys::CloseAdsPanel, 1);
+  Show(double_rewared_popup, false);
+  Show(ads_panel, false);
+  open_xmulti();
+  AskForInterstitial();
+}
+
+// --- Multiplier --------------------------------------------------------------------------
+
+void GamePlayManager::open_xmulti() {
+  Show(xmulty_popup, true);
+  needleRising_ = true;
+  // Reopened (a doubling popup running out after the panel was closed), it keeps one needle.
+  StopNeedle();
+  InvokeRepeating("move_needle", kNeedleStep, kNeedleStep);
+  CancelInvoke("show_nothanks_xmulti");
+  Invoke("show_nothanks_xmulti", kXmultiDeclineDelay);
+}
+
+void GamePlayManager::show_nothanks_xmulti() { Show(nothanks_on_xmulti, true); }
+
+void GamePlayManager::move_needle() {
+  Slider* needle = X_slider.Get();
+  if (!needle) return;
+  int value = static_cast<int>(std::lround(needle->value()));
+  if (needleRising_) {
+    value = value + 1 >= kNeedleTop ? kNeedleTop : value + 1;
+    if (value == kNeedleTop) needleRising_ = false;
+  } else {
+    value = value - 1 <= 0 ? 0 : value - 1;
+    if (value == 0) needleRising_ = true;
+  }
+  needle->SetValue(static_cast<float>(value));
+  X_multy = NeedleBucket(value);
+  x_value = X_multy + 2;
+  rewarded_cash = earning * x_value;
+  SetText(multy_text, rewarded_cash);
+  SetText(multy_text1, rewarded_cash);
+  for (size_t i = 0; i < X_values.size(); ++i) {
+    GameObject* mark = X_values[i].Get();
+    if (mark && mark->ChildCount() > 1) mark->Child(1)->SetActive(static_cast<int>(i) == X_multy);
+  }
+}
+
+void GamePlayManager::StopNeedle() { CancelInvoke("move_needle"); }
+
+void GamePlayManager::cancel_xmulti_invokes() { StopNeedle(); }
+
+void GamePlayManager::x_multi_video() {
+  if (Device::Installed().InternetReachability() == NetworkReachability::NotReachable) return;
+  AllAdsController* ads = RewardedAds("x_multi_video");
+  if (!ads) return;
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    GamePlayManager* m = self.Get();
+    if (!m) return;
+    AddCoins(m->rewarded_cash);
+    m->ShowEarnings(m->rewarded_cash);
+    Show(m->xmult_rewarded_popup, true);
+    m->Invoke("after_xmulti", kPopupSeconds);
+  });
+}
+
+void GamePlayManager::close_xmulti() {
+  StopNeedle();
+  Show(xmulty_popup, false);
+  if (PrefStore::GetInt(PrefKeys::DummyLevel) != 0) {
+    Next();
+    PrefStore::SetInt(PrefKeys::ShowAdsHere, 0);
+    Show(loadingPanel, true);
+    return;
+  }
+  after_xmulti();
+}
+
+void GamePlayManager::after_xmulti() {
+  StopNeedle();
+  Show(xmulty_popup, false);
+  Show(xmult_rewarded_popup, false);
+  if (PrefStore::GetInt(PrefKeys::DummyLevel) != 0) {
+    Next();
+    Show(loadingPanel, true);
+    return;
+  }
+  cars_popup();
+}
+
+// --- Vehicle offer -----------------------------------------------------------------------
+
+void GamePlayManager::cars_popup() {
+  Show(popup_car_offers, true);
+  CancelInvoke("show_nothanks_offer");
+  Invoke("show_nothanks_offer", kOfferDeclineDelay);
+}
+
+void GamePlayManager::show_nothanks_offer() { Show(nothanks_on_offer, true); }
+
+void GamePlayManager::ShowBrowsedOffer() {
+  if (car_no <= 0) {
+    car_no = 0;
+    Show(left_btn, false);
+  } else {
+    if (car_no > kLastOffer) car_no = kLastOffer;
+    Show(left_btn, true);
+  }
+  Show(right_btn, car_no != kLastOffer);
+  Highlight(offers_cars, car_no);
+}
+
+void GamePlayManager::leftbtn() {
+  --car_no;
+  ShowBrowsedOffer();
+}
+
+void GamePlayManager::Rightbtn() {
+  ++car_no;
+  ShowBrowsedOffer();
+}
+
+void GamePlayManager::get_rewarded_car(int vehicleIndex) {
+  if (vehicleIndex < 0 || vehicleIndex >= static_cast<int>(_cars.size())) {
+    Log::Error("GamePlayManager on '" + gameObject()->name() + "': no vehicle " + std::to_string(vehicleIndex) +
+               " to lend");
+    return;
+  }
+  AllAdsController* ads = RewardedAds("get_rewarded_car");
+  if (!ads) return;
+  free_car = true;
+  give_car = vehicleIndex;
+  PrefStore::SetInt(PrefKeys::DummyCar, vehicleIndex);
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    GamePlayManager* m = self.Get();
+    if (!m || !free_car) return;
+    free_car = false;
+    PrefStore::SetInt(PrefKeys::DummyCar, m->give_car);
+    PrefStore::SetInt(PrefKeys::UseDummyCar, 1);
+    Show(m->popup_car_offers, false);
+    m->Next();
+  });
+}
+
+void GamePlayManager::GrantOfferedVehicle() {
+  if (give_car < 0 || give_car >= static_cast<int>(_cars.size())) {
+    Log::Error("GamePlayManager on '" + gameObject()->name() + "': no vehicle " + std::to_string(give_car) +
+               " to put into the level");
+    return;
+  }
+  Show(CurrentCar(), false);
+  carIndex = give_car;
+  PlaceVehicleAtStart();
+  Show(popup_car_offers, false);
+}
+
+void GamePlayManager::close_popup() {
+  PrefStore::SetInt(PrefKeys::UseDummyCar, 0);
+  Show(popup_car_offers, false);
+  Show(LevelCompletePanel, true);
+  engine().clock().SetTimeScale(1.0f);
+  CancelInvoke("show_result_buttons");
+  Invoke("show_result_buttons", kWinButtonsDelay);
+}
+
+// --- Revive --------------------------------------------------------------------------------
+
+void GamePlayManager::revive_panel_video_button() {
+  AllAdsController* ads = RewardedAds("revive_panel_video_button");
+  if (!ads) return;
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    GamePlayManager* m = self.Get();
+    if (!m) return;
+    Show(m->revived_popup, true);
+    m->engine().clock().SetTimeScale(1.0f);
+    m->Invoke("after_revive", kPopupSeconds);
+  });
+}
+
+void GamePlayManager::after_revive() {
+  Show(revived_popup, false);
+  Show(revive_panel, false);
+  CarSpawn_Event.Invoke();
+}
+
+void GamePlayManager::no_thanks_on_revive() {
+  CompleteFail* live = CompleteFail::instance.Get();
+  if (!live) {
+    Log::Error("GamePlayManager on '" + gameObject()->name() + "': no live vehicle to decline the revive for");
+    levelFailed();
+    return;
+  }
+  live->stageUnclear();
+}
+
+// --- Skip level and gift box -----------------------------------------------------------------
+
+void GamePlayManager::skip_this_level() {
+  AllAdsController* ads = RewardedAds("skip_this_level");
+  if (!ads) return;
+  skip_level = true;
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    GamePlayManager* m = self.Get();
+    if (!m || !skip_level) return;
+    skip_level = false;
+    m->GrantSkipLevel();
+  });
+}
+
+void GamePlayManager::GrantSkipLevel() {
+  ProgressRules::UnlockAfterLevel(PrefStore::GetInt(PrefKeys::Mode), false);
+  Show(level_skipped_popup, true);
+  engine().clock().SetTimeScale(1.0f);
+  Invoke("after_skip_level", kPopupSeconds);
+}
+
+void GamePlayManager::after_skip_level() {
+  Show(level_skipped_popup, false);
+  Next();
+}
+
+void GamePlayManager::watchRewardVideo() {
+  if (isbuttontouched) return;
+  isbuttontouched = true;
+  Invoke("release_button_touch", kButtonTouchSeconds);
+  engine().clock().SetTimeScale(1.0f);
+  AllAdsController* ads = RewardedAds("watchRewardVideo");
+  if (!ads) return;
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    GamePlayManager* m = self.Get();
+    if (!m) return;
+    AddCoins(kGiftBoxCoins);
+    Show(m->coins_aded, true);
+    m->CancelInvoke("hide_coins_aded");
+    m->Invoke("hide_coins_aded", kCoinsAddedSeconds);
+    if (Button* box = m->Gift_box.Get()) box->gameObject()->SetActive(false);
+    m->CancelInvoke("show_gift_box");
+    m->gift_box_timer();
+  });
+}
+
+void GamePlayManager::hide_coins_aded() { Show(coins_aded, false); }
 
 }  // namespace stunt

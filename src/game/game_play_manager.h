@@ -11,6 +11,7 @@
 
 namespace stunt {
 
+class AllAdsController;
 class AudioSource;
 class AudioClipPlayer;
 class Button;
@@ -31,12 +32,28 @@ class VehicleController;
 // gameplay loading screen goes next (`loadingHome`, `loadingnext`; at most one
 // is set), whether a revive offer is on screen (`revive_ad`), and the level
 // result and the rewards pending on it. All are cleared when a gameplay scene starts.
+//
+// The level result: a win pays a random coin amount, opens the next level and
+// walks the player through the reward panels (doubling video, multiplier
+// needle and video, a vehicle lent for the next level, the level-complete
+// panel); a crash offers a revive by video before the level fails. During the
+// level a gift box and a skip-level video pay out. Every reward is paid in the
+// reward callback of its video; an offer that carries a pending flag
+// (`reward_double`, `skip_level`, `free_car`) pays only while its flag is
+// raised and lowers it, so the callback and the deferred grant pay it once
+// between them.
 class GamePlayManager : public Component {
  public:
   // `Next` plays levels up to this one.
   static constexpr int kLastLevel = 50;
   static constexpr float kPausedClockSpeed = 0.1f;
   static constexpr float kNitroMinSpeed = 5.0f;  // km/h
+  static constexpr int kGiftBoxCoins = 350;
+  // The multiplier needle runs 0..70; each stretch of ten is one multiplier, x2 to x8.
+  static constexpr int kNeedleTop = 70;
+  static constexpr int kMultiplierMarks = 7;
+  // The last element of `offers_cars` that browsing reaches.
+  static constexpr int kLastOffer = 8;
 
   static Ref<GamePlayManager> instance;
   static bool isLevelComplete;
@@ -79,12 +96,50 @@ class GamePlayManager : public Component {
   void gift_box_timer();
   void show_gift_box();
 
+  // Level result and its rewards.
+  void LevelComplete();
+  void levelFailed();
+  void double_coins_videonew();
+  void double_reward();
+  void close_ads_panel();
+  void x_multi_video();
+  void cancel_xmulti_invokes();
+  void close_xmulti();
+  void get_rewarded_car(int vehicleIndex);
+  void leftbtn();
+  void Rightbtn();
+  void close_popup();
+  void cars_popup();
+  void revive_panel_video_button();
+  void no_thanks_on_revive();
+  void skip_this_level();
+  void watchRewardVideo();
+
+  // What the flagged videos pay, run by their callbacks and by the deferred
+  // grant (which lowers the flag itself).
+  void GrantDoubleReward();
+  void GrantSkipLevel();
+  // Puts vehicle `give_car` into the running level in place of the current one.
+  void GrantOfferedVehicle();
+
+  // The multiplier panel: opening it and one step of its needle.
+  void open_xmulti();
+  void move_needle();
+
   // Steps run by timers.
   void release_button_touch();
   void respawn_vehicle();
   void unfreeze_vehicle();
   void respawn_finished();
   void hide_camera_flash();
+  void after_double_coins();
+  void after_xmulti();
+  void show_nothanks_xmulti();
+  void show_nothanks_offer();
+  void show_result_buttons();
+  void after_revive();
+  void after_skip_level();
+  void hide_coins_aded();
 
   // The level object being played, and whether the start countdown still runs.
   GameObject* CurrentLevelObject() const;
@@ -131,6 +186,30 @@ class GamePlayManager : public Component {
   std::vector<Ref<GameObject>> offers_cars1;
   int give_car = 0;
   Ref<Button> Gift_box;
+  // The level result's panels.
+  Ref<Text> current_earning;
+  Ref<Text> total_earning;
+  Ref<GameObject> ads_panel;
+  Ref<GameObject> double_rewared_popup;
+  Ref<GameObject> xmulty_popup;
+  Ref<Slider> X_slider;                    // the needle, 0..70
+  std::vector<Ref<GameObject>> X_values;   // marks x2..x8; each one's second child is its highlight
+  Ref<Text> multy_text;
+  Ref<Text> multy_text1;
+  Ref<GameObject> nothanks_on_xmulti;
+  Ref<GameObject> xmult_rewarded_popup;
+  Ref<GameObject> popup_car_offers;
+  Ref<GameObject> left_btn;
+  Ref<GameObject> right_btn;
+  Ref<GameObject> nothanks_on_offer;
+  Ref<GameObject> LevelCompletePanel;
+  Ref<GameObject> win_btns;
+  Ref<GameObject> loose_btns;
+  Ref<GameObject> levelFailPanel;
+  Ref<GameObject> revive_panel;
+  Ref<GameObject> revived_popup;
+  Ref<GameObject> level_skipped_popup;
+  Ref<GameObject> coins_aded;
   EventList CarSpawn_Event;
   EventList GamePlayButton_SpawnEvent;
 
@@ -142,11 +221,16 @@ class GamePlayManager : public Component {
   int earning = 0;
   bool isbuttontouched = false;
   bool CarSpawn_Bool = false;
+  int X_multy = 0;   // multiplier bucket, 0..6
+  int x_value = 2;   // X_multy + 2
+  int rewarded_cash = 0;
+  int car_no = 0;    // browsed offer, 0..8
 
  private:
   Routine Countdown();
   void EndCountdown();
   void SpawnVehicle();
+  void PlaceVehicleAtStart();
   void ApplyStoredSettings();
   void ApplyMusicSwitch();
   void LogLevelStart();
@@ -162,9 +246,18 @@ class GamePlayManager : public Component {
   AudioSource* MusicSource() const;
   void SetMusicVolume(float volume);
   AudioClipPlayer* MusicPlayer() const;
+  void ShowEarnings(int shownEarning);
+  void ShowBrowsedOffer();
+  void StopNeedle();
+  void HideCutSceneCar();
+  void LogLevelResult(const char* result);
+  // The scene's placement controller; null, with an error line naming the offer, when there is none.
+  AllAdsController* RewardedAds(const char* offer) const;
+  void AskForInterstitial();
 
   RoutineHandle countdown_;
   bool countdownRunning_ = false;
+  bool needleRising_ = true;
 };
 
 }  // namespace stunt

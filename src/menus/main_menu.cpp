@@ -454,8 +454,12 @@ void MainMenu::AskForReward(Action onReward) {
 void MainMenu::watchRewardVideo() {
   Click();
   addreward = true;
+  // The callback takes the pending flag, so the deferred grant cannot pay this video again.
   AskForReward([self = Ref<MainMenu>(this)] {
-    if (MainMenu* m = self.Get()) m->give_cash();
+    MainMenu* m = self.Get();
+    if (!m || !addreward) return;
+    addreward = false;
+    m->give_cash();
   });
 }
 
@@ -685,7 +689,10 @@ void MainMenu::unlock_this_level(int levelNumber) {
   unlock_level = true;
   PrefStore::SetInt(PrefKeys::DummyLevelNumber, levelNumber);
   AskForReward([self = Ref<MainMenu>(this)] {
-    if (MainMenu* m = self.Get()) m->LevelTrialReward();
+    MainMenu* m = self.Get();
+    if (!m || !unlock_level) return;
+    unlock_level = false;
+    m->LevelTrialReward();
   });
 }
 

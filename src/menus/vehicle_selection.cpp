@@ -226,8 +226,12 @@ void VehicleSelection::AskForReward(Action onReward) {
 
 void VehicleSelection::watch_video_for_unlock_car() {
   for_car_unlock = true;
+  // The callback takes the pending flag, so the deferred grant cannot count this video again.
   AskForReward([self = Ref<VehicleSelection>(this)] {
-    if (VehicleSelection* v = self.Get()) v->UnlockVideoReward();
+    VehicleSelection* v = self.Get();
+    if (!v || !for_car_unlock) return;
+    for_car_unlock = false;
+    v->UnlockVideoReward();
   });
 }
 

@@ -3,6 +3,7 @@
 #include "game/game_play_manager.h"
 #include "game/loading.h"
 #include "game/loading_for_ads.h"
+#include "game/set_time_scale.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/vehicle_ui_controller.h"
@@ -17,7 +18,7 @@ namespace stunt {
 namespace {
 
 constexpr int kOffers = 10;
-constexpr int kMultiplierMarks = 7;
+constexpr int kMultiplierMarks = GamePlayManager::kMultiplierMarks;
 constexpr UiBuilder::Rect kFullScreen{0, 0, 1920, 1080, UiAnchor::Stretch};
 
 }  // namespace
@@ -160,36 +161,44 @@ void GameplayHudBuilder::SettingsPanel(GameObject* canvas) {
 }
 
 void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
-  // The panels of the level result and its rewards. The controller's result
-  // operations arrive with them; the names here are the fields they fill.
   GameObject* ads = ui_.Panel(canvas, "ads_panel", kFullScreen, false);
-  ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
-  ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
+  manager_.ads_panel = ads;
+  manager_.current_earning = ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
+  manager_.total_earning = ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
   ButtonTo(ads, "DoubleButton", "DOUBLE IT", {0, -150, 420, 140}, "double_coins_videonew");
   ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
-  Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
+  manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
 
   GameObject* multiply = ui_.Panel(canvas, "xmulty_popup", kFullScreen, false);
-  ui_.Bar(multiply, "X_slider", 0, 70, 0, {0, 200, 1200, 80})->SetWholeNumbers(true);
+  manager_.xmulty_popup = multiply;
+  Slider* needle = ui_.Bar(multiply, "X_slider", 0, GamePlayManager::kNeedleTop, 0, {0, 200, 1200, 80});
+  needle->SetWholeNumbers(true);
+  manager_.X_slider = needle;
   GameObject* marks = ui_.Panel(multiply, "X_values", {0, 300, 1200, 100});
   for (int i = 0; i < kMultiplierMarks; ++i) {
     GameObject* mark = ui_.Panel(marks, "x" + std::to_string(i + 2), {-510.0f + 170.0f * static_cast<float>(i), 0, 160, 100});
     ui_.Label(mark, "Value", "x" + std::to_string(i + 2), {0, 0, 160, 100});
     ui_.Picture(mark, "Highlight", "glow", {0, 0, 160, 100})->gameObject()->SetActive(false);
+    manager_.X_values.emplace_back(mark);
   }
-  ui_.Label(multiply, "multy_text", "0", {0, 40, 400, 100});
-  ButtonTo(multiply, "MultiplyButton", "", {0, -150, 420, 140}, "x_multi_video");
-  ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
-  ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti")->SetActive(false);
-  Popup(canvas, "xmult_rewarded_popup", "COINS MULTIPLIED!");
+  manager_.multy_text = ui_.Label(multiply, "multy_text", "0", {0, 40, 400, 100});
+  // A press stops the needle first, so the video pays what the needle showed.
+  Button* multiplyButton = ui_.ButtonTo(multiply, "MultiplyButton", "", {0, -150, 420, 140}, Ref<Component>(&manager_),
+                                        "cancel_xmulti_invokes");
+  multiplyButton->onClick.AddListener(BoundCall(Ref<Component>(&manager_), "x_multi_video"));
+  manager_.multy_text1 = ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
+  GameObject* declineMultiplier = ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
+  declineMultiplier->SetActive(false);
+  manager_.nothanks_on_xmulti = declineMultiplier;
+  manager_.xmult_rewarded_popup = Popup(canvas, "xmult_rewarded_popup", "COINS MULTIPLIED!");
 
   GameObject* complete = ui_.Panel(canvas, "LevelCompletePanel", kFullScreen, false);
+  complete->AddComponent<Set_TimeScale>();
+  manager_.LevelCompletePanel = complete;
   ui_.Label(complete, "Title", "LEVEL COMPLETE", {0, 350, 900, 150});
   GameObject* winButtons = ui_.Panel(complete, "win_btns", {0, -300, 1200, 150}, false);
   ButtonTo(winButtons, "NextButton", "NEXT", {0, 0, 380, 130}, "next_onbutton_new");
-  GameObject* completeMore = ui_.Panel(complete, "loose_btns", {0, -450, 1200, 120}, false);
-  ButtonTo(completeMore, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
-  ButtonTo(completeMore, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+  manager_.win_btns = winButtons;
   GameObject* preview = ui_.Panel(complete, "offers_cars1", {0, 60, 600, 300});
   for (int i = 0; i < kOffers; ++i) {
     GameObject* offer = ui_.Picture(preview, "Offer" + std::to_string(i), "car" + std::to_string(i + 1),
@@ -199,22 +208,29 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   }
 
   GameObject* fail = ui_.Panel(canvas, "levelFailPanel", kFullScreen, false);
+  fail->AddComponent<Set_TimeScale>();
+  manager_.levelFailPanel = fail;
   ui_.Label(fail, "Title", "LEVEL FAILED", {0, 350, 900, 150});
-  GameObject* failButtons = ui_.Panel(fail, "loose_btns", {0, -300, 1200, 150}, false);
-  ButtonTo(failButtons, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
-  ButtonTo(failButtons, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+
+  // Restart and home serve both result panels, drawn over whichever is up.
+  GameObject* restartOrHome = ui_.Panel(canvas, "loose_btns", {0, -450, 1200, 120}, false);
+  ButtonTo(restartOrHome, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
+  ButtonTo(restartOrHome, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+  manager_.loose_btns = restartOrHome;
 
   GameObject* revive = ui_.Panel(canvas, "revive_panel", kFullScreen, false);
+  manager_.revive_panel = revive;
   ui_.Label(revive, "Title", "REVIVE?", {0, 300, 900, 150});
   ButtonTo(revive, "ReviveButton", "REVIVE", {0, -100, 420, 140}, "revive_panel_video_button");
   ButtonTo(revive, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
-  Popup(canvas, "revived_popup", "REVIVED!");
-  Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
-  Popup(canvas, "coins_aded", "+350 COINS");
+  manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!");
+  manager_.level_skipped_popup = Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
+  manager_.coins_aded = Popup(canvas, "coins_aded", "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS");
 }
 
 void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
   GameObject* panel = ui_.Panel(canvas, "popup_car_offers", kFullScreen, false);
+  manager_.popup_car_offers = panel;
   ui_.Label(panel, "Title", "TRY THIS CAR IN THE NEXT LEVEL", {0, 400, 1400, 120});
   GameObject* offers = ui_.Panel(panel, "offers_cars", {0, 60, 900, 500});
   for (int i = 0; i < kOffers; ++i) {
@@ -225,9 +241,13 @@ void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
     offer->SetActive(false);
     manager_.offers_cars.emplace_back(offer);
   }
-  ButtonTo(panel, "left_btn", "<", {-600, 60, 140, 140}, "leftbtn")->SetActive(false);
-  ButtonTo(panel, "right_btn", ">", {600, 60, 140, 140}, "Rightbtn");
-  ButtonTo(panel, "nothanks_on_offer", "NO THANKS", {0, -400, 300, 90}, "close_popup")->SetActive(false);
+  GameObject* left = ButtonTo(panel, "left_btn", "<", {-600, 60, 140, 140}, "leftbtn");
+  left->SetActive(false);
+  manager_.left_btn = left;
+  manager_.right_btn = ButtonTo(panel, "right_btn", ">", {600, 60, 140, 140}, "Rightbtn");
+  GameObject* decline = ButtonTo(panel, "nothanks_on_offer", "NO THANKS", {0, -400, 300, 90}, "close_popup");
+  decline->SetActive(false);
+  manager_.nothanks_on_offer = decline;
 }
 
 void GameplayHudBuilder::LoadingScreens(GameObject* canvas) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ad_policy/all_ads_controller.h"
+#include "game/complete_fail.h"
 #include "game/game_play_manager.h"
 #include "game/nos_holder.h"
 #include "game/scene_names.h"
@@ -10,6 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_catalog.h"
@@ -18,6 +20,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/particle_effect.h"
+#include "rewards/grantreward.h"
 #include "scenes/game_config.h"
 #include "scenes/gameplay_hud_builder.h"
 #include "scenes/track_builder.h"
@@ -48,7 +51,10 @@ void CameraRig(Engine& engine, GamePlayManager& manager) {
   GameObject* rig = engine.CreateObject("CameraRig");
   auto* follow = rig->AddComponent<FollowCamera>();
   follow->offset = kRigOffset;
-  rig->AddComponent<Rigidbody>()->SetKinematic(true);
+  auto* rigBody = rig->AddComponent<Rigidbody>();
+  rigBody->SetKinematic(true);
+  // The mode-0 win lets go of the rig's body; it drifts, it does not fall.
+  rigBody->SetGravityScale(0.0f);
   GameObject* pivot = engine.CreateObject("Pivot", rig);
   engine.CreateObject("Listener", pivot)->AddComponent<AudioListener>();
   GameObject* view = engine.CreateObject("MainCamera", pivot);
@@ -64,7 +70,40 @@ void CameraRig(Engine& engine, GamePlayManager& manager) {
   manager._camera = rig;
 }
 
-void Vehicles(Engine& engine, GamePlayManager& manager) {
+// What the track triggers and the win sequences show: the mode-1 win shot and
+// the checkpoint sound.
+struct WinPieces {
+  GameObject* winCamera = nullptr;
+  AudioSource* checkpointSound = nullptr;
+};
+
+WinPieces BuildWinPieces(Engine& engine, const GamePlayManager& manager) {
+  WinPieces pieces;
+  // On the rig, so the shot finds the vehicle wherever the finish is.
+  pieces.winCamera = engine.CreateObject("WinCamera", manager._camera.Get());
+  pieces.winCamera->transform().SetLocalPosition({-4.0f, 5.0f, -14.0f});
+  pieces.winCamera->AddComponent<Camera>();
+  pieces.winCamera->SetActive(false);
+  pieces.checkpointSound = engine.CreateObject("CheckpointSound")->AddComponent<AudioSource>();
+  pieces.checkpointSound->SetClip(AudioClip::Make("checkpoint", 1.0));
+  pieces.checkpointSound->playOnAwake = false;
+  return pieces;
+}
+
+// The track-trigger reactions of a vehicle, with the glide marks the builder put on it.
+void TrackReactions(GameObject& vehicle, GamePlayManager& manager, const WinPieces& pieces) {
+  auto* reactions = vehicle.AddComponent<CompleteFail>();
+  reactions->career = &manager;
+  Transform* glideFrom = vehicle.transform().Find(VehicleBuilder::kCameraMark1);
+  Transform* glideTo = vehicle.transform().Find(VehicleBuilder::kCameraMark2);
+  reactions->campos1 = glideFrom ? glideFrom->gameObject() : nullptr;
+  reactions->campos2 = glideTo ? glideTo->gameObject() : nullptr;
+  reactions->win_cam = pieces.winCamera;
+  reactions->camFlashEffectf = pieces.checkpointSound;
+  reactions->DoTweenIDs = VehicleBuilder::JumpAnimationIds();
+}
+
+void Vehicles(Engine& engine, GamePlayManager& manager, const WinPieces& pieces) {
   const nlohmann::json& list = GameConfig::Node("/vehicles");
   if (!list.is_array() || list.empty()) Log::Error("Gameplay scene: no \"vehicles\" in the configuration");
   GameObject* vehicles = engine.CreateObject("Vehicles");
@@ -78,7 +117,7 @@ void Vehicles(Engine& engine, GamePlayManager& manager) {
     nos->minFOV = kMinFov;
     nos->MaxFOV = kMaxFov;
     manager._cars.emplace_back(vehicle);
-    // The track-trigger reactions of the vehicle join here.
+    TrackReactions(*vehicle, manager, pieces);
     GameObject* model = engine.CreateObject("CutSceneCar" + std::to_string(i), models);
     model->SetActive(false);
     manager._cut_scenes_cars.emplace_back(model);
@@ -138,17 +177,6 @@ void Music(Engine& engine, GamePlayManager& manager) {
   manager.mediaPlayer = playerObject;
 }
 
-// What the track triggers and the win sequences show: the mode-1 win shot and
-// the checkpoint sound.
-void WinPieces(Engine& engine) {
-  GameObject* winCamera = engine.CreateObject("WinCamera");
-  winCamera->AddComponent<Camera>();
-  winCamera->SetActive(false);
-  auto* sound = engine.CreateObject("CheckpointSound")->AddComponent<AudioSource>();
-  sound->SetClip(AudioClip::Make("checkpoint", 1.0));
-  sound->playOnAwake = false;
-}
-
 }  // namespace
 
 void BuildGameplayScene(Engine& engine, int mode) {
@@ -157,12 +185,16 @@ void BuildGameplayScene(Engine& engine, int mode) {
   manager->respawn_counter = kRespawns;
   StartMarks(engine, *manager);
   CameraRig(engine, *manager);
-  Vehicles(engine, *manager);
+  const WinPieces pieces = BuildWinPieces(engine, *manager);
+  Vehicles(engine, *manager, pieces);
   Levels(engine, *manager, mode);
   StartLine(engine, *manager);
   Music(engine, *manager);
-  WinPieces(engine);
   GameplayHudBuilder(engine, *manager).Build();
+  // A revive puts the vehicle back on its last checkpoint.
+  manager->CarSpawn_Event.AddListener(BoundCall(Ref<Component>(manager), "respawnCar"));
+  // Woken after the controller, which lowers what an earlier scene left pending.
+  engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }
 
 void RegisterGameplayScenes(SceneCatalog& catalog) {

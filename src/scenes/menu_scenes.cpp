@@ -25,6 +25,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "progress/pref_keys.h"
+#include "rewards/grantreward.h"
 #include "scenes/game_config.h"
 #include "scenes/ui_builder.h"
 
@@ -466,6 +467,8 @@ void BuildMainMenuScene(Engine& engine) {
   menu->vehicle_try_popup = Popup(b, canvas, "VehicleTryPopup", "Vehicle unlocked for the next level");
   menu->level_try_popup = Popup(b, canvas, "LevelTryPopup", "Level unlocked for one try");
   BuildLoadingScreens(b, canvas);
+  // Woken after the menu, which lowers the pending flags an earlier visit left.
+  engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }
 
 }  // namespace stunt

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "game/checkpoint.h"
+#include "game/grari.h"
+#include "game/new_finish_f.h"
+#include "game/on_hit.h"
 #include "game/track_plan.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -259,8 +263,21 @@ void TrackBuilder::Finish(float length) {
   camera->transform().SetLocalPosition({-8.0f, 3.0f, -12.0f});
   camera->AddComponent<Camera>();
   camera->SetActive(false);
-  engine_.CreateObject("CarPose", stage)->transform().SetLocalPosition({0.0f, VehicleBuilder::kRideHeight, 0.0f});
-  engine_.CreateObject("Spectators", stage)->SetActive(false);
+  GameObject* pose = engine_.CreateObject("CarPose", stage);
+  pose->transform().SetLocalPosition({0.0f, VehicleBuilder::kRideHeight, 0.0f});
+  GameObject* spectators = engine_.CreateObject("Spectators", stage);
+  spectators->SetActive(false);
+  auto* cutScene = stage->AddComponent<NewFinishF>();
+  cutScene->camf = camera;
+  cutScene->carposf = pose;
+  cutScene->allcharsanim = spectators;
+  // Waits for the win sequence to switch it on.
+  cutScene->SetEnabled(false);
+
+  // The sponsor's wheel turning over the line.
+  GameObject* wheel = engine_.CreateObject("FinishWheel", level_);
+  wheel->transform().SetLocalPosition({line, y_ + 12.0f, 2.0f});
+  wheel->AddComponent<grari>()->speed = 2.0f;
 
   Append(x0 + length, y_);
   Append(x0 + length, y_ + kBarrierHeight);
@@ -319,6 +336,7 @@ void TrackBuilder::Checkpoint(float x) {
   savepoint->SetTag("Savepoint");
   savepoint->transform().SetLocalPosition({x, height, 0.0f});
   savepoint->AddComponent<BoxCollider>(Vector2{2.0f, 10.0f}, Vector2{0.0f, 4.0f})->SetTrigger(true);
+  savepoint->AddComponent<stunt::Checkpoint>();
   GameObject* mark = engine_.CreateObject("RespawnPoint", savepoint);
   mark->transform().SetLocalPosition({0.0f, VehicleBuilder::kRideHeight + 0.3f, 0.0f});
   mark->transform().SetLocalEulerAngles({0.0f, 0.0f, slope});
@@ -336,6 +354,7 @@ void TrackBuilder::Pedestrian(float x) {
   walker->AddComponent<BoxCollider>(Vector2{0.6f, 1.8f}, Vector2{0.0f, 0.9f})->SetTrigger(true);
   GameObject* ragdoll = engine_.CreateObject("Ragdoll", spot);
   ragdoll->SetActive(false);
+  walker->AddComponent<OnHit>()->ragdoll = ragdoll;
 }
 
 }  // namespace stunt

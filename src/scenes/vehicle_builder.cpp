@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/packages/tween.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/circle_collider.h"
@@ -102,9 +103,39 @@ GameObject* VehicleBuilder::Build(const Ratings& ratings, int index, GameObject*
   vehicle->AddComponent<Autopilot>()->SetEnabled(false);
 
   // The two camera marks the finish glide heads for, beside and ahead of the vehicle.
-  engine_.CreateObject("CamPos1", vehicle)->transform().SetLocalPosition({-6.0f, 2.5f, -9.0f});
-  engine_.CreateObject("CamPos2", vehicle)->transform().SetLocalPosition({7.0f, 1.5f, -7.0f});
+  engine_.CreateObject(kCameraMark1, vehicle)->transform().SetLocalPosition({-6.0f, 2.5f, -9.0f});
+  engine_.CreateObject(kCameraMark2, vehicle)->transform().SetLocalPosition({7.0f, 1.5f, -7.0f});
+  Model(vehicle);
   return vehicle;
+}
+
+std::vector<std::string> VehicleBuilder::JumpAnimationIds() { return {"jump_roll", "jump_wobble"}; }
+
+void VehicleBuilder::Model(GameObject* vehicle) {
+  auto* tween = engine_.CreateObject(kModel, vehicle)->AddComponent<Tween>();
+  const std::vector<std::string> jumps = JumpAnimationIds();
+  Tween::Animation roll;
+  roll.id = jumps[0];
+  roll.kind = Tween::Kind::Rotate;
+  roll.to = {360.0f, 0.0f, 0.0f};
+  roll.relative = true;
+  roll.duration = 0.9;
+  roll.ease = TweenEase::InOutQuad;
+  tween->Add(roll);
+  Tween::Animation wobble;
+  wobble.id = jumps[1];
+  wobble.kind = Tween::Kind::PunchRotation;
+  wobble.to = {0.0f, 0.0f, 12.0f};
+  wobble.duration = 0.8;
+  wobble.vibrato = 6;
+  tween->Add(wobble);
+  Tween::Animation grow;
+  grow.id = kFinishAnimation;
+  grow.kind = Tween::Kind::PunchScale;
+  grow.to = {0.2f, 0.2f, 0.2f};
+  grow.duration = 1.2;
+  grow.vibrato = 4;
+  tween->Add(grow);
 }
 
 GameObject* VehicleBuilder::Wheel(GameObject* vehicle, const std::string& name, float x, float friction) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,8 @@ class GameObject;
 
 // Builds the drivable vehicles of the gameplay scenes from the "vehicles"
 // entries of the configuration: a chassis on two sprung, motor-driven wheels,
-// with the nitro sound, the boost, the autopilot and the camera marks. Its
+// with the nitro sound, the boost, the autopilot, the camera marks of the
+// finish glide and a body model with the jump and finish animations. Its
 // handling follows the ratings the vehicle screen shows (each 0..1).
 class VehicleBuilder {
  public:
@@ -47,6 +49,15 @@ class VehicleBuilder {
   // Height of the chassis centre above the road when the car stands on it.
   static constexpr float kRideHeight = -kAxleOffsetY + kWheelRadius;
 
+  // The marks the finish glide heads for, children of the vehicle.
+  static constexpr const char* kCameraMark1 = "CamPos1";
+  static constexpr const char* kCameraMark2 = "CamPos2";
+  // The body model child; its animations leave the physics alone.
+  static constexpr const char* kModel = "Model";
+  // Ids of the body's jump animations (a ramp end picks one) and of its finish animation.
+  static std::vector<std::string> JumpAnimationIds();
+  static constexpr const char* kFinishAnimation = "scaling";
+
   explicit VehicleBuilder(Engine& engine) : engine_(engine) {}
 
   // An inactive vehicle object named "Vehicle<index>" under `parent`.
@@ -54,6 +65,7 @@ class VehicleBuilder {
 
  private:
   GameObject* Wheel(GameObject* vehicle, const std::string& name, float x, float friction);
+  void Model(GameObject* vehicle);
 
   Engine& engine_;
 };

@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/autopilot.h"
+#include "game/complete_fail.h"
+#include "game/game_play_manager.h"
+#include "gameplay_rig.h"
+#include "platform/packages/follow_camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "progress/progress_rules.h"
+#include "support/test_ads_controller.h"
+
+namespace stunt {
+namespace {
+
+using testing::GameplayRig;
+using testing::Shown;
+using testing::TestAdsController;
+using RewardMode = TestAdsController::RewardMode;
+
+class LevelOutcomeTest : public ::testing::Test, public GameplayRig {
+ protected:
+  // The level, driving, with a placement controller the test steers.
+  GamePlayManager& Ready(int mode, int level) {
+    GamePlayManager& m = Play(mode, level);
+    ads = engine.CreateObject("TestAds")->AddComponent<TestAdsController>();
+    m.skipCounterScene();
+    engine.Frame();
+    return m;
+  }
+  // A won level whose reward panel is up, paying `earning`.
+  GamePlayManager& Won(int mode, int level, int earning) {
+    GamePlayManager& m = Ready(mode, level);
+    m.LevelComplete();
+    PrefStore::SetInt(PrefKeys::TotalEarning, 1000);
+    m.earning = earning;
+    return m;
+  }
+  static int Coins() { return PrefStore::GetInt(PrefKeys::TotalEarning); }
+  int Count(const std::string& event) {
+    const auto names = Events();
+    return static_cast<int>(std::count(names.begin(), names.end(), event));
+  }
+  // The multiplier mark whose highlight is on; -1 for none, -2 for several.
+  static int Highlighted(const GamePlayManager& m) {
+    int shown = -1;
+    for (size_t i = 0; i < m.X_values.size(); ++i) {
+      if (m.X_values[i]->Child(1)->activeSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
+    }
+    return shown;
+  }
+
+  TestAdsController* ads = nullptr;
+};
+
+// --- Win ------------------------------------------------------------------------------
+
+TEST_F(LevelOutcomeTest, AWinPaysTheRangeOfItsModeAndLevel) {
+  struct Case {
+    int mode;
+    int level;
+    int min;
+    int max;
+  };
+  constexpr int kDraws = 2000;
+  for (const Case& c : {Case{0, 24, 100, 300}, Case{0, 25, 150, 400}, Case{1, 40, 100, 300}, Case{1, 25, 100, 300}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " level " << c.level);
+    GamePlayManager& m = Ready(c.mode, c.level);
+    std::set<int> seen;
+    for (int draw = 0; draw < kDraws; ++draw) {
+      GamePlayManager::isLevelComplete = false;
+      const int before = Coins();
+      m.LevelComplete();
+      ASSERT_EQ(Coins(), before + m.earning);
+      seen.insert(m.earning);
+    }
+    EXPECT_EQ(*seen.begin(), c.min);
+    EXPECT_EQ(*seen.rbegin(), c.max);
+    EXPECT_EQ(static_cast<int>(seen.size()), c.max - c.min + 1);
+  }
+}
+
+TEST_F(LevelOutcomeTest, AWinUnlocksTheNextLevelOnceReportsItAndShowsTheRewardPanel) {
+  struct Case {
+    int mode;
+    int level;
+    int progress;
+    int dummyLevel;
+    int progressAfter;
+    const char* event;
+  };
+  const Case cases[] = {
+      {0, 24, 23, 0, 24, "mode1_lvl24_win"},
+      {0, 5, 10, 0, 10, "mode1_lvl5_win"},  // an older level
+      {1, 40, 39, 0, 40, "mode2_lvl40_win"},
+      {1, 49, 48, 0, 48, "mode2_lvl49_win"},  // progress stops at 48
+      {0, 12, 3, 1, 3, "mode1_lvl12_win_from_video"},
+      {1, 4, 3, 1, 3, "mode2_lvl4_win_from_video"},  // the next level, but on trial
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    PrefStore::SetInt(PrefKeys::DummyLevel, c.dummyLevel);
+    PrefStore::SetInt(ProgressRules::ProgressKey(c.mode), c.progress);
+    PrefStore::SetInt(PrefKeys::TotalEarning, 50);
+    GamePlayManager& m = Ready(c.mode, c.level);
+    // The vehicle's model would still stand on the finish stage in mode 0.
+    m._cut_scenes_cars[static_cast<size_t>(m.carIndex)]->SetActive(true);
+    engine.clock().SetTimeScale(0.1f);
+    log.Clear();
+
+    m.LevelComplete();
+    m.LevelComplete();
+    EXPECT_TRUE(GamePlayManager::isLevelComplete);
+    EXPECT_EQ(PrefStore::GetInt(ProgressRules::ProgressKey(c.mode)), c.progressAfter);
+    EXPECT_EQ(log.Contains("LEVELS COMPLETED--->>> : " + std::to_string(c.progressAfter)),
+              c.progressAfter != c.progress);
+    EXPECT_EQ(Coins(), 50 + m.earning);
+    EXPECT_EQ(Count(c.event), 1);
+    EXPECT_EQ(m.current_earning->text, std::to_string(m.earning));
+    EXPECT_EQ(m.total_earning->text, std::to_string(50 + m.earning));
+    EXPECT_TRUE(Shown(m.ads_panel));
+    EXPECT_FALSE(Shown(m._cars[static_cast<size_t>(m.carIndex)]));
+    EXPECT_FALSE(Shown(m._levels[static_cast<size_t>(c.level - 1)]));
+    EXPECT_EQ(Shown(m._cut_scenes_cars[static_cast<size_t>(m.carIndex)]), c.mode != 0);
+    EXPECT_FLOAT_EQ(engine.clock().TimeScale(), 1.0f);
+  }
+}
+
+// --- Doubling and multiplier ------------------------------------------------------------
+
+TEST_F(LevelOutcomeTest, DoublingPaysTwiceTheWinAgainAndTheOlderVariantDoublesWhatTheMultiplierWorksOn) {
+  struct Case {
+    const char* operation;
+    int paid;
+    int shown;
+    int multiplied;  // what the multiplier multiplies
+  };
+  for (const Case& c : {Case{"double_coins_videonew", 400, 200, 200}, Case{"double_reward", 400, 400, 400}}) {
+    SCOPED_TRACE(c.operation);
+    GamePlayManager& m = Won(0, 3, 200);
+
+    ads->rewardMode = RewardMode::Refuse;
+    ASSERT_TRUE(CallOperation(m, c.operation, std::nullopt, nullptr));
+    engine.RunFor(4.0);
+    EXPECT_EQ(Coins(), 1000);
+    EXPECT_TRUE(Shown(m.ads_panel));
+    EXPECT_FALSE(Shown(m.xmulty_popup));
+
+    ads->rewardMode = RewardMode::Grant;
+    ASSERT_TRUE(CallOperation(m, c.operation, std::nullopt, nullptr));
+    EXPECT_EQ(Coins(), 1000 + c.paid);
+    EXPECT_EQ(m.current_earning->text, std::to_string(c.shown));
+    EXPECT_EQ(m.total_earning->text, std::to_string(1000 + c.paid));
+    EXPECT_TRUE(Shown(m.double_rewared_popup));
+    EXPECT_FALSE(GamePlayManager::reward_double);
+    engine.RunFor(2.9);
+    EXPECT_TRUE(Shown(m.ads_panel));
+    engine.RunFor(0.2);
+    EXPECT_FALSE(Shown(m.ads_panel) || Shown(m.double_rewared_popup));
+    ASSERT_TRUE(Shown(m.xmulty_popup));
+    m.cancel_xmulti_invokes();
+    EXPECT_EQ(m.rewarded_cash, c.multiplied * m.x_value);
+    EXPECT_EQ(m.multy_text->text, std::to_string(m.rewarded_cash));
+  }
+}
+
+TEST_F(LevelOutcomeTest, ClosingTheRewardPanelSkipsTheDoublingForGood) {
+  GamePlayManager& m = Won(0, 3, 200);
+  m.close_ads_panel();
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::CloseAdsPanel), 1);
+  EXPECT_FALSE(Shown(m.ads_panel));
+  EXPECT_TRUE(Shown(m.xmulty_popup));
+  EXPECT_EQ(ads->interstitials, 1);
+  EXPECT_EQ(Coins(), 1000);
+}
+
+TEST_F(LevelOutcomeTest, TheNeedleSweepsZeroToSeventyAndItsTenthsPickTheMultiplier) {
+  GamePlayManager& m = Won(1, 3, 150);
+  m.open_xmulti();
+  m.cancel_xmulti_invokes();
+  struct Step {
+    int from;
+    int to;
+    int multiplier;
+  };
+  // Each row is one step from `from` in the direction the previous row left.
+  const Step steps[] = {{9, 10, 2}, {10, 11, 3}, {19, 20, 3}, {20, 21, 4}, {60, 61, 8},
+                        {69, 70, 8}, {70, 69, 8}, {51, 50, 6}, {11, 10, 2}, {1, 0, 2}, {0, 1, 2}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(::testing::Message() << s.from << " -> " << s.to);
+    m.X_slider->SetValue(static_cast<float>(s.from));
+    m.move_needle();
+    EXPECT_EQ(m.X_slider->value(), static_cast<float>(s.to));
+    EXPECT_EQ(m.x_value, s.multiplier);
+    EXPECT_EQ(m.X_multy, s.multiplier - 2);
+    EXPECT_EQ(Highlighted(m), s.multiplier - 2);
+    EXPECT_EQ(m.rewarded_cash, 150 * s.multiplier);
+    EXPECT_EQ(m.multy_text->text, std::to_string(150 * s.multiplier));
+    EXPECT_EQ(m.multy_text1->text, m.multy_text->text);
+  }
+}
+
+TEST_F(LevelOutcomeTest, TheMultiplierPanelRunsItsNeedleOffersItsDeclineLateAndPaysOnlyOnline) {
+  GamePlayManager& m = Won(0, 3, 100);
+  m.X_slider->SetValue(30);
+  m.close_ads_panel();
+  engine.RunFor(0.5);
+  const float moved = m.X_slider->value();
+  EXPECT_GT(moved, 40.0f);  // rising first, from where it stood
+  // The video button's press stops the needle where it is.
+  GameObject* videoButton = m.xmulty_popup->transform().Find("MultiplyButton")->gameObject();
+  device.SetInternetReachability(NetworkReachability::NotReachable);
+  videoButton->GetComponent<Button>()->Click();
+  const float stopped = m.X_slider->value();
+  engine.RunFor(0.5);
+  EXPECT_EQ(m.X_slider->value(), stopped);
+  EXPECT_EQ(ads->rewardedRequests, 0);  // offline, the video button does nothing more
+  EXPECT_FALSE(Shown(m.nothanks_on_xmulti));
+  engine.RunFor(3.6);
+  EXPECT_TRUE(Shown(m.nothanks_on_xmulti));
+
+  device.SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+  const int offered = m.rewarded_cash;
+  videoButton->GetComponent<Button>()->Click();
+  EXPECT_EQ(Coins(), 1000 + offered);
+  EXPECT_EQ(m.current_earning->text, std::to_string(offered));
+  EXPECT_EQ(m.total_earning->text, std::to_string(1000 + offered));
+  EXPECT_TRUE(Shown(m.xmult_rewarded_popup));
+  engine.RunFor(3.1);
+  EXPECT_FALSE(Shown(m.xmulty_popup) || Shown(m.xmult_rewarded_popup));
+  ASSERT_TRUE(Shown(m.popup_car_offers));
+  EXPECT_FALSE(Shown(m.nothanks_on_offer));
+  engine.RunFor(2.6);
+  EXPECT_TRUE(Shown(m.nothanks_on_offer));
+}
+
+TEST_F(LevelOutcomeTest, AVideoTrialWinPaysKeepsProgressAndGoesHomeAfterTheMultiplier) {
+  struct Case {
+    bool watchMultiplier;
+    int showadshere;
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 7}}) {
+    SCOPED_TRACE(c.watchMultiplier ? "multiplier video" : "multiplier declined");
+    menuLoads = 0;
+    PrefStore::SetInt(PrefKeys::DummyLevel, 1);
+    PrefStore::SetInt(PrefKeys::LevelsCompleted, 3);
+    PrefStore::SetInt(PrefKeys::TotalEarning, 0);
+    GamePlayManager& m = Ready(0, 4);
+    const int reported = Count("mode1_lvl4_win_from_video");
+    m.LevelComplete();
+    EXPECT_GE(Coins(), 100);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::LevelsCompleted), 3);
+    EXPECT_EQ(Count("mode1_lvl4_win_from_video"), reported + 1);
+
+    m.close_ads_panel();
+    PrefStore::SetInt(PrefKeys::ShowAdsHere, 7);
+    if (c.watchMultiplier) {
+      m.x_multi_video();
+      engine.RunFor(3.1);
+    } else {
+      m.close_xmulti();
+    }
+    EXPECT_FALSE(Shown(m.popup_car_offers));
+    EXPECT_TRUE(GamePlayManager::loadingHome);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyLevel), 0);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::SelectedLevelNumber), 4);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::ShowAdsHere), c.showadshere);
+    EXPECT_TRUE(Shown(m.loadingPanel));
+    engine.RunFor(8.3);
+    EXPECT_EQ(menuLoads, 1);
+  }
+}
+
+// --- Vehicle offer ------------------------------------------------------------------------
+
+TEST_F(LevelOutcomeTest, BrowsingTheOffersStopsAtBothEnds) {
+  GamePlayManager& m = Won(0, 3, 100);
+  m.cars_popup();
+  struct Press {
+    bool right;
+    int carNo;
+    bool left;
+    bool rightShown;
+  };
+  const Press presses[] = {{false, 0, false, true}, {true, 1, true, true},  {true, 2, true, true},
+                           {true, 3, true, true},   {true, 4, true, true},  {true, 5, true, true},
+                           {true, 6, true, true},   {true, 7, true, true},  {true, 8, true, false},
+                           {true, 8, true, false},  {false, 7, true, true}, {false, 6, true, true}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(::testing::Message() << (p.right ? "right" : "left") << " to " << p.carNo);
+    if (p.right) {
+      m.Rightbtn();
+    } else {
+      m.leftbtn();
+    }
+    EXPECT_EQ(m.car_no, p.carNo);
+    EXPECT_EQ(Shown(m.left_btn), p.left);
+    EXPECT_EQ(Shown(m.right_btn), p.rightShown);
+    for (size_t i = 0; i < m.offers_cars.size(); ++i) EXPECT_EQ(Shown(m.offers_cars[i]), static_cast<int>(i) == p.carNo);
+  }
+}
+
+TEST_F(LevelOutcomeTest, ALentVehicleComesWithTheNextLevelAndTheOfferRollThereNeverOffersIt) {
+  PrefStore::SetInt(PrefKeys::SelectedVehicleIndex, 1);
+  GamePlayManager& m = Won(0, 6, 100);
+  m.cars_popup();
+
+  ads->rewardMode = RewardMode::Refuse;
+  m.get_rewarded_car(4);
+  EXPECT_TRUE(GamePlayManager::free_car);
+  EXPECT_EQ(m.give_car, 4);
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyCar), 4);
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 0);
+  EXPECT_TRUE(Shown(m.popup_car_offers));
+
+  ads->rewardMode = RewardMode::Grant;
+  m.offers_cars[3]->SetActive(true);
+  m.offers_cars[3]->transform().Find("GetButton")->gameObject()->GetComponent<Button>()->Click();
+  EXPECT_FALSE(GamePlayManager::free_car);
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 1);
+  EXPECT_FALSE(Shown(m.popup_car_offers));
+  EXPECT_TRUE(GamePlayManager::loadingnext);
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::SelectedLevelNumber), 7);
+
+  ASSERT_TRUE(engine.RunUntil([] { return GamePlayManager::instance && GamePlayManager::instance->currentLevel == 7; },
+                              10.0));
+  GamePlayManager& next = Manager();
+  EXPECT_EQ(next.carIndex, 4);
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 0);
+  for (int roll = 0; roll < 300; ++roll) {
+    next.set_rendom_vehicle_for_level_win();
+    ASSERT_NE(next.give_car, 4);
+  }
+}
+
+TEST_F(LevelOutcomeTest, DecliningTheOfferShowsTheLevelCompletePanelAndItsButtonsThreeSecondsLater) {
+  GamePlayManager& m = Won(0, 6, 100);
+  PrefStore::SetInt(PrefKeys::UseDummyCar, 1);
+  m.cars_popup();
+  engine.clock().SetTimeScale(0.1f);
+  m.close_popup();
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 0);
+  EXPECT_FALSE(Shown(m.popup_car_offers));
+  EXPECT_TRUE(Shown(m.LevelCompletePanel));
+  EXPECT_FLOAT_EQ(engine.clock().TimeScale(), 1.0f);
+  engine.RunFor(2.9);
+  EXPECT_FALSE(Shown(m.win_btns) || Shown(m.loose_btns));
+  engine.RunFor(0.2);
+  EXPECT_TRUE(Shown(m.win_btns) && Shown(m.loose_btns));
+  EXPECT_TRUE(m.loose_btns->activeInHierarchy());
+}
+
+// --- Crash, revive and failure ----------------------------------------------------------------
+
+TEST_F(LevelOutcomeTest, ARevivedVehicleDrivesOnFromItsCheckpointAndASecondCrashRaisesNoOffer) {
+  Log::SetConsoleEnabled(false);
+  GamePlayManager& m = Ready(0, 2);
+  Autopilot* pilot = Autopilot::Live();
+  pilot->crash();
+  ASSERT_TRUE(engine.RunUntil([&] { return pilot->reachedCrash; }, 60.0, 0.05));
+  EXPECT_TRUE(GamePlayManager::revive_ad);
+  ASSERT_TRUE(Shown(m.revive_panel));
+
+  m.revive_panel_video_button();
+  EXPECT_TRUE(Shown(m.revived_popup));
+  engine.RunFor(3.1);
+  EXPECT_FALSE(Shown(m.revived_popup) || Shown(m.revive_panel));
+  // The revive reaction of the scene puts the vehicle back on its last checkpoint.
+  EXPECT_TRUE(m.CarSpawn_Bool);
+  engine.RunFor(2.0);
+  EXPECT_NEAR(Vector3::Distance(m.rccCar->transform().Position(), m.checkpointTransform->transform().Position()), 0.0f,
+              3.0f);
+
+  pilot->crash();
+  ASSERT_TRUE(engine.RunUntil([&] { return pilot->reachedCrash; }, 60.0, 0.05));
+  EXPECT_FALSE(Shown(m.revive_panel));
+  EXPECT_FALSE(GamePlayManager::isLevelFailed);
+  EXPECT_EQ(ads->rewardedRequests, 1);
+}
+
+TEST_F(LevelOutcomeTest, DecliningTheReviveFailsTheLevelOnce) {
+  struct Case {
+    int mode;
+    int dummyLevel;
+    const char* event;
+  };
+  for (const Case& c : {Case{0, 0, "mode1_lvl3_fail"}, Case{1, 1, "mode2_lvl3_fail_from_video"}}) {
+    SCOPED_TRACE(c.event);
+    PrefStore::SetInt(PrefKeys::DummyLevel, c.dummyLevel);
+    GamePlayManager& m = Ready(c.mode, 3);
+    m._cut_scenes_cars[static_cast<size_t>(m.carIndex)]->SetActive(true);
+    GamePlayManager::revive_ad = true;
+    m.revive_panel->SetActive(true);
+    engine.clock().SetTimeScale(0.1f);
+
+    m.no_thanks_on_revive();
+    m.no_thanks_on_revive();
+    EXPECT_TRUE(GamePlayManager::isLevelFailed);
+    EXPECT_FALSE(m._camera->GetComponent<FollowCamera>()->enabled());
+    EXPECT_FALSE(Shown(m.revive_panel));
+    EXPECT_TRUE(Shown(m.levelFailPanel));
+    EXPECT_FALSE(Shown(m.rccCar->gameObject()) || Shown(m._levels[2]));
+    EXPECT_EQ(Shown(m._cut_scenes_cars[static_cast<size_t>(m.carIndex)]), c.mode != 0);
+    EXPECT_FLOAT_EQ(engine.clock().TimeScale(), 1.0f);
+    EXPECT_EQ(ads->interstitials, 1);
+    EXPECT_EQ(Count(c.event), 1);
+    engine.RunFor(2.4);
+    EXPECT_FALSE(Shown(m.loose_btns));
+    engine.RunFor(0.2);
+    EXPECT_TRUE(m.loose_btns->activeInHierarchy());
+  }
+}
+
+// --- During the level: skip and gift box -----------------------------------------------------------
+
+TEST_F(LevelOutcomeTest, SkippingALevelUnlocksTheNextOnlyWhenItIsTheNextOneAndMovesOn) {
+  struct Case {
+    int progress;
+    int progressAfter;
+  };
+  for (const Case& c : {Case{4, 5}, Case{9, 9}}) {
+    SCOPED_TRACE(::testing::Message() << "progress " << c.progress);
+    PrefStore::SetInt(PrefKeys::LevelsCompleted, c.progress);
+    GamePlayManager& m = Ready(0, 5);
+
+    ads->rewardMode = RewardMode::Refuse;
+    m.skip_level_button->GetComponent<Button>()->Click();
+    EXPECT_TRUE(GamePlayManager::skip_level);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::LevelsCompleted), c.progress);
+
+    ads->rewardMode = RewardMode::Grant;
+    engine.clock().SetTimeScale(0.1f);
+    m.skip_this_level();
+    EXPECT_FALSE(GamePlayManager::skip_level);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::LevelsCompleted), c.progressAfter);
+    EXPECT_TRUE(Shown(m.level_skipped_popup));
+    EXPECT_FLOAT_EQ(engine.clock().TimeScale(), 1.0f);
+    engine.RunFor(2.9);
+    EXPECT_FALSE(Shown(m.loadingPanel));
+    engine.RunFor(0.2);
+    EXPECT_FALSE(Shown(m.level_skipped_popup));
+    EXPECT_TRUE(Shown(m.loadingPanel));
+    EXPECT_TRUE(GamePlayManager::loadingnext);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::SelectedLevelNumber), 6);
+  }
+}
+
+TEST_F(LevelOutcomeTest, TheGiftBoxPays350OnceAPressAndComesBackThreeToSevenSecondsLater) {
+  GamePlayManager& m = Ready(1, 8);
+  PrefStore::SetInt(PrefKeys::TotalEarning, 20);
+  ASSERT_TRUE(engine.RunUntil([&] { return Shown(m.Gift_box->gameObject()); }, 8.0));
+  ads->rewardMode = RewardMode::Hold;
+  m.Gift_box->Click();
+  m.Gift_box->Click();  // the double tap is refused
+  EXPECT_EQ(ads->rewardedRequests, 1);
+  ads->GrantPending();
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), 370);
+  EXPECT_TRUE(Shown(m.coins_aded));
+  EXPECT_FALSE(Shown(m.Gift_box->gameObject()));
+  engine.RunFor(2.1);
+  EXPECT_FALSE(Shown(m.coins_aded));
+  EXPECT_FALSE(m.isbuttontouched);
+  ASSERT_TRUE(engine.RunUntil([&] { return Shown(m.Gift_box->gameObject()); }, 6.0));
+
+  ads->rewardMode = RewardMode::Refuse;
+  m.Gift_box->Click();
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), 370);
+  EXPECT_TRUE(Shown(m.Gift_box->gameObject()));
+}
+
+TEST_F(LevelOutcomeTest, WithoutAPlacementControllerAnOfferAsksForNothingAndRaisesNoFlag) {
+  GamePlayManager& m = Play(0, 3);
+  m.skipCounterScene();
+  engine.Destroy(AllAdsController::instance->gameObject());
+  engine.Frame();
+  log.Clear();
+  m.skip_this_level();
+  m.double_reward();
+  m.get_rewarded_car(3);
+  m.double_coins_videonew();
+  EXPECT_FALSE(GamePlayManager::skip_level || GamePlayManager::reward_double || GamePlayManager::free_car);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 4);
+
+  log.Clear();
+  m.get_rewarded_car(42);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_NE(PrefStore::GetInt(PrefKeys::DummyCar), 42);
+}
+
+}  // namespace
+}  // namespace stunt

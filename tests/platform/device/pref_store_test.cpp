@@ -1,5 +1,6 @@
 #include "platform/device/pref_store.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,13 +245,21 @@ TEST_F(PrefStoreTest, ALockedFileDefersTheCommitWithoutLosingIt) {
 
 TEST_F(PrefStoreTest, CheckpointsMoveTheLogIntoTheFileOffTheGameThread) {
   auto store = PrefStore::Open(folder.Path());
+  // Every 100 frames the game pauses and waits (up to 10 s, for a loaded
+  // machine) until the checkpointer has caught up, so the log must be reused.
+  const auto waitForCheckpoint = [&](std::uint64_t before) {
+    for (int i = 0; i < 2000 && store->GetStats().checkpoints == before; ++i) usleep(5000);
+    return store->GetStats().checkpoints > before;
+  };
   for (int frame = 0; frame < 600; ++frame) {
     store->WriteString("slider", std::string(3000, static_cast<char>('a' + frame % 26)));
     store->EndOfFrame();
-    usleep(500);  // frames leave the checkpointer time to catch up with the log
+    if (frame % 100 == 99) {
+      const std::uint64_t before = store->GetStats().checkpoints;
+      store->OnApplicationPause(true);
+      ASSERT_TRUE(waitForCheckpoint(before)) << "no checkpoint after frame " << frame;
+    }
   }
-  store->OnApplicationPause(true);
-  for (int i = 0; i < 200 && store->GetStats().checkpoints == 0; ++i) usleep(5000);
   EXPECT_GT(store->GetStats().checkpoints, 0u);
   // The log is reused after a checkpoint instead of growing with every commit.
   EXPECT_LT(std::filesystem::file_size(SavePath() + "-wal"), 600u * 4096u);

@@ -1,5 +1,6 @@
 #include "ad_policy/all_ads_controller.h"
 
+#include "ads/full_screen_ad_listener.h"
 #include "analytics/firebase_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/reset_registry.h"
@@ -10,6 +11,20 @@ Ref<AllAdsController> AllAdsController::instance;
 
 namespace {
 const bool kResetInstance = ResetRegistry::Add([] { AllAdsController::instance.Reset(); });
+
+// The full-screen ad units below this layer reach the live controller
+// through this listener, registered while a controller is the instance.
+class PlacementListener : public FullScreenAdListener {
+ public:
+  void OnFullScreenAdOpened() override {
+    if (AllAdsController* controller = AllAdsController::instance.Get()) controller->OnFullScreenAdOpened();
+  }
+  void OnFullScreenAdClosed() override {
+    if (AllAdsController* controller = AllAdsController::instance.Get()) controller->OnFullScreenAdClosed();
+  }
+};
+
+PlacementListener placementListener;
 }  // namespace
 
 const ClassBindings* AllAdsController::GetBindings() const {
@@ -19,10 +34,15 @@ const ClassBindings* AllAdsController::GetBindings() const {
   return &bindings;
 }
 
-void AllAdsController::Awake() { instance = this; }
+void AllAdsController::Awake() {
+  instance = this;
+  FullScreenAdListener::Register(&placementListener);
+}
 
 void AllAdsController::OnDestroy() {
-  if (instance.Get() == this) instance.Reset();
+  if (instance.Get() != this) return;
+  instance.Reset();
+  FullScreenAdListener::Unregister(&placementListener);
 }
 
 void AllAdsController::ShowInterstitial(Action continuation) { RunAction(continuation); }

@@ -9,6 +9,7 @@
 #include "game/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_catalog.h"
+#include "scenes/ad_format_builder.h"
 #include "scenes/delayed_operation.h"
 #include "scenes/game_config.h"
 #include "scenes/ui_builder.h"
@@ -86,6 +87,7 @@ void BuildAdServices(Engine& engine) {
   GameObject* root = engine.CreateObject("AdManager");
   auto* manager = root->AddComponent<AdManager>();
   manager->_useCmpScene = GameConfig::Bool("/ads/use_cmp_scene", true);
+  AdFormatBuilder::AddWrappers(*root);
 
   auto* start = engine.CreateObject("AdMobInitialization", root)->AddComponent<AdMobInitialization>();
   start->_minimumRamRequired = static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0));

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/engine/action.h"
+#include "platform/sdk/ad_format_types.h"
 #include "platform/sdk/ad_network_types.h"
 
 namespace stunt {
+
+class BannerView;
+class FullScreenAd;
+class NativeOverlayAd;
 
 // The ad network SDK with mediation, as the ad layer uses it.
 //
@@ -18,6 +25,8 @@ class AdNetworkSdk {
  public:
   using InitializationCallback = std::function<void(const InitializationStatus&)>;
   using ResponseCallback = std::function<void(const AdResponse&)>;
+  using FullScreenAdCallback = std::function<void(std::shared_ptr<FullScreenAd>, const std::optional<AdError>&)>;
+  using NativeAdCallback = std::function<void(std::shared_ptr<NativeOverlayAd>, const std::optional<AdError>&)>;
 
   virtual ~AdNetworkSdk() = default;
 
@@ -35,6 +44,20 @@ class AdNetworkSdk {
   // with an ad or an error (a request never answered is the network's right).
   virtual void RequestAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
                          ResponseCallback done) = 0;
+
+  // Loads one ad of a full-screen format (interstitial, rewarded, rewarded
+  // interstitial, app open); `done` runs once with the ad or with an error.
+  virtual void LoadFullScreenAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
+                                FullScreenAdCallback done) = 0;
+  // A new banner view for the unit; it loads when asked to.
+  virtual std::shared_ptr<BannerView> CreateBannerView(std::string_view adUnitId, const AdSize& size,
+                                                       AdPosition position) = 0;
+  // The anchored adaptive banner size for the current orientation at `width`
+  // (AdSize::kFullWidth: the whole screen width).
+  virtual AdSize AnchoredAdaptiveBannerSize(int width) const = 0;
+  // Loads one native overlay ad; `done` runs once with the ad or with an error.
+  virtual void LoadNativeOverlayAd(std::string_view adUnitId, const AdRequest& request, const NativeAdOptions& options,
+                                   NativeAdCallback done) = 0;
 
   // The installed SDK, else the process's sim.
   static AdNetworkSdk& Installed();

@@ -1,14 +1,40 @@
 #include "platform/sdk/sim_ad_network_sdk.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/sdk/sim_banner_view.h"
+#include "platform/sdk/sim_full_screen_ad.h"
+#include "platform/sdk/sim_native_overlay_ad.h"
 
 namespace stunt {
 namespace {
 
 std::vector<AdapterStatus> DefaultAdapters() { return {{"Sim Network", AdapterState::Ready, "Ready"}}; }
+
+constexpr std::array<std::pair<const char*, SimAdNetworkSdk::Mode>, 4> kModeNames = {{
+    {"fill", SimAdNetworkSdk::Mode::Fill},
+    {"nofill", SimAdNetworkSdk::Mode::NoFill},
+    {"failshow", SimAdNetworkSdk::Mode::FailShow},
+    {"closeearly", SimAdNetworkSdk::Mode::CloseEarly},
+}};
+
+constexpr std::array<std::pair<const char*, AdFormat>, kAdFormatCount> kFormatNames = {{
+    {"interstitial", AdFormat::Interstitial},
+    {"rewarded", AdFormat::Rewarded},
+    {"rewarded_interstitial", AdFormat::RewardedInterstitial},
+    {"app_open", AdFormat::AppOpen},
+    {"banner", AdFormat::Banner},
+    {"native", AdFormat::Native},
+}};
+
+bool FullScreen(AdFormat format) {
+  return format == AdFormat::Interstitial || format == AdFormat::Rewarded || format == AdFormat::RewardedInterstitial ||
+         format == AdFormat::AppOpen;
+}
 
 }  // namespace
 
@@ -95,8 +121,12 @@ void SimAdNetworkSdk::ExecuteOnMainThread(Action action) {
 
 void SimAdNetworkSdk::RequestAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
                                 ResponseCallback done) {
-  const std::string unit(adUnitId);
-  RequestRecord record{format, unit, request.extras, 0.0, 0};
+  Request(format, std::string(adUnitId), request, std::nullopt, std::move(done));
+}
+
+void SimAdNetworkSdk::Request(AdFormat format, const std::string& unit, const AdRequest& request,
+                              std::optional<NativeAdOptions> nativeOptions, ResponseCallback done) {
+  RequestRecord record{format, unit, request.extras, 0.0, 0, std::move(nativeOptions)};
   if (const Engine* engine = Engine::Current()) {
     record.realTime = engine->clock().RealTime();
     record.frame = engine->clock().FrameCount();
@@ -112,6 +142,74 @@ void SimAdNetworkSdk::RequestAd(AdFormat format, std::string_view adUnitId, cons
   if (unit.empty()) Log::Error("SimAdNetworkSdk: an ad was requested without an ad unit id");
   if (fill.kind == Fill::Kind::Never || !done) return;
   AnswerAfter(fill.latencySeconds, [done = std::move(done), response = std::move(response)] { done(response); });
+}
+
+void SimAdNetworkSdk::LoadFullScreenAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
+                                       FullScreenAdCallback done) {
+  if (!FullScreen(format)) {
+    Log::Error(std::string("SimAdNetworkSdk: ") + AdFormatName(format) +
+               " is not a full-screen format; nothing loaded");
+    return;
+  }
+  Request(format, std::string(adUnitId), request, std::nullopt, [this, done = std::move(done)](const AdResponse& r) {
+    if (!done) return;
+    if (!r.Filled()) {
+      done(nullptr, r.error);
+      return;
+    }
+    done(std::make_shared<SimFullScreenAd>(*this, r), std::nullopt);
+  });
+}
+
+std::shared_ptr<BannerView> SimAdNetworkSdk::CreateBannerView(std::string_view adUnitId, const AdSize& size,
+                                                              AdPosition position) {
+  std::lock_guard lock(mutex_);
+  auto view = std::make_shared<SimBannerView>(*this, std::string(adUnitId), size, position, nextViewSerial_++);
+  bannerViews_.push_back(view);
+  return view;
+}
+
+AdSize SimAdNetworkSdk::AnchoredAdaptiveBannerSize(int width) const {
+  int resolved = width;
+  if (width == AdSize::kFullWidth) {
+    std::lock_guard lock(mutex_);
+    resolved = screenWidth_;
+  }
+  // Adaptive banners grow with the width, within the network's 50 to 90 band.
+  const int height = std::clamp(resolved * 15 / 100, 50, 90);
+  return {AdSize::Kind::AnchoredAdaptive, resolved, height};
+}
+
+void SimAdNetworkSdk::LoadNativeOverlayAd(std::string_view adUnitId, const AdRequest& request,
+                                          const NativeAdOptions& options, NativeAdCallback done) {
+  Request(AdFormat::Native, std::string(adUnitId), request, options,
+          [this, done = std::move(done)](const AdResponse& r) {
+            if (!done) return;
+            if (!r.Filled()) {
+              done(nullptr, r.error);
+              return;
+            }
+            auto ad = std::make_shared<SimNativeOverlayAd>(*this, r);
+            {
+              std::lock_guard lock(mutex_);
+              nativeAds_.push_back(ad);
+            }
+            done(std::move(ad), std::nullopt);
+          });
+}
+
+std::optional<SimAdNetworkSdk::Mode> SimAdNetworkSdk::ParseMode(std::string_view name) {
+  for (const auto& [text, mode] : kModeNames) {
+    if (name == text) return mode;
+  }
+  return std::nullopt;
+}
+
+std::optional<AdFormat> SimAdNetworkSdk::ParseFormat(std::string_view name) {
+  for (const auto& [text, format] : kFormatNames) {
+    if (name == text) return format;
+  }
+  return std::nullopt;
 }
 
 void SimAdNetworkSdk::SetAdapters(std::vector<AdapterStatus> adapters) {
@@ -148,6 +246,32 @@ void SimAdNetworkSdk::ScriptFills(std::string_view adUnitId, std::vector<Fill> a
   std::lock_guard lock(mutex_);
   std::deque<Fill>& script = scriptedFills_[std::string(adUnitId)];
   for (Fill& fill : answers) script.push_back(std::move(fill));
+}
+
+void SimAdNetworkSdk::SetMode(AdFormat format, Mode mode, double latencySeconds) {
+  ShowPlan plan;
+  if (mode == Mode::FailShow) plan.outcome = ShowOutcome::FailToShow;
+  if (mode == Mode::CloseEarly) plan.outcome = ShowOutcome::CloseEarly;
+  const Fill fill = mode == Mode::NoFill ? Fill::NoFill(latencySeconds) : Fill::Served(latencySeconds);
+  std::lock_guard lock(mutex_);
+  formatFills_[format] = fill;
+  showPlans_[format] = plan;
+}
+
+void SimAdNetworkSdk::SetShowPlan(AdFormat format, ShowPlan plan) {
+  std::lock_guard lock(mutex_);
+  showPlans_[format] = std::move(plan);
+}
+
+SimAdNetworkSdk::ShowPlan SimAdNetworkSdk::ShowPlanFor(AdFormat format) const {
+  std::lock_guard lock(mutex_);
+  const auto plan = showPlans_.find(format);
+  return plan != showPlans_.end() ? plan->second : ShowPlan{};
+}
+
+void SimAdNetworkSdk::SetScreenWidth(int width) {
+  std::lock_guard lock(mutex_);
+  screenWidth_ = width > 0 ? width : 1;
 }
 
 void SimAdNetworkSdk::DeliverAnswer(Action answer) {
@@ -190,11 +314,62 @@ std::vector<SimAdNetworkSdk::RequestRecord> SimAdNetworkSdk::RequestsFor(std::st
   return found;
 }
 
+std::vector<SimAdNetworkSdk::ShowRecord> SimAdNetworkSdk::Shows() const {
+  std::lock_guard lock(mutex_);
+  return shows_;
+}
+
+std::vector<SimAdNetworkSdk::ShowRecord> SimAdNetworkSdk::ShowsFor(std::string_view adUnitId) const {
+  std::lock_guard lock(mutex_);
+  std::vector<ShowRecord> found;
+  for (const ShowRecord& record : shows_) {
+    if (record.adUnitId == adUnitId) found.push_back(record);
+  }
+  return found;
+}
+
+std::vector<SimAdNetworkSdk::BannerViewRecord> SimAdNetworkSdk::BannerViews() const {
+  std::vector<std::shared_ptr<SimBannerView>> views;
+  {
+    std::lock_guard lock(mutex_);
+    views = bannerViews_;
+  }
+  std::vector<BannerViewRecord> records;
+  for (const auto& view : views) records.push_back(view->Record());
+  return records;
+}
+
+std::vector<SimAdNetworkSdk::NativeAdRecord> SimAdNetworkSdk::NativeAds() const {
+  std::vector<std::shared_ptr<SimNativeOverlayAd>> ads;
+  {
+    std::lock_guard lock(mutex_);
+    ads = nativeAds_;
+  }
+  std::vector<NativeAdRecord> records;
+  for (const auto& ad : ads) records.push_back(ad->Record());
+  return records;
+}
+
+void SimAdNetworkSdk::RecordShow(AdFormat format, const std::string& adUnitId, uint64_t adSerial) {
+  ShowRecord record{format, adUnitId, adSerial, 0.0, 0};
+  if (const Engine* engine = Engine::Current()) {
+    record.realTime = engine->clock().RealTime();
+    record.frame = engine->clock().FrameCount();
+  }
+  std::lock_guard lock(mutex_);
+  shows_.push_back(std::move(record));
+}
+
 void SimAdNetworkSdk::Reset() {
   worker_.Release();
   worker_.Drain();
   schedule_.Reset();
+  // The old views and ads go after the lock: their handlers belong to the game.
+  std::vector<std::shared_ptr<SimBannerView>> oldViews;
+  std::vector<std::shared_ptr<SimNativeOverlayAd>> oldNativeAds;
   std::lock_guard lock(mutex_);
+  oldViews.swap(bannerViews_);
+  oldNativeAds.swap(nativeAds_);
   mainThreadEvents_ = false;
   adapters_ = DefaultAdapters();
   initializationLatency_ = 0.0;
@@ -207,6 +382,10 @@ void SimAdNetworkSdk::Reset() {
   scriptedFills_.clear();
   requests_.clear();
   nextSerial_ = 1;
+  showPlans_.clear();
+  screenWidth_ = 800;
+  shows_.clear();
+  nextViewSerial_ = 1;
 }
 
 SimAdNetworkSdk::Fill SimAdNetworkSdk::NextFill(AdFormat format, const std::string& adUnitId) {

@@ -4,17 +4,23 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdk/ad_format_types.h"
 #include "platform/sdk/ad_network_sdk.h"
 #include "platform/sdk/service_sdk_worker.h"
 #include "platform/sdk/sim_sdk_schedule.h"
 
 namespace stunt {
+
+class SimBannerView;
+class SimNativeOverlayAd;
 
 // The ad network on the host: a request/response core that the ad formats
 // build on. Every answer falls due after a latency of the engine's real time
@@ -27,10 +33,22 @@ namespace stunt {
 //   sim.SetFill(AdFormat::Rewarded, SimAdNetworkSdk::Fill::NoFill(0.5));
 //   sim.ScriptFills("unit-1", {Fill::Failure(2, "Network error"), Fill::Served()});
 //   sim.RequestsFor("unit-1")[0].extras;            // what the game asked for
+//
+// The six formats load through the same fills. A shown full-screen ad
+// follows the format's show plan: opened, impression and paid in the frame
+// after the show, then (after the watch time) the reward and the close in the
+// plan's order, or a show failure instead. Simple steering for scripts is one
+// mode per format:
+//
+//   sim.SetMode(AdFormat::Rewarded, SimAdNetworkSdk::Mode::CloseEarly);   // fill|nofill|failshow|closeearly
+//   sim.SetShowPlan(AdFormat::Rewarded, {.outcome = ShowOutcome::CloseThenReward});
+//   sim.Shows();  sim.BannerViews();  sim.NativeAds();                   // what was shown and drawn
 class SimAdNetworkSdk : public AdNetworkSdk {
  public:
   static constexpr const char* kDefaultAdSource = "Sim Network";
   static constexpr int kNoFillCode = 3;
+  static constexpr int kShowErrorCode = 1;
+  static constexpr int kAlreadyShownCode = 2;
 
   // How the network answers one request.
   struct Fill {
@@ -52,6 +70,65 @@ class SimAdNetworkSdk : public AdNetworkSdk {
     std::map<std::string, std::string> extras;
     double realTime = 0.0;
     uint64_t frame = 0;
+    std::optional<NativeAdOptions> nativeOptions;  // native loads only
+  };
+
+  // The per-format steering of scripts and the program.
+  enum class Mode { Fill, NoFill, FailShow, CloseEarly };
+
+  // How a shown full-screen ad plays out. The reward outcomes matter only to
+  // the rewarded formats; the others just close.
+  enum class ShowOutcome {
+    Complete,         // reward, then close
+    CloseEarly,       // close without a reward
+    FailToShow,       // a show failure instead of opening
+    CloseThenReward,  // close, then the reward late
+    RewardTwice,      // the reward twice, then close
+  };
+  struct ShowPlan {
+    ShowOutcome outcome = ShowOutcome::Complete;
+    double watchSeconds = 1.0;       // real time from the show to the close
+    double lateRewardSeconds = 0.5;  // CloseThenReward: after the close
+    AdValue paid{12000, "USD", 1};   // banners and native ads pay the same
+    Reward reward{"coins", 10.0};
+    AdError showError{kShowErrorCode, "sim.ads", "Ad failed to show"};
+  };
+
+  struct ShowRecord {
+    AdFormat format = AdFormat::Interstitial;
+    std::string adUnitId;
+    uint64_t adSerial = 0;  // banners: the view's serial
+    double realTime = 0.0;
+    uint64_t frame = 0;
+  };
+
+  struct BannerViewRecord {
+    std::string adUnitId;
+    uint64_t viewSerial = 0;
+    AdSize size;
+    AdPosition position = AdPosition::Bottom;
+    bool visible = true;
+    bool loaded = false;
+    bool destroyed = false;
+    int loads = 0;
+  };
+
+  struct NativeRender {
+    enum class Form { AtPosition, AtPoint, SizedAtPosition, SizedAtPoint };
+    Form form = Form::AtPosition;
+    NativeTemplateStyle style;
+    std::optional<AdSize> size;
+    AdPosition position = AdPosition::Bottom;
+    int x = 0;
+    int y = 0;
+  };
+
+  struct NativeAdRecord {
+    std::string adUnitId;
+    uint64_t adSerial = 0;
+    bool visible = false;
+    bool destroyed = false;
+    std::vector<NativeRender> renders;
   };
 
   SimAdNetworkSdk();
@@ -65,8 +142,19 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   void SetRaiseAdEventsOnMainThread(bool onMainThread) override;
   bool RaiseAdEventsOnMainThread() const override;
   void ExecuteOnMainThread(Action action) override;
-  void RequestAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
-                 ResponseCallback done) override;
+  void RequestAd(AdFormat format, std::string_view adUnitId, const AdRequest& request, ResponseCallback done) override;
+  void LoadFullScreenAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
+                        FullScreenAdCallback done) override;
+  std::shared_ptr<BannerView> CreateBannerView(std::string_view adUnitId, const AdSize& size,
+                                               AdPosition position) override;
+  AdSize AnchoredAdaptiveBannerSize(int width) const override;
+  void LoadNativeOverlayAd(std::string_view adUnitId, const AdRequest& request, const NativeAdOptions& options,
+                           NativeAdCallback done) override;
+
+  // "fill", "nofill", "failshow", "closeearly".
+  static std::optional<Mode> ParseMode(std::string_view name);
+  // "interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native".
+  static std::optional<AdFormat> ParseFormat(std::string_view name);
 
   // Steering: start-up. By default one ready adapter, completion on the next frame.
   void SetAdapters(std::vector<AdapterStatus> adapters);
@@ -82,6 +170,14 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   void SetFill(std::string_view adUnitId, Fill fill);
   void ScriptFills(std::string_view adUnitId, std::vector<Fill> answers);
 
+  // Steering: formats. A mode sets the format's fill (served or no fill,
+  // after `latencySeconds`) and its show plan (completes, fails or closes early).
+  void SetMode(AdFormat format, Mode mode, double latencySeconds = 0.0);
+  void SetShowPlan(AdFormat format, ShowPlan plan);
+  ShowPlan ShowPlanFor(AdFormat format) const;
+  // The screen width in the SDK's units, for full-width adaptive banners.
+  void SetScreenWidth(int width);
+
   // Delivers an answer per the main-thread event option. The format objects
   // of this sim raise their events through it.
   void DeliverAnswer(Action answer);
@@ -94,14 +190,24 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   std::vector<RequestRecord> Requests() const;
   std::vector<RequestRecord> RequestsFor(std::string_view adUnitId) const;
   size_t PendingAnswers() const { return schedule_.PendingCount(); }
+  std::vector<ShowRecord> Shows() const;
+  std::vector<ShowRecord> ShowsFor(std::string_view adUnitId) const;
+  // Every banner view and native ad created since the last reset, oldest first.
+  std::vector<BannerViewRecord> BannerViews() const;
+  std::vector<NativeAdRecord> NativeAds() const;
+
+  // Called by the sim's ad objects when they are shown.
+  void RecordShow(AdFormat format, const std::string& adUnitId, uint64_t adSerial);
   // True on the SDK's own thread, where answers run while the option is off.
   bool OnSdkThread() const { return worker_.OnWorkerThread(); }
 
-  // Back to defaults: option off, one ready adapter, served fills, nothing
-  // recorded, nothing pending.
+  // Back to defaults: option off, one ready adapter, served fills, complete
+  // shows, nothing recorded, nothing pending.
   void Reset();
 
  private:
+  void Request(AdFormat format, const std::string& adUnitId, const AdRequest& request,
+               std::optional<NativeAdOptions> nativeOptions, ResponseCallback done);
   Fill NextFill(AdFormat format, const std::string& adUnitId);
   AdResponse BuildResponse(AdFormat format, const std::string& adUnitId, const Fill& fill);
 
@@ -122,6 +228,12 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   std::unordered_map<std::string, std::deque<Fill>> scriptedFills_;
   std::vector<RequestRecord> requests_;
   uint64_t nextSerial_ = 1;
+  std::map<AdFormat, ShowPlan> showPlans_;
+  int screenWidth_ = 800;
+  std::vector<ShowRecord> shows_;
+  std::vector<std::shared_ptr<SimBannerView>> bannerViews_;
+  std::vector<std::shared_ptr<SimNativeOverlayAd>> nativeAds_;
+  uint64_t nextViewSerial_ = 1;
 };
 
 }  // namespace stunt

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ads/ad_unit.h"
+#include "platform/engine/action.h"
+#include "platform/engine/routine.h"
+#include "platform/sdk/ad_network_types.h"
+#include "platform/sdk/full_screen_ad.h"
+
+namespace stunt {
+
+// One rewarded ad unit of the RewardeddAd list. As an interstitial unit, with
+// a reward delivered when the SDK reports it (independently of the close), and
+// a retry flag that only a failed load writes: the unit's own reloads retry
+// only after a failed load asked for retries.
+class RewardedAdUnit : public AdUnit {
+ public:
+  using AdUnit::AdUnit;
+
+  bool IsAdAvailable() const;
+  void LoadRewardedAd(bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail);
+  // The same, with `thenOnSuccess` run after onLoadSuccess in the success
+  // delivery, for this load only (not kept for later retries or reloads).
+  void LoadRewardedAd(bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail, Action thenOnSuccess);
+  void ShowRewardedAd(bool reload, Action onAdOpen, Action onAdClose, Action onViewSuccess, Action onViewFail,
+                      Action onRewardGranted);
+  void DestroyRewardedAd(bool stopReloading);
+
+ private:
+  void Reload();
+  void CheckAndPerformReload();
+  void ResetReloadRequests();
+  void OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std::optional<AdError>& error, bool reload,
+                unsigned stops, Action onLoadSuccess, Action onLoadFail, Action thenOnSuccess);
+
+  Action _onAdRequested;
+  Action _onLoadSuccess;
+  Action _onLoadFail;
+  std::shared_ptr<FullScreenAd> _rewardedAd;
+  RoutineHandle _adReloadRoutine;
+  int _adRequestsSent = 3;
+  bool _reloadOnLoadFail = false;
+  bool _reloadAfterCompletion = false;
+};
+
+}  // namespace stunt

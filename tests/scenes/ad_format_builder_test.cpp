@@ -1,0 +1,84 @@
+#include "scenes/ad_format_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "ads/app_opened_ad.h"
+#include "ads/banner_ad.h"
+#include "ads/interstitial_rewarded_ad.h"
+#include "ads/interstitiall_ad.h"
+#include "ads/native_ad.h"
+#include "ads/rewardedd_ad.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "scenes/consent_scenes.h"
+#include "scenes/game_config.h"
+
+namespace stunt {
+namespace {
+
+// The unit identifiers the configuration lists for a format, in order.
+std::vector<std::string> ConfiguredIds(const std::string& format) {
+  std::vector<std::string> ids;
+  for (const auto& unit : GameConfig::Node("/ad_units/" + format + "/units")) ids.push_back(unit.at("id"));
+  return ids;
+}
+
+template <class Unit>
+std::vector<std::string> Ids(const std::vector<Unit>& units) {
+  std::vector<std::string> ids;
+  for (const Unit& unit : units) ids.push_back(unit.AdUnitID());
+  return ids;
+}
+
+TEST(AdFormatBuilderTest, TheAdServicesCarryTheSixFormatsAsConfigured) {
+  Engine engine;
+  LogCapture log;
+  {
+    Engine::BuildScope build(engine);
+    BuildAdServices(engine);
+  }
+  AdManager* manager = engine.FindComponent<AdManager>();
+  ASSERT_NE(manager, nullptr);
+  GameObject* root = manager->gameObject();
+  auto* interstitial = root->GetComponent<InterstitiallAd>();
+  auto* rewarded = root->GetComponent<RewardeddAd>();
+  auto* rewardedInterstitial = root->GetComponent<InterstitialRewardedAd>();
+  auto* appOpen = root->GetComponent<AppOpenedAd>();
+  auto* banner = root->GetComponent<BannerAd>();
+  auto* native = root->GetComponent<NativeAd>();
+  ASSERT_TRUE(interstitial && rewarded && rewardedInterstitial && appOpen && banner && native);
+
+  EXPECT_EQ(Ids(interstitial->_interstitialAdUnits), ConfiguredIds("interstitial"));
+  EXPECT_EQ(Ids(rewarded->_rewardedAdUnits), ConfiguredIds("rewarded"));
+  EXPECT_EQ(Ids(rewardedInterstitial->_rewardedInterstitialAdUnits), ConfiguredIds("rewarded_interstitial"));
+  EXPECT_EQ(Ids(appOpen->_appOpenAdUnits), ConfiguredIds("app_open"));
+  EXPECT_EQ(Ids(banner->_bannerAdUnits), ConfiguredIds("banner"));
+  EXPECT_EQ(Ids(native->_nativeAdUnits), ConfiguredIds("native"));
+  EXPECT_FALSE(Ids(interstitial->_interstitialAdUnits).empty());
+  EXPECT_EQ(interstitial->TEST_AD_ID, GameConfig::String("/ad_units/interstitial/test_id", "?"));
+  EXPECT_EQ(native->TEST_AD_ID, GameConfig::String("/ad_units/native/test_id", "?"));
+
+  // Banner units carry their size kind and place; native ads their options and templates.
+  ASSERT_GE(banner->_bannerAdUnits.size(), 2u);
+  EXPECT_EQ(banner->_bannerAdUnits[0]._bannerType, BannerType::Adaptive);
+  EXPECT_EQ(banner->_bannerAdUnits[1]._bannerType, BannerType::Rectangle);
+  EXPECT_EQ(banner->_bannerAdUnits[1]._adPosition, AdPosition::BottomLeft);
+  EXPECT_TRUE(banner->_bannerAdUnits[1].ExcludeFromAutoplay());
+  ASSERT_EQ(native->_nativeAdOptions.size(), 1u);
+  ASSERT_EQ(native->_nativeAdTemplates.size(), 2u);
+  const NativeTemplateStyle style = native->_nativeAdTemplates[0].TemplateStyle();
+  EXPECT_EQ(style.templateId, "medium");
+  ASSERT_TRUE(style.primaryText.has_value());
+  EXPECT_EQ(style.primaryText->style, NativeTemplateFontStyle::Bold);
+  EXPECT_FALSE(style.secondaryText.has_value());
+  EXPECT_EQ(native->_nativeAdTemplates[1].CustomSize(), (NativeAdTemplate::IntPair{320, 50}));
+
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace stunt

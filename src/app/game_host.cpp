@@ -8,6 +8,8 @@
 #include "platform/device/pref_store.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/sdk/sim_ad_network_sdk.h"
+#include "platform/sdk/sim_consent_sdk.h"
 #include "platform/sdk/sim_service_sdk.h"
 #include "scenes/game_config.h"
 #include "scenes/game_scenes.h"
@@ -58,6 +60,9 @@ bool GameHost::Boot(std::string* error) {
     Log::Error("Remote values: cannot read '" + options_.remotePath + "'");
   }
   ApplyNetwork();
+  ApplyConsent();
+  std::string adsError;
+  if (options_.ads != "flaky") SetAds("all", options_.ads == "nofill" ? "nofill" : "fill", &adsError);
   RegisterGameScenes(engine_->catalog());
   transcript_.Attach(*engine_);
   engine_->LoadScene(FirstScene(*engine_));
@@ -85,6 +90,12 @@ void GameHost::Frame() {
     nextFlip_ = engine_->clock().RealTime() + 20.0 + flakyRandom_.Range(0.0f, 20.0f);
     SetOnline(!online_);
   }
+  if (options_.ads == "flaky" && engine_->clock().RealTime() >= nextAdsFlip_) {
+    nextAdsFlip_ = engine_->clock().RealTime() + 30.0 + flakyRandom_.Range(0.0f, 30.0f);
+    adsFilling_ = !adsFilling_;
+    std::string error;
+    SetAds("all", adsFilling_ ? "fill" : "nofill", &error);
+  }
   const auto start = std::chrono::steady_clock::now();
   engine_->Frame(kFrameStep);
   SimServiceSdk::Default().Drain();
@@ -103,6 +114,37 @@ void GameHost::ApplyNetwork() {
   device_.SetInternetReachability(online_ ? NetworkReachability::ReachableViaLocalAreaNetwork
                                           : NetworkReachability::NotReachable);
   web_.ScriptDefault(online_ ? WebResult::Ok() : WebResult::ConnectionFailed("no route to host"));
+}
+
+bool GameHost::SetAds(const std::string& format, const std::string& mode, std::string* error) {
+  const auto parsedMode = SimAdNetworkSdk::ParseMode(mode);
+  if (!parsedMode) {
+    *error = "unknown ad mode '" + mode + "'";
+    return false;
+  }
+  SimAdNetworkSdk& sim = SimAdNetworkSdk::Default();
+  if (format == "all") {
+    for (const char* name : {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native"}) {
+      sim.SetMode(*SimAdNetworkSdk::ParseFormat(name), *parsedMode);
+    }
+    return true;
+  }
+  const auto parsedFormat = SimAdNetworkSdk::ParseFormat(format);
+  if (!parsedFormat) {
+    *error = "unknown ad format '" + format + "'";
+    return false;
+  }
+  sim.SetMode(*parsedFormat, *parsedMode);
+  return true;
+}
+
+void GameHost::ApplyConsent() {
+  SimConsentSdk& consent = SimConsentSdk::Default();
+  const std::string& mode = options_.consent;
+  consent.SetRegionRequiresConsent(mode != "notrequired");
+  if (mode == "error") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Fails);
+  if (mode == "denied") consent.SetFormChoice(SimConsentSdk::FormChoice::Denies);
+  if (mode == "required") consent.SetFormChoice(SimConsentSdk::FormChoice::Consents);
 }
 
 void GameHost::SetBackground(bool background) {

@@ -37,6 +37,8 @@ class GameHost {
   void SetOnline(bool online);
   bool Online() const { return online_; }
   void SetBackground(bool background);
+  // Steers the ad network sim: a format name or "all", and fill|nofill|failshow|closeearly.
+  bool SetAds(const std::string& format, const std::string& mode, std::string* error);
 
   Engine& engine() { return *engine_; }
   HostDevice& device() { return device_; }
@@ -48,6 +50,7 @@ class GameHost {
 
  private:
   void ApplyNetwork();
+  void ApplyConsent();
 
   ProgramOptions options_;
   Transcript& transcript_;
@@ -57,6 +60,8 @@ class GameHost {
   std::unique_ptr<PrefStore> store_;
   Random flakyRandom_;
   double nextFlip_ = 0.0;
+  double nextAdsFlip_ = 0.0;
+  bool adsFilling_ = true;
   bool online_ = true;
   int boots_ = 0;
 };

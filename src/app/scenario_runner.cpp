@@ -122,8 +122,8 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
     case K::Crash:
       return Steer(c.kind == K::Drive, reason);
     case K::Ads:
-      *reason = "'" + c.source + "' needs the gameplay autopilot and the ad network sim, not in this build yet";
-      return false;
+      transcript_.Note("ads " + c.target + " " + c.mode);
+      return host_.SetAds(c.target, c.mode, reason);
   }
   return false;
 }

@@ -61,9 +61,11 @@ Transcript::~Transcript() {
 void Transcript::Attach(Engine& engine) {
   engine_ = &engine;
   panels_.clear();
+  objectCountAtScan_ = static_cast<size_t>(-1);
   eventsSeen_ = 0;  // a new engine starts the analytics sim afresh
   engine.SceneLoaded().AddListener([this] {
     panels_.clear();
+    objectCountAtScan_ = static_cast<size_t>(-1);
     Line("scene \"" + engine_->ActiveSceneName() + "\"");
     JsonLine("scene", engine_->ActiveSceneName());
   });
@@ -110,20 +112,37 @@ void Transcript::ObserveEvents() {
   eventsSeen_ = names.size();
 }
 
-void Transcript::ObservePanels() {
+void Transcript::FindPanels() {
+  std::vector<Panel> found;
   for (const auto& object : engine_->Objects()) {
     std::string path;
     if (!IsPanel(*object, &path)) continue;
+    Panel panel{Ref<GameObject>(object.get()), path, false, false};
+    // Keep what was already reported for panels that are still there.
+    for (const Panel& old : panels_) {
+      if (old.object == panel.object) panel = old;
+    }
+    found.push_back(std::move(panel));
+  }
+  panels_ = std::move(found);
+  objectCountAtScan_ = engine_->ObjectCount();
+}
+
+void Transcript::ObservePanels() {
+  if (engine_->ObjectCount() != objectCountAtScan_) FindPanels();
+  for (Panel& panel : panels_) {
+    GameObject* object = panel.object.Get();
+    if (!object) continue;
     const bool shown = object->activeInHierarchy();
-    auto it = panels_.find(path);
-    if (it == panels_.end()) {
-      panels_[path] = shown;
-      if (shown) Line("panel shown " + path);
+    if (!panel.seen) {
+      panel.seen = true;
+      panel.shown = shown;
+      if (shown) Line("panel shown " + panel.path);
       continue;
     }
-    if (it->second == shown) continue;
-    it->second = shown;
-    Line(std::string(shown ? "panel shown " : "panel hidden ") + path);
+    if (panel.shown == shown) continue;
+    panel.shown = shown;
+    Line(std::string(shown ? "panel shown " : "panel hidden ") + panel.path);
   }
 }
 

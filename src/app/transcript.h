@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ref.h"
 
 namespace stunt {
 
@@ -49,7 +51,15 @@ class Transcript : public LogSink {
   bool quiet_;
   std::FILE* eventsFile_ = nullptr;
   Engine* engine_ = nullptr;
-  std::map<std::string, bool> panels_;  // "scene/path" -> shown
+  struct Panel {
+    Ref<GameObject> object;
+    std::string path;
+    bool shown = false;
+    bool seen = false;
+  };
+  void FindPanels();
+  std::vector<Panel> panels_;  // found once per scene, again when objects come or go
+  size_t objectCountAtScan_ = 0;
   std::map<std::string, int> prefs_;
   size_t eventsSeen_ = 0;
   std::vector<std::string> events_;

@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressUnlockTest,
                                            UnlockCase{0, 4, 5, 1, false, 5},   // skip ignores the trial flag
                                            UnlockCase{0, 47, 48, 0, true, 48},
                                            UnlockCase{0, 48, 49, 0, true, 48}),  // level 49 stays the last
-                         [](const ::testing::TestParamInfo<UnlockCase>& info) {
-                           const UnlockCase& c = info.param;
+                         [](const ::testing::TestParamInfo<UnlockCase>& param) {
+                           const UnlockCase& c = param.param;
                            return "mode" + std::to_string(c.mode) + "_progress" + std::to_string(c.completed) +
                                   "_level" + std::to_string(c.level) + (c.dummyLevel ? "_trial" : "") +
                                   (c.isWin ? "_win" : "_skip");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,9 +49,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions of the three frame hooks tell the engine that the class
+  // does not use them, so it stops calling them; overrides never call them.
+  virtual void FixedUpdate() { unusedHooks_ |= kNoFixedUpdate; }
+  virtual void Update() { unusedHooks_ |= kNoUpdate; }
+  virtual void LateUpdate() { unusedHooks_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& other) { (void)other; }
@@ -79,7 +82,12 @@ class Component : public Object {
   friend class GameObject;
   std::function<void()> BoundOperation(const std::string& name);
 
+  static constexpr uint8_t kNoFixedUpdate = 1;
+  static constexpr uint8_t kNoUpdate = 2;
+  static constexpr uint8_t kNoLateUpdate = 4;
+
   GameObject* owner_ = nullptr;
+  uint8_t unusedHooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableNotified_ = false;  // OnEnable ran and OnDisable not yet

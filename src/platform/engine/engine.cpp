@@ -30,6 +30,9 @@ Engine::~Engine() {
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
   objects_.clear();
   components_.clear();
+  fixedHooks_.entries.clear();
+  updateHooks_.entries.clear();
+  lateHooks_.entries.clear();
   ownedSystems_.clear();
   systems_.clear();
   HandleTable::SetCurrent(nullptr);
@@ -112,39 +115,58 @@ void Engine::RunFixedSteps() {
   const int steps = clock_.TakeFixedSteps();
   for (int step = 0; step < steps; ++step) {
     clock_.SetInFixedStep(true);
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!c || !c->started_ || !c->enableNotified_) continue;
-      SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
+    DispatchHook(fixedHooks_, Component::kNoFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
     for (EngineSystem* s : systems_) s->FixedStep(Clock::kFixedStep);
     clock_.SetInFixedStep(false);
   }
 }
 
-void Engine::DispatchUpdate() {
-  const size_t count = components_.size();
+template <class Call>
+void Engine::DispatchHook(HookList& list, uint8_t unusedBit, const char* name, Call call) {
+  // Components added during the pass join it next frame.
+  const size_t count = list.entries.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list.entries[i];
     if (!c || !c->started_ || !c->enableNotified_) continue;
-    SafeHook(c, "Update", [c] { c->Update(); });
+    SafeHook(c, name, [c, &call] { call(c); });
+    if (c->unusedHooks_ & unusedBit) {
+      // The entry may have moved if the hook destroyed something; find it again.
+      if (i < list.entries.size() && list.entries[i] == c) {
+        list.entries[i] = nullptr;
+        ++list.removed;
+      }
+    }
   }
 }
 
+void Engine::CompactHooks(HookList& list) {
+  if (list.removed == 0) return;
+  std::erase(list.entries, nullptr);
+  list.removed = 0;
+}
+
+void Engine::DropFromHooks(HookList& list, Component* c) {
+  auto it = std::find(list.entries.begin(), list.entries.end(), c);
+  if (it == list.entries.end()) return;
+  *it = nullptr;
+  ++list.removed;
+}
+
+void Engine::DispatchUpdate() {
+  DispatchHook(updateHooks_, Component::kNoUpdate, "Update", [](Component* c) { c->Update(); });
+}
+
 void Engine::DispatchLateUpdate() {
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->enableNotified_) continue;
-    SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  DispatchHook(lateHooks_, Component::kNoLateUpdate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
 }
 
 // --- Lifecycle -----------------------------------------------------------------
 
 void Engine::RegisterComponent(Component* component) {
   components_.push_back(component);
+  fixedHooks_.entries.push_back(component);
+  updateHooks_.entries.push_back(component);
+  lateHooks_.entries.push_back(component);
   if (component->owner_->activeInHierarchy()) ActivateComponent(component);
 }
 
@@ -303,6 +325,9 @@ void Engine::DestroyComponentNow(Component* c) {
     *it = nullptr;
     ++removedComponents_;
   }
+  DropFromHooks(fixedHooks_, c);
+  DropFromHooks(updateHooks_, c);
+  DropFromHooks(lateHooks_, c);
   auto& owned = c->owner_->components_;
   std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
@@ -335,6 +360,9 @@ void Engine::DestroyNow(GameObject* object) {
         *it = nullptr;
         ++removedComponents_;
       }
+      DropFromHooks(fixedHooks_, c.get());
+      DropFromHooks(updateHooks_, c.get());
+      DropFromHooks(lateHooks_, c.get());
     }
   }
   object->transform_.DetachFromParent();
@@ -347,6 +375,9 @@ void Engine::DestroyNow(GameObject* object) {
 }
 
 void Engine::CompactComponents() {
+  CompactHooks(fixedHooks_);
+  CompactHooks(updateHooks_);
+  CompactHooks(lateHooks_);
   if (removedComponents_ == 0) return;
   std::erase(components_, nullptr);
   removedComponents_ = 0;

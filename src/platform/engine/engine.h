@@ -207,8 +207,21 @@ class Engine {
   TimerList timers_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // dispatch order = creation order; null = removed
+  std::vector<Component*> components_;  // creation order; null = removed
   size_t removedComponents_ = 0;
+  // Per frame hook, the components that may use it, in creation order; a
+  // component leaves a list once its class turns out not to override the hook.
+  struct HookList {
+    std::vector<Component*> entries;
+    size_t removed = 0;
+  };
+  HookList fixedHooks_;
+  HookList updateHooks_;
+  HookList lateHooks_;
+  template <class Call>
+  void DispatchHook(HookList& list, uint8_t unusedBit, const char* name, Call call);
+  static void CompactHooks(HookList& list);
+  static void DropFromHooks(HookList& list, Component* c);
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> pendingActivation_;
   std::vector<Ref<GameObject>> destroyObjects_;

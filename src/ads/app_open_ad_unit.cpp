@@ -11,12 +11,19 @@
 
 namespace stunt {
 
-bool AppOpenAdUnit::IsAdAvailable() const { return _appOpenAd && _appOpenAd->CanShowAd(); }
+// The app-open kind shares only the held ad, the retry and the reload after
+// completion: its load keeps seven callbacks and its show runs its own.
+template <>
+struct FullScreenUnitFormat<AppOpenAdUnit> {
+  static constexpr auto kAd = &AppOpenAdUnit::_appOpenAd;
+};
+
+bool AppOpenAdUnit::IsAdAvailable() const { return IsAdReady(); }
 
 void AppOpenAdUnit::LoadAppOpenAd(bool reloadOnLoadFail, bool reloadAfterCompletion, Action onAdRequested,
                                   Action onLoadSuccess, Action onLoadFail, Action onAdOpen, Action onAdClose,
                                   Action onViewSuccess, Action onViewFail) {
-  DestroyAppOpenAd(false);
+  DestroyAd(false);
   _reloadAfterCompletion = reloadAfterCompletion;
   _reloadOnLoadFail = reloadOnLoadFail;
   _onAdRequested = std::move(onAdRequested);
@@ -46,25 +53,18 @@ void AppOpenAdUnit::OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std:
   if (ad && !error) {
     Log::Info("Admob - App Open Ad Loaded : " + ad->ResponseInfoText());
     _appOpenAd = ad;
-    ResetReloadRequests();
+    ResetRetries();
     _adExpireTime = std::chrono::system_clock::now() + kExpiry;
     Deliver(_onLoadSuccess, &AdEvents::OnAdLoadSuccess);
     // After the stop queued by the reset, so the stop cannot catch the fresh refresh.
     NextFrame([this] {
       AdRetry::StartAfter(kRefreshSeconds, _adReloadRoutine, WhileAttached([this] { Reload(); }),
-                          WhileAttached([this] { ResetReloadRequests(); }));
+                          WhileAttached([this] { ResetRetries(); }));
     });
     return;
   }
   Log::Warning("Admob - Error Loading App Open Ad : " + (error ? error->Text() : std::string()));
-  if (_reloadOnLoadFail && stops == StopCount()) {
-    NextFrame([this] {
-      AdRetry::Start(_adRequestsSent, _adReloadRoutine, WhileAttached([this] { Reload(); }),
-                     WhileAttached([this] { ResetReloadRequests(); }));
-    });
-  } else {
-    ResetReloadRequests();
-  }
+  RetryOrReset(stops);
   Deliver(_onLoadFail, &AdEvents::OnAdLoadFail);
 }
 
@@ -119,25 +119,11 @@ FullScreenAd::Handlers AppOpenAdUnit::ShowHandlers(Action onViewFail, Action onA
   return handlers;
 }
 
-void AppOpenAdUnit::DestroyAppOpenAd(bool stopReloading) {
-  if (_appOpenAd) {
-    _appOpenAd->Destroy();
-    _appOpenAd.reset();
-  }
-  if (!stopReloading) return;
-  CountStop();
-  ResetReloadRequests();
-}
-
-void AppOpenAdUnit::ResetReloadRequests() { AdRetry::Reset(Wrapper(), _adRequestsSent, _adReloadRoutine); }
+void AppOpenAdUnit::DestroyAppOpenAd(bool stopReloading) { DestroyAd(stopReloading); }
 
 void AppOpenAdUnit::Reload() {
   LoadAppOpenAd(_reloadOnLoadFail, _reloadAfterCompletion, _onAdRequested, _onLoadSuccess, _onLoadFail, _onAdOpen,
                 _onAdClose, _onViewSuccess, _onViewFail);
-}
-
-void AppOpenAdUnit::CheckAndPerformReload() {
-  if (_reloadAfterCompletion) NextFrame([this] { Reload(); });
 }
 
 }  // namespace stunt

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/ad_unit.h"
+#include "ads/full_screen_ad_unit.h"
 #include "platform/engine/action.h"
 #include "platform/engine/routine.h"
 #include "platform/sdk/ad_network_types.h"
@@ -18,12 +18,12 @@ namespace stunt {
 // replaces a loaded ad by a fresh load 14400 s of game time after it loaded.
 // A show takes callbacks of its own, run at once inside the SDK's events, and
 // raises the manager's AppOpenAdActive until 0.5 s after the ad has gone.
-class AppOpenAdUnit : public AdUnit {
+class AppOpenAdUnit : public FullScreenAdUnit<AppOpenAdUnit> {
  public:
   static constexpr float kRefreshSeconds = 14400.0f;
   static constexpr std::chrono::hours kExpiry{4};
 
-  using AdUnit::AdUnit;
+  using FullScreenAdUnit::FullScreenAdUnit;
 
   bool IsAdAvailable() const;
   void LoadAppOpenAd(bool reloadOnLoadFail, bool reloadAfterCompletion, Action onAdRequested, Action onLoadSuccess,
@@ -35,9 +35,11 @@ class AppOpenAdUnit : public AdUnit {
   std::chrono::system_clock::time_point AdExpireTime() const { return _adExpireTime; }
 
  private:
+  friend class FullScreenAdUnit<AppOpenAdUnit>;
+  friend struct FullScreenUnitFormat<AppOpenAdUnit>;
+
+  // Its own reload: all seven kept callbacks go with it.
   void Reload();
-  void CheckAndPerformReload();
-  void ResetReloadRequests();
   void OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std::optional<AdError>& error, unsigned stops);
   FullScreenAd::Handlers ShowHandlers(Action onViewFail, Action onAdOpen, Action onAdClose);
 

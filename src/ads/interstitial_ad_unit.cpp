@@ -3,115 +3,56 @@
 #include <utility>
 
 #include "ads/ad_manager.h"
-#include "ads/ad_retry.h"
-#include "ads/full_screen_show.h"
 #include "analytics/solar_engine_manager.h"
-#include "platform/engine/log.h"
-#include "platform/sdk/ad_network_sdk.h"
 
 namespace stunt {
-namespace {
 
-const FullScreenShow::Format kInterstitial{
-    &AdManager::InterstitialAdEvents,
-    &AdManager::InterstitialAdActive,
-    true,
-    &SolarEngineManager::trackAdmobAdInterstitialImpression,
-    "Admob - Interstitial ad opened.",
-    "Admob - Interstitial ad closed.",
-    "Admob - Interstitial ad Failed to Show. ",
-    "Admob - Interstitial ad recorded an impression.",
-    nullptr,
+template <>
+struct FullScreenUnitFormat<InterstitialAdUnit> {
+  static constexpr auto kAd = &InterstitialAdUnit::_interstitialAd;
+  static constexpr AdFormat kSdkFormat = AdFormat::Interstitial;
+  static inline const FullScreenShow::Format kShow{
+      &AdManager::InterstitialAdEvents,
+      &AdManager::InterstitialAdActive,
+      true,
+      &SolarEngineManager::trackAdmobAdInterstitialImpression,
+      "Admob - Interstitial ad opened.",
+      "Admob - Interstitial ad closed.",
+      "Admob - Interstitial ad Failed to Show. ",
+      "Admob - Interstitial ad recorded an impression.",
+      nullptr,
+  };
+  static constexpr const char* kLoaded = "Admob - Interstitial ad Loaded.";
+  static constexpr bool kLoadedWithResponseInfo = false;
+  static constexpr const char* kLoadError = "Admob - Error Loading Interstitial Ad : ";
+  static constexpr const char* kNotReady = "Admob - Interstitial Ad Not Ready";
+  static constexpr const char* kShowing = "Admob - Showing Interstitial Ad";
+  // The load's start writes the flag, so a retry stop or a forced reload made
+  // while the load is on the way decides whether its failure retries.
+  static constexpr bool kRetryFlagFromFailure = false;
+  static constexpr bool kRewarded = false;
 };
 
-}  // namespace
-
-bool InterstitialAdUnit::IsAdAvailable() const { return _interstitialAd && _interstitialAd->CanShowAd(); }
+bool InterstitialAdUnit::IsAdAvailable() const { return IsAdReady(); }
 
 void InterstitialAdUnit::LoadInterstitialAd(bool reload, Action onAdRequested, Action onLoadSuccess,
                                             Action onLoadFail) {
-  LoadInterstitialAd(reload, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail), nullptr);
+  LoadAd(reload, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail), nullptr);
 }
 
 void InterstitialAdUnit::LoadInterstitialAd(bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail,
                                             Action thenOnSuccess) {
-  DestroyInterstitialAd(false);
-  _reloadOnLoadFail = reload;
-  const std::string id = RequestId();
-  _onAdRequested = onAdRequested;
-  AdManager* manager = Manager();
-  if (!manager) return;
-  Action requested = Combine(std::move(onAdRequested), [] {
-    if (AdManager* m = AdManager::Main) m->InterstitialAdEvents().OnAdRequested().Invoke();
-  });
-  const AdRequest request = manager->GenerateAdRequest(false, std::move(requested));
-  AdNetworkSdk::Installed().LoadFullScreenAd(
-      AdFormat::Interstitial, id, request,
-      [this, wrapper = Wrapper(), stops = StopCount(), onLoadSuccess = std::move(onLoadSuccess),
-       onLoadFail = std::move(onLoadFail), thenOnSuccess = std::move(thenOnSuccess)](
-          std::shared_ptr<FullScreenAd> ad, const std::optional<AdError>& error) {
-        if (wrapper) OnLoaded(ad, error, stops, onLoadSuccess, onLoadFail, thenOnSuccess);
-      });
-}
-
-void InterstitialAdUnit::OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std::optional<AdError>& error,
-                                  unsigned stops, Action onLoadSuccess, Action onLoadFail, Action thenOnSuccess) {
-  if (ad && !error) {
-    Log::Info("Admob - Interstitial ad Loaded.");
-    _interstitialAd = ad;
-    ResetReloadRequests();
-    _onLoadSuccess = onLoadSuccess;
-    Deliver(Combine(std::move(onLoadSuccess), std::move(thenOnSuccess)), &AdEvents::OnAdLoadSuccess);
-    return;
-  }
-  Log::Warning("Admob - Error Loading Interstitial Ad : " + (error ? error->Text() : std::string()));
-  if (_reloadOnLoadFail && stops == StopCount()) {
-    NextFrame([this] {
-      AdRetry::Start(_adRequestsSent, _adReloadRoutine, WhileAttached([this] { Reload(); }),
-                     WhileAttached([this] { ResetReloadRequests(); }));
-    });
-  } else {
-    ResetReloadRequests();
-  }
-  _onLoadFail = onLoadFail;
-  Deliver(std::move(onLoadFail), &AdEvents::OnAdLoadFail);
+  LoadAd(reload, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail), std::move(thenOnSuccess));
 }
 
 void InterstitialAdUnit::ShowInterstitialAd(bool reload, bool forceReload, Action onAdOpen, Action onAdClose,
                                             Action onViewSuccess, Action onViewFail) {
   if (forceReload) _reloadOnLoadFail = true;
-  _reloadAfterCompletion = reload;
-  if (!IsAdAvailable()) {
-    Log::Warning("Admob - Interstitial Ad Not Ready");
-    return;
-  }
-  const FullScreenShow::Callbacks callbacks{std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess),
-                                            std::move(onViewFail), nullptr};
-  _interstitialAd->SetHandlers(FullScreenShow::Handlers(kInterstitial, _interstitialAd.get(), callbacks,
-                                                        WhileAttached([this] { CheckAndPerformReload(); })));
-  Log::Info("Admob - Showing Interstitial Ad");
-  if (AdManager* manager = Manager()) manager->InterstitialAdActive = true;
-  _interstitialAd->Show();
+  ShowAd(reload, {std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess), std::move(onViewFail), nullptr});
 }
 
-void InterstitialAdUnit::DestroyInterstitialAd(bool stopReloading) {
-  if (_interstitialAd) {
-    _interstitialAd->Destroy();
-    _interstitialAd.reset();
-  }
-  if (!stopReloading) return;
-  CountStop();
-  ResetReloadRequests();
-}
+void InterstitialAdUnit::DestroyInterstitialAd(bool stopReloading) { DestroyAd(stopReloading); }
 
-void InterstitialAdUnit::ResetReloadRequests() { AdRetry::Reset(Wrapper(), _adRequestsSent, _adReloadRoutine); }
-
-void InterstitialAdUnit::Reload() {
-  LoadInterstitialAd(_reloadOnLoadFail, _onAdRequested, _onLoadSuccess, _onLoadFail);
-}
-
-void InterstitialAdUnit::CheckAndPerformReload() {
-  if (_reloadAfterCompletion) NextFrame([this] { Reload(); });
-}
+void InterstitialAdUnit::ResetReloadRequests() { ResetRetries(); }
 
 }  // namespace stunt

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
-#include "ads/ad_unit.h"
+#include "ads/full_screen_ad_unit.h"
 #include "platform/engine/action.h"
 #include "platform/engine/routine.h"
-#include "platform/sdk/ad_network_types.h"
 #include "platform/sdk/full_screen_ad.h"
 
 namespace stunt {
@@ -16,9 +13,9 @@ namespace stunt {
 // it holds an ad the SDK can still show. Its own retries and reloads reuse
 // the request callback of its last load, the success callback of its last
 // successful load and the failure callback of its last failed one.
-class InterstitialAdUnit : public AdUnit {
+class InterstitialAdUnit : public FullScreenAdUnit<InterstitialAdUnit> {
  public:
-  using AdUnit::AdUnit;
+  using FullScreenAdUnit::FullScreenAdUnit;
 
   bool IsAdAvailable() const;
   // Loads a fresh ad (the held one is destroyed first); with `reload`, a
@@ -37,10 +34,8 @@ class InterstitialAdUnit : public AdUnit {
   void ResetReloadRequests();
 
  private:
-  void Reload();
-  void CheckAndPerformReload();
-  void OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std::optional<AdError>& error, unsigned stops,
-                Action onLoadSuccess, Action onLoadFail, Action thenOnSuccess);
+  friend class FullScreenAdUnit<InterstitialAdUnit>;
+  friend struct FullScreenUnitFormat<InterstitialAdUnit>;
 
   Action _onAdRequested;
   Action _onLoadSuccess;

@@ -3,16 +3,39 @@
 #include <utility>
 
 #include "ads/ad_manager.h"
-#include "ads/ad_retry.h"
-#include "ads/ad_unit_list.h"
-#include "platform/engine/log.h"
+#include "ads/full_screen_wrapper.h"
 
 namespace stunt {
+
+template <>
+struct FullScreenWrapperFormat<InterstitialRewardedAd> {
+  using Unit = RewardedInterstitialAdUnit;
+  static constexpr auto kUnits = &InterstitialRewardedAd::_rewardedInterstitialAdUnits;
+  static constexpr AdUnit::Records kRecords = &AdManager::RewardedInterstitialAdEvents;
+  static constexpr const char* kLoading = "Loading Rewarded Interstitial Ad at Index : ";
+  static constexpr const char* kAlreadyLoaded = "Rewarded Interstitial Ad already loaded at Index : ";
+  static constexpr const char* kLoadingInstant = "Loading Instant Rewarded Interstitial Ad at Index : ";
+  static constexpr const char* kShowing = "Showing Rewarded Interstitial ad at index : ";
+  static constexpr const char* kShowingInstant = "Showing Instant Rewarded Interstitial ad at index : ";
+  // Every load by index and every already-loaded unit under the cursor
+  // becomes the last index, excluded from autoplay or not.
+  static constexpr bool kLastIndexFollowsEveryLoad = true;
+
+  static void Load(Unit& unit, bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail,
+                   Action thenOnSuccess) {
+    unit.LoadRewardedInterstitialAd(reload, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
+                                    std::move(thenOnSuccess));
+  }
+  static void Show(Unit& unit, bool reload, FullScreenShow::Callbacks c) {
+    unit.ShowRewardedInterstitialAd(reload, std::move(c.onAdOpen), std::move(c.onAdClose), std::move(c.onViewSuccess),
+                                    std::move(c.onViewFail), std::move(c.onRewardGranted));
+  }
+  static void Destroy(Unit& unit, bool stopReloading) { unit.DestroyRewardedInterstitialAd(stopReloading); }
+};
+
 namespace {
 
-std::string IndexLine(const char* text, int index, const RewardedInterstitialAdUnit& unit) {
-  return text + std::to_string(index) + " with ID : " + unit.AdUnitID();
-}
+using Shared = FullScreenWrapper<InterstitialRewardedAd>;
 
 }  // namespace
 
@@ -30,41 +53,7 @@ const ClassBindings* InterstitialRewardedAd::GetBindings() const {
 
 void InterstitialRewardedAd::LoadRewardedInterstitialAd(int adIndex, Action onAdRequested, Action onLoadSuccess,
                                                         Action onLoadFail) {
-  if (adIndex >= 0) {
-    RewardedInterstitialAdUnit* unit = Unit(adIndex);
-    if (!unit) return;
-    Log::Info(IndexLine("Loading Rewarded Interstitial Ad at Index : ", adIndex, *unit));
-    _lastAdIndex = adIndex;
-    if (unit->IsAdAvailable()) {
-      Log::Info(IndexLine("Rewarded Interstitial Ad already loaded at Index : ", adIndex, *unit));
-      return;
-    }
-    unit->LoadRewardedInterstitialAd(true, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail));
-    return;
-  }
-  RewardedInterstitialAdUnit* current = Unit(_adIDIndex);
-  if (!current) return;
-  Log::Info(IndexLine("Loading Rewarded Interstitial Ad at Index : ", _adIDIndex, *current));
-  if (current->IsAdAvailable()) {
-    Log::Info(IndexLine("Rewarded Interstitial Ad already loaded at Index : ", _adIDIndex, *current));
-    _lastAdIndex = _adIDIndex;
-    return;
-  }
-  _onAdRequested = onAdRequested;
-  _onLoadSuccess = onLoadSuccess;
-  _onLoadFail = onLoadFail;
-  const int chosen = AdIDIndex();
-  if (chosen < 0) return;
-  Action resetOnSuccess = AdUnitList::WhileAlive(this, [](InterstitialRewardedAd& w) { w.ResetReloadRequests(); });
-  Action retryOnFail = AdUnitList::WhileAlive(this, [stops = stops_](InterstitialRewardedAd& w) {
-    if (w.stops_ != stops) return;
-    AdRetry::Start(w._adRequestsSent, w._adReloadRoutine,
-                   AdUnitList::WhileAlive(&w, [](InterstitialRewardedAd& x) { x.Reload(); }),
-                   AdUnitList::WhileAlive(&w, [](InterstitialRewardedAd& x) { x.ResetReloadRequests(); }));
-  });
-  _rewardedInterstitialAdUnits[static_cast<size_t>(chosen)].LoadRewardedInterstitialAd(
-      false, std::move(onAdRequested), Combine(std::move(onLoadSuccess), std::move(resetOnSuccess)),
-      Combine(std::move(onLoadFail), std::move(retryOnFail)));
+  Shared::Load(*this, adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail));
 }
 
 void InterstitialRewardedAd::LoadRewardedInterstitialAdAuto() { LoadRewardedInterstitialAd(-1); }
@@ -74,88 +63,24 @@ void InterstitialRewardedAd::LoadRewardedInterstitialAdAtIndex(int adIndex) { Lo
 void InterstitialRewardedAd::ShowRewardedInterstitialAd(int adIndex, bool reload, Action onAdOpen, Action onAdClose,
                                                         Action onViewSuccess, Action onViewFail,
                                                         Action onRewardGranted) {
-  if (adIndex >= 0) {
-    RewardedInterstitialAdUnit* unit = Unit(adIndex);
-    if (!unit) return;
-    Log::Info(IndexLine("Showing Rewarded Interstitial ad at index : ", adIndex, *unit));
-    unit->ShowRewardedInterstitialAd(reload, std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess),
-                                     std::move(onViewFail), std::move(onRewardGranted));
-    return;
-  }
-  RewardedInterstitialAdUnit* unit = Unit(_lastAdIndex);
-  if (!unit) return;
-  Log::Info(IndexLine("Showing Rewarded Interstitial ad at index : ", _lastAdIndex, *unit));
-  if (reload) {
-    onAdClose =
-        Combine(std::move(onAdClose), AdUnitList::WhileAlive(this, [](InterstitialRewardedAd& w) { w.Reload(); }));
-    onViewFail =
-        Combine(std::move(onViewFail), AdUnitList::WhileAlive(this, [](InterstitialRewardedAd& w) { w.Reload(); }));
-  }
-  unit->ShowRewardedInterstitialAd(false, std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess),
-                                   std::move(onViewFail), std::move(onRewardGranted));
+  Shared::Show(*this, adIndex, reload,
+               {std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess), std::move(onViewFail),
+                std::move(onRewardGranted)});
 }
 
 void InterstitialRewardedAd::InstantRewardedInterstitial(int adIndex, Action onAdRequested, Action onLoadSuccess,
                                                          Action onLoadFail, Action onAdOpen, Action onAdClose,
                                                          Action onViewSuccess, Action onViewFail,
                                                          Action onRewardGranted) {
-  RewardedInterstitialAdUnit* unit = Unit(adIndex);
-  if (!unit) return;
-  if (unit->IsAdAvailable()) {
-    Log::Info(IndexLine("Rewarded Interstitial Ad already loaded at Index : ", adIndex, *unit));
-    ShowInstant(adIndex, std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess), std::move(onViewFail),
-                std::move(onRewardGranted));
-    return;
-  }
-  Log::Info(IndexLine("Loading Instant Rewarded Interstitial Ad at Index : ", adIndex, *unit));
-  Action show = AdUnitList::WhileAlive(
-      this, [adIndex, onAdOpen, onAdClose, onViewSuccess, onViewFail, onRewardGranted](InterstitialRewardedAd& w) {
-        w.ShowInstant(adIndex, onAdOpen, onAdClose, onViewSuccess, onViewFail, onRewardGranted);
-      });
-  unit->LoadRewardedInterstitialAd(false, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
-                                   std::move(show));
+  Shared::Instant(*this, adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
+                  {std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess), std::move(onViewFail),
+                   std::move(onRewardGranted)});
 }
 
-bool InterstitialRewardedAd::IsAdAvailable(int adIndex) {
-  const RewardedInterstitialAdUnit* unit = Unit(adIndex < 0 ? _lastAdIndex : adIndex);
-  return unit && unit->IsAdAvailable();
-}
+bool InterstitialRewardedAd::IsAdAvailable(int adIndex) { return Shared::IsAdAvailable(*this, adIndex); }
 
 void InterstitialRewardedAd::DestroyRewardedInterstitialAd(int adIndex, bool stopReloading) {
-  if (stopReloading) {
-    ++stops_;
-    ResetReloadRequests();
-  }
-  AdUnitList::AttachAll(*this, _rewardedInterstitialAdUnits, TEST_AD_ID, &AdManager::RewardedInterstitialAdEvents);
-  AdUnitList::ForOneOrAll(
-      *this, _rewardedInterstitialAdUnits, adIndex,
-      [stopReloading](RewardedInterstitialAdUnit& unit) { unit.DestroyRewardedInterstitialAd(stopReloading); });
-}
-
-int InterstitialRewardedAd::AdIDIndex() {
-  const int chosen = AdUnitList::Select(*this, _rewardedInterstitialAdUnits, _adIDIndex, true);
-  if (chosen >= 0) _lastAdIndex = chosen;
-  return chosen;
-}
-
-void InterstitialRewardedAd::Reload() { LoadRewardedInterstitialAd(-1, _onAdRequested, _onLoadSuccess, _onLoadFail); }
-
-void InterstitialRewardedAd::ResetReloadRequests() {
-  AdRetry::Reset(Ref<Component>(this), _adRequestsSent, _adReloadRoutine);
-}
-
-RewardedInterstitialAdUnit* InterstitialRewardedAd::Unit(int adIndex) {
-  AdUnitList::AttachAll(*this, _rewardedInterstitialAdUnits, TEST_AD_ID, &AdManager::RewardedInterstitialAdEvents);
-  return AdUnitList::At(*this, _rewardedInterstitialAdUnits, adIndex);
-}
-
-void InterstitialRewardedAd::ShowInstant(int adIndex, Action onAdOpen, Action onAdClose, Action onViewSuccess,
-                                         Action onViewFail, Action onRewardGranted) {
-  RewardedInterstitialAdUnit* unit = Unit(adIndex);
-  if (!unit) return;
-  Log::Info(IndexLine("Showing Instant Rewarded Interstitial ad at index : ", adIndex, *unit));
-  unit->ShowRewardedInterstitialAd(false, std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess),
-                                   std::move(onViewFail), std::move(onRewardGranted));
+  Shared::Destroy(*this, adIndex, stopReloading);
 }
 
 }  // namespace stunt

@@ -11,6 +11,9 @@
 
 namespace stunt {
 
+template <class Wrapper>
+class FullScreenWrapper;
+
 // The rewarded-interstitial format: as the rewarded format (InterstitialRewardedAd),
 // except that the last index follows every load by index and every
 // already-loaded unit under the cursor, excluded from autoplay or not, and
@@ -43,12 +46,7 @@ class InterstitialRewardedAd : public Component {
   int _adIDIndex = 0;
   int _lastAdIndex = 0;
 
-  int AdIDIndex();
-  void Reload();
-  void ResetReloadRequests();
-  RewardedInterstitialAdUnit* Unit(int adIndex);
-  void ShowInstant(int adIndex, Action onAdOpen, Action onAdClose, Action onViewSuccess, Action onViewFail,
-                   Action onRewardGranted);
+  friend class FullScreenWrapper<InterstitialRewardedAd>;
 
   int _adRequestsSent = 3;
   RoutineHandle _adReloadRoutine;

@@ -11,6 +11,9 @@
 
 namespace stunt {
 
+template <class Wrapper>
+class FullScreenWrapper;
+
 // The interstitial format: an ordered list of units (index 0 first), loaded
 // by index (that unit retries on failure) or automatically with -1 (the next
 // eligible unit of the rotation; a failure moves on to the next one after a
@@ -54,12 +57,7 @@ class InterstitiallAd : public Component {
   std::vector<InterstitialAdUnit> _interstitialAdUnits;
 
  private:
-  int AdIDIndex();
-  void Reload();
-  void ResetReloadRequests();
-  InterstitialAdUnit* Unit(int adIndex);
-  void ShowInstant(int adIndex, Action onAdOpen, Action onAdClose, Action onViewSuccess, Action onViewFail);
-  void KeepLastIndex(int adIndex);
+  friend class FullScreenWrapper<InterstitiallAd>;
 
   int _adIDIndex = 0;
   int _lastAdIndex = 0;

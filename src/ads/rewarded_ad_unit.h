@@ -1,13 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
-#include "ads/ad_unit.h"
+#include "ads/full_screen_ad_unit.h"
 #include "platform/engine/action.h"
 #include "platform/engine/routine.h"
-#include "platform/sdk/ad_network_types.h"
 #include "platform/sdk/full_screen_ad.h"
 
 namespace stunt {
@@ -16,9 +13,9 @@ namespace stunt {
 // a reward delivered when the SDK reports it (independently of the close), and
 // a retry flag that only a failed load writes: the unit's own reloads retry
 // only after a failed load asked for retries.
-class RewardedAdUnit : public AdUnit {
+class RewardedAdUnit : public FullScreenAdUnit<RewardedAdUnit> {
  public:
-  using AdUnit::AdUnit;
+  using FullScreenAdUnit::FullScreenAdUnit;
 
   bool IsAdAvailable() const;
   void LoadRewardedAd(bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail);
@@ -30,11 +27,8 @@ class RewardedAdUnit : public AdUnit {
   void DestroyRewardedAd(bool stopReloading);
 
  private:
-  void Reload();
-  void CheckAndPerformReload();
-  void ResetReloadRequests();
-  void OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std::optional<AdError>& error, bool reload,
-                unsigned stops, Action onLoadSuccess, Action onLoadFail, Action thenOnSuccess);
+  friend class FullScreenAdUnit<RewardedAdUnit>;
+  friend struct FullScreenUnitFormat<RewardedAdUnit>;
 
   Action _onAdRequested;
   Action _onLoadSuccess;

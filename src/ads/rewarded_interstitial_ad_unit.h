@@ -1,13 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
-#include "ads/ad_unit.h"
+#include "ads/full_screen_ad_unit.h"
 #include "platform/engine/action.h"
 #include "platform/engine/routine.h"
-#include "platform/sdk/ad_network_types.h"
 #include "platform/sdk/full_screen_ad.h"
 
 namespace stunt {
@@ -16,9 +13,9 @@ namespace stunt {
 // rewarded unit, except: its retry counter starts at 0 (until its first reset
 // its retries wait 2, 4, 8, 16, 32, 64 ... seconds), and its show tells the
 // placement rules nothing.
-class RewardedInterstitialAdUnit : public AdUnit {
+class RewardedInterstitialAdUnit : public FullScreenAdUnit<RewardedInterstitialAdUnit> {
  public:
-  using AdUnit::AdUnit;
+  using FullScreenAdUnit::FullScreenAdUnit;
 
   bool IsAdAvailable() const;
   void LoadRewardedInterstitialAd(bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail);
@@ -31,11 +28,8 @@ class RewardedInterstitialAdUnit : public AdUnit {
   void DestroyRewardedInterstitialAd(bool stopReloading);
 
  private:
-  void Reload();
-  void CheckAndPerformReload();
-  void ResetReloadRequests();
-  void OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std::optional<AdError>& error, bool reload,
-                unsigned stops, Action onLoadSuccess, Action onLoadFail, Action thenOnSuccess);
+  friend class FullScreenAdUnit<RewardedInterstitialAdUnit>;
+  friend struct FullScreenUnitFormat<RewardedInterstitialAdUnit>;
 
   Action _onAdRequested;
   Action _onLoadSuccess;

@@ -11,6 +11,9 @@
 
 namespace stunt {
 
+template <class Wrapper>
+class FullScreenWrapper;
+
 // The rewarded format: the interstitial model (ordered units, loads by index
 // with unit retries or automatic with rotation and wrapper back-off, instant
 // load-and-show, show by index or last index with an optional reload after)
@@ -47,13 +50,7 @@ class RewardeddAd : public Component {
   int _lastAdIndex = 0;
 
  private:
-  int AdIDIndex();
-  void Reload();
-  void ResetReloadRequests();
-  RewardedAdUnit* Unit(int adIndex);
-  void ShowInstant(int adIndex, Action onAdOpen, Action onAdClose, Action onViewSuccess, Action onViewFail,
-                   Action onRewardGranted);
-  void KeepLastIndex(int adIndex);
+  friend class FullScreenWrapper<RewardeddAd>;
 
   int _adRequestsSent = 3;
   RoutineHandle _adReloadRoutine;

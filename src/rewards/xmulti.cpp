@@ -1,0 +1,10 @@
+#include "rewards/xmulti.h"
+
+namespace stunt {
+
+const ClassBindings* Xmulti::GetBindings() const {
+  static const ClassBindings bindings = ClassBindings("Xmulti");
+  return &bindings;
+}
+
+}  // namespace stunt

@@ -1,0 +1,138 @@
+#include "rewards/lottery.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/animation.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "rewards/reward_panel_rig.h"
+#include "scenes/reward_panels.h"
+
+namespace stunt {
+namespace {
+
+using RewardMode = testing::TestAdsController::RewardMode;
+
+class LotteryTest : public ::testing::Test, public testing::RewardPanelRig {
+ protected:
+  void SetUp() override {
+    panel = Shell("LotteryPanel", FillLotteryPanel);
+    panel->SetActive(true);
+    engine.Frame();
+    draw = panel->GetComponent<lottery>();
+    ASSERT_NE(draw, nullptr);
+    ASSERT_EQ(draw->lottery_Items.size(), 11u);
+  }
+
+  std::vector<int> WonMarks() const { return Boxes(draw->lottery_Items1, -1); }
+  std::vector<int> Highlights() const { return Boxes(draw->lottery_Items, 2); }
+  static std::vector<int> Boxes(const std::vector<Ref<GameObject>>& objects, int child) {
+    std::vector<int> shown;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const GameObject* o = child < 0 ? objects[i].Get() : objects[i]->Child(child);
+      if (o->activeSelf()) shown.push_back(static_cast<int>(i) + 1);
+    }
+    return shown;
+  }
+  bool Idle() const {
+    return Clickable(panel, "ClaimButton") && Shown(panel, "Hand") && !Shown(panel, "LotteryRewardedPopup") &&
+           !At(panel, "Arrow")->GetComponent<Animation>()->IsPlaying() && WonMarks().empty() &&
+           Highlights().empty() && draw->Lottery_slider->value() == 0.0f;
+  }
+
+  GameObject* panel = nullptr;
+  lottery* draw = nullptr;
+};
+
+// The prize table as the player sees it: which numbers each box wins, and what it pays.
+struct Box {
+  int from;
+  int to;
+  int coins;
+  float step;
+};
+const Box kBoxes[] = {{7, 12, 100, 0.2f},   {13, 19, 200, 0.2f},  {20, 24, 50, 0.2f},  {25, 30, 500, 0.3f},
+                      {31, 36, 1000, 0.3f}, {37, 42, 1200, 0.4f}, {43, 48, 500, 0.4f}, {49, 54, 600, 0.4f},
+                      {55, 60, 100, 0.4f},  {61, 66, 50, 0.4f},   {67, 70, 2000, 0.5f}};
+
+TEST_F(LotteryTest, EveryDrawnNumberMarksItsBoxAndPaysItsCoins) {
+  int balance = 0;
+  for (int b = 0; b < 11; ++b) {
+    for (int drawn = kBoxes[b].from; drawn <= kBoxes[b].to; ++drawn) {
+      SCOPED_TRACE(drawn);
+      draw->Draw(drawn);
+      EXPECT_FLOAT_EQ(draw->slider_decrement, kBoxes[b].step);
+      EXPECT_EQ(At(panel, "LotteryRewardedPopup/LotteryText")->GetComponent<Text>()->text,
+                std::to_string(kBoxes[b].coins) + " COINS");
+      EXPECT_FALSE(Clickable(panel, "ClaimButton"));
+      ASSERT_TRUE(RunUntil([&] { return !WonMarks().empty(); }, 4.0));
+      EXPECT_EQ(WonMarks(), std::vector<int>{b + 1});
+      EXPECT_EQ(Highlights(), std::vector<int>{b + 1});
+      EXPECT_EQ(draw->rewarded_item, b + 1);
+      EXPECT_EQ(draw->Lottery_slider->value(), static_cast<float>(drawn)) << "the bar rests on the number";
+      EXPECT_EQ(Coins(), balance) << "paid with the popup";
+      ASSERT_TRUE(RunUntil([&] { return Shown(panel, "LotteryRewardedPopup"); }, 1.0));
+      balance += kBoxes[b].coins;
+      EXPECT_EQ(Coins(), balance);
+      Press(panel, "LotteryRewardedPopup/OkButton");
+      EXPECT_TRUE(Idle());
+    }
+  }
+}
+
+TEST_F(LotteryTest, TheBarLightsEachBoxInTurnAndPaysSevenTenthsOfASecondAfterItStops) {
+  draw->Draw(67);
+  std::vector<int> visited;
+  double stopped = -1.0;
+  while (stopped < 0.0) {
+    engine.Frame();
+    const std::vector<int> lit = Highlights();
+    ASSERT_LE(lit.size(), 1u) << "one box lit at a time";
+    if (!lit.empty() && (visited.empty() || visited.back() != lit[0])) visited.push_back(lit[0]);
+    if (!WonMarks().empty()) stopped = engine.clock().GameTime();
+    ASSERT_LT(engine.clock().GameTime(), 5.0);
+  }
+  EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(WonMarks(), std::vector<int>{11});
+  EXPECT_FALSE(At(panel, "Arrow")->GetComponent<Animation>()->IsPlaying());
+  engine.RunFor(0.65);
+  EXPECT_EQ(Coins(), 0);
+  engine.RunFor(0.1);
+  EXPECT_EQ(Coins(), 2000);
+  EXPECT_TRUE(Shown(panel, "LotteryRewardedPopup"));
+}
+
+TEST_F(LotteryTest, AGrantedVideoDrawsEveryNumberFromSevenToSeventyAndNoOther) {
+  Press(panel, "ClaimButton");
+  EXPECT_EQ(ads->rewardedRequests, 1);
+  EXPECT_TRUE(At(panel, "Arrow")->GetComponent<Animation>()->IsPlaying());
+  EXPECT_FALSE(Shown(panel, "Hand"));
+  std::set<int> drawn;
+  for (int i = 0; i < 3000; ++i) {
+    draw->after_lottery();
+    const float number = draw->lottery_reward;
+    ASSERT_EQ(number, static_cast<float>(static_cast<int>(number))) << "a whole number";
+    drawn.insert(static_cast<int>(number));
+  }
+  std::set<int> expected;
+  for (int n = 7; n <= 70; ++n) expected.insert(n);
+  EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(LotteryTest, WithoutTheVideosRewardThereIsNoDrawAndNoCoins) {
+  for (const RewardMode mode : {RewardMode::Refuse, RewardMode::Hold}) {
+    ads->rewardMode = mode;
+    Press(panel, "ClaimButton");
+    engine.RunFor(3.0);
+    EXPECT_EQ(draw->lottery_reward, 0.0f);
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_TRUE(Idle());
+  }
+}
+
+}  // namespace
+}  // namespace stunt

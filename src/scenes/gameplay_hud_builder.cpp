@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scenes/reward_panels.h"
 
 namespace stunt {
 namespace {
@@ -31,6 +32,8 @@ void GameplayHudBuilder::Build() {
   SettingsPanel(canvas);
   ResultPanels(canvas);
   OfferPanel(canvas);
+  AddCountdownsAndMultiplier(engine_, canvas, manager_.ads_panel.Get(), manager_.revive_panel.Get(),
+                             manager_.Gift_box ? manager_.Gift_box->gameObject() : nullptr);
 
   Image* flash = ui_.Picture(canvas, "CameraFlash", "white", kFullScreen);
   flash->gameObject()->AddComponent<Animator>();

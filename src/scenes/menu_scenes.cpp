@@ -27,6 +27,7 @@
 #include "progress/pref_keys.h"
 #include "rewards/grantreward.h"
 #include "scenes/game_config.h"
+#include "scenes/reward_panels.h"
 #include "scenes/ui_builder.h"
 
 namespace stunt {
@@ -197,9 +198,11 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   GameObject* spin = b.ui.Panel(canvas, "SpinPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   b.menu->spin_panel = spin;
   MenuButton(b, spin, "CloseButton", "X", {860, 480, 100, 100}, "close_spin_panel");
+  FillSpinPanel(b.engine, spin);
   GameObject* lottery = b.ui.Panel(canvas, "LotteryPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   b.menu->lottery_panel = lottery;
   MenuButton(b, lottery, "CloseButton", "X", {860, 480, 100, 100}, "close_lottery_panel");
+  FillLotteryPanel(b.engine, lottery);
 }
 
 void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {

@@ -1,10 +1,18 @@
 #include "ads/ad_manager.h"
 
+#include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "ads/ad_mob_initialization.h"
+#include "ads/app_opened_ad.h"
+#include "ads/banner_ad.h"
 #include "ads/cmp_splash.h"
 #include "ads/connection_detector.h"
+#include "ads/interstitial_rewarded_ad.h"
+#include "ads/interstitiall_ad.h"
+#include "ads/native_ad.h"
+#include "ads/rewardedd_ad.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -46,6 +54,7 @@ const ClassBindings* AdManager::GetBindings() const {
           .Field("InterstitialAdActive", &AdManager::InterstitialAdActive)
           .Field("RewardedInterstitialAdActive", &AdManager::RewardedInterstitialAdActive)
           .Field("AppOpenAdActive", &AdManager::AppOpenAdActive)
+          .Field("_loadRequestsDelay", &AdManager::_loadRequestsDelay)
           .FieldGetter("CanShowAd", [](Component& c) { return FieldValue(static_cast<AdManager&>(c).CanShowAd()); });
   return &bindings;
 }
@@ -57,11 +66,24 @@ void AdManager::Awake() {
     return;
   }
   Main = this;
+  GameObject* root = gameObject();
+  _bannerAd = root->GetComponentInChildren<BannerAd>();
+  _nativeAd = root->GetComponentInChildren<NativeAd>();
+  _interstitiallAd = root->GetComponentInChildren<InterstitiallAd>();
+  _appOpenedAd = root->GetComponentInChildren<AppOpenedAd>();
+  _interstitialRewardedAd = root->GetComponentInChildren<InterstitialRewardedAd>();
+  _rewardeddAd = root->GetComponentInChildren<RewardeddAd>();
+  _adRequestWait = WaitForSeconds(_loadRequestsDelay);
   _adMobInit = gameObject()->GetComponentInChildren<AdMobInitialization>();
   if (!_adMobInit) {
     Log::Error("AdManager on '" + gameObject()->name() + "': no AdMobInitialization among its children");
   }
   engine().DontDestroyOnLoad(gameObject());
+}
+
+void AdManager::Start() {
+  if (duplicate_) return;
+  StartRoutine(StartUpRoutine());
 }
 
 bool AdManager::Initialized() const { return _useCmpScene ? CmpSplash::_admobInitialized.load() : _initialized; }
@@ -117,6 +139,397 @@ Routine AdManager::Reload(double delay, Action reloadMethod, Action noConnection
   }
   _adLoadRequests.push_back(std::move(reloadMethod));
   RunAction(noConnectionCallback);
+}
+
+// Never ends: each time the gate opens it replays what waited while it was
+// closed, then waits for the next disconnection.
+Routine AdManager::StartUpRoutine() {
+  AdNetworkSdk::Installed().SetRaiseAdEventsOnMainThread(true);
+  const Ref<AdManager> self(this);
+  for (;;) {
+    AdMobInitialization* start = _adMobInit.Get();
+    // Reached at most once uninitialised (a later round has passed the
+    // initialisation wait); a callback another component set stays, first.
+    if (!_initialized && !_useCmpScene && start) {
+      start->_initializationCallback = Combine(std::move(start->_initializationCallback), [self] {
+        if (AdManager* m = self.Get()) m->_initialized = true;
+      });
+    }
+    WaitUntil consent([this] { return GdprConcluded(); });
+    co_await consent;
+    WaitUntil initialization(_waitForInitialization);
+    co_await initialization;
+    if (_useCmpScene) _initialized = CmpSplash::_admobInitialized.load();
+    WaitUntil connection([] { return ConnectionDetector::Main && ConnectionDetector::Main->WaitForConnection(); });
+    co_await connection;
+
+    Log::Info("Ad Manager Dequeue");
+    while (!_adLoadRequests.empty()) {
+      const Action next = std::move(_adLoadRequests.front());
+      _adLoadRequests.pop_front();
+      RunAction(next);
+      co_await _adRequestWait;
+    }
+    WaitUntil disconnection(
+        [] { return !ConnectionDetector::Main || ConnectionDetector::Main->WaitForDisconnection(); });
+    co_await disconnection;
+  }
+}
+
+// Callbacks of one call site share their closure type, so two waiting
+// requests from the same place with the same arguments compare equal.
+std::string AdManager::RequestKey(const char* operation, std::initializer_list<int> arguments,
+                                  std::initializer_list<const Action*> callbacks) {
+  std::string key(operation);
+  for (const int argument : arguments) {
+    key += ':';
+    key += std::to_string(argument);
+  }
+  for (const Action* callback : callbacks) {
+    key += '|';
+    if (*callback) key += callback->target_type().name();
+  }
+  return key;
+}
+
+void AdManager::Enqueue(std::string key, Action replay) {
+  const auto same = std::find_if(_adLoadRequests.begin(), _adLoadRequests.end(), [&key](const Action& waiting) {
+    const QueuedRequest* request = waiting.target<QueuedRequest>();
+    return request && request->key == key;
+  });
+  if (same != _adLoadRequests.end()) _adLoadRequests.erase(same);
+  _adLoadRequests.push_back(QueuedRequest{std::move(key), std::move(replay)});
+}
+
+Action AdManager::FireNotAvailable() {
+  return [self = Ref<AdManager>(this)] {
+    if (AdManager* m = self.Get()) m->_onAdNotAvailable.Invoke();
+  };
+}
+
+Action AdManager::FireInstantFinished() {
+  return [self = Ref<AdManager>(this)] {
+    if (AdManager* m = self.Get()) m->_onInstantAdFinished.Invoke();
+  };
+}
+
+void AdManager::MissingWrapper(const char* operation, const char* wrapper) const {
+  Log::Error("AdManager on '" + gameObject()->name() + "': " + operation + " needs the " + wrapper +
+             " wrapper, which is missing");
+}
+
+// --- State queries ----------------------------------------------------------
+
+int AdManager::LastRewardedAdIndex() const {
+  const RewardeddAd* rewarded = _rewardeddAd.Get();
+  return rewarded ? rewarded->_lastAdIndex : 0;
+}
+
+bool AdManager::RestrictBackgroundAppOpen() const {
+  const AppOpenedAd* appOpen = _appOpenedAd.Get();
+  return appOpen && appOpen->RestrictBackgroundAppOpen;
+}
+
+void AdManager::SetRestrictBackgroundAppOpen(bool restrict) {
+  AppOpenedAd* appOpen = _appOpenedAd.Get();
+  if (!appOpen) return MissingWrapper("RestrictBackgroundAppOpen", "app-open");
+  appOpen->RestrictBackgroundAppOpen = restrict;
+}
+
+bool AdManager::IsInterstitialAvailable(int adIndex) const {
+  InterstitiallAd* wrapper = _interstitiallAd.Get();
+  if (!wrapper) {
+    MissingWrapper("IsInterstitialAvailable", "interstitial");
+    return false;
+  }
+  return wrapper->IsAdAvailable(adIndex);
+}
+
+bool AdManager::IsRewardedInterstitialAvailable(int adIndex) const {
+  InterstitialRewardedAd* wrapper = _interstitialRewardedAd.Get();
+  if (!wrapper) {
+    MissingWrapper("IsRewardedInterstitialAvailable", "rewarded-interstitial");
+    return false;
+  }
+  return wrapper->IsAdAvailable(adIndex);
+}
+
+bool AdManager::IsRewardedAvailable(int adIndex) const {
+  RewardeddAd* wrapper = _rewardeddAd.Get();
+  if (!wrapper) {
+    MissingWrapper("IsRewardedAvailable", "rewarded");
+    return false;
+  }
+  return wrapper->IsAdAvailable(adIndex);
+}
+
+bool AdManager::IsAppOpenAvailable(int adIndex) const {
+  AppOpenedAd* wrapper = _appOpenedAd.Get();
+  if (!wrapper) {
+    MissingWrapper("IsAppOpenAvailable", "app-open");
+    return false;
+  }
+  return wrapper->IsAdAvailable(adIndex);
+}
+
+bool AdManager::IsBannerAvailable(int adIndex) const {
+  BannerAd* wrapper = _bannerAd.Get();
+  if (!wrapper) {
+    MissingWrapper("IsBannerAvailable", "banner");
+    return false;
+  }
+  return wrapper->IsAdAvailable(adIndex);
+}
+
+bool AdManager::IsNativeAvailable(int adIndex) const {
+  NativeAd* wrapper = _nativeAd.Get();
+  if (!wrapper) {
+    MissingWrapper("IsNativeAvailable", "native");
+    return false;
+  }
+  return wrapper->IsAdAvailable(adIndex);
+}
+
+// --- Banner and native ------------------------------------------------------
+
+void AdManager::DisplayBannerAd(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail,
+                                Action onViewSuccess) {
+  BannerAd* banner = _bannerAd.Get();
+  if (!banner) return;
+  if (!CanShowAd()) {
+    std::string key =
+        RequestKey("DisplayBannerAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail, &onViewSuccess});
+    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail, onViewSuccess] {
+      DisplayBannerAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail, onViewSuccess);
+    });
+  }
+  banner->LoadBannerAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
+                       std::move(onViewSuccess));
+}
+
+void AdManager::CollapsibleBannerAd(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail,
+                                    Action onViewSuccess) {
+  BannerAd* banner = _bannerAd.Get();
+  if (!banner || !CanShowAd()) return;
+  banner->CollapsibleBannerAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
+                              std::move(onViewSuccess));
+}
+
+void AdManager::ToggleBannerAd(int adIndex, bool show) {
+  if (BannerAd* banner = _bannerAd.Get()) banner->ToggleBannerAd(adIndex, show);
+}
+
+void AdManager::SetBannerAdPosition(int adIndex, AdPosition position) {
+  if (BannerAd* banner = _bannerAd.Get()) banner->SetBannerAdPosition(adIndex, position);
+}
+
+void AdManager::DestroyBannerAd(int adIndex, bool stopReloading) {
+  BannerAd* banner = _bannerAd.Get();
+  if (!banner) return;
+  if (!CanShowAd()) {
+    std::string key = RequestKey("DestroyBannerAd", {adIndex, stopReloading ? 1 : 0}, {});
+    return Enqueue(std::move(key), [this, adIndex, stopReloading] { DestroyBannerAd(adIndex, stopReloading); });
+  }
+  banner->DestroyBannerAd(adIndex, stopReloading);
+}
+
+void AdManager::LoadNativeAd(int adIndex, int optionsIndex, Action onLoadSuccess, Action onLoadFail) {
+  NativeAd* native = _nativeAd.Get();
+  if (!native) return;
+  if (!CanShowAd()) {
+    std::string key = RequestKey("LoadNativeAd", {adIndex, optionsIndex}, {&onLoadSuccess, &onLoadFail});
+    return Enqueue(std::move(key), [this, adIndex, optionsIndex, onLoadSuccess, onLoadFail] {
+      LoadNativeAd(adIndex, optionsIndex, onLoadSuccess, onLoadFail);
+    });
+  }
+  native->LoadNativeAd(adIndex, optionsIndex, nullptr, std::move(onLoadSuccess), std::move(onLoadFail));
+}
+
+void AdManager::ShowNativeAd(int adIndex, int templateIndex, Action onViewSuccess) {
+  NativeAd* native = _nativeAd.Get();
+  if (!native || !CanShowAd()) return;
+  native->ShowNativeAd(adIndex, templateIndex, std::move(onViewSuccess));
+}
+
+void AdManager::ToggleNativeAd(int adIndex, bool show) {
+  if (NativeAd* native = _nativeAd.Get()) native->ToggleNativeAd(adIndex, show);
+}
+
+// --- Interstitial -----------------------------------------------------------
+
+void AdManager::LoadInterstitialAd(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail) {
+  InterstitiallAd* interstitial = _interstitiallAd.Get();
+  if (!interstitial) return;
+  if (!CanShowAd()) {
+    std::string key = RequestKey("LoadInterstitialAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail});
+    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail] {
+      LoadInterstitialAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail);
+    });
+  }
+  interstitial->LoadInterstititalAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
+                                    std::move(onLoadFail));
+}
+
+void AdManager::LoadInterstitialAdOneTime(int adIndex, Action onAdRequested, Action onLoadSuccess,
+                                          Action onLoadFail) {
+  InterstitiallAd* interstitial = _interstitiallAd.Get();
+  if (!interstitial) return;
+  interstitial->LoadInterstititalAdOneTime(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
+                                           std::move(onLoadFail));
+}
+
+void AdManager::InstantInterstitialAd(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail,
+                                      Action onAdOpen, Action onAdClose, Action onViewSuccess, Action onViewFail) {
+  InterstitiallAd* interstitial = _interstitiallAd.Get();
+  if (!interstitial) return;
+  interstitialAdEvents_.OnAdCalled().Invoke();
+  if (!CanShowAd()) return;
+  _onInstantAdLoading.Invoke();
+  interstitial->InstantInterstitial(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
+                                    Combine(std::move(onLoadFail), FireInstantFinished()), std::move(onAdOpen),
+                                    Combine(std::move(onAdClose), FireInstantFinished()), std::move(onViewSuccess),
+                                    Combine(std::move(onViewFail), FireInstantFinished()));
+}
+
+void AdManager::DisplayInterstitialAd(int adIndex, bool reload, Action onAdOpen, Action onAdClose,
+                                      Action onViewSuccess, Action onViewFail) {
+  InterstitiallAd* interstitial = _interstitiallAd.Get();
+  if (!interstitial) return;
+  interstitialAdEvents_.OnAdCalled().Invoke();
+  if (!CanShowAd()) return;
+  interstitial->ShowInterstitialAd(adIndex, reload, std::move(onAdOpen), std::move(onAdClose),
+                                   std::move(onViewSuccess), std::move(onViewFail));
+}
+
+void AdManager::StopInterstitialLoading(int adIndex) {
+  InterstitiallAd* interstitial = _interstitiallAd.Get();
+  if (!interstitial) return MissingWrapper("StopInterstitialLoading", "interstitial");
+  interstitial->ResetInterstitialAdRetries(adIndex);
+}
+
+// --- Rewarded interstitial and rewarded -------------------------------------
+
+void AdManager::LoadRewardedInterstitialAd(int adIndex, Action onAdRequested, Action onLoadSuccess,
+                                           Action onLoadFail) {
+  InterstitialRewardedAd* wrapper = _interstitialRewardedAd.Get();
+  if (!wrapper) return;
+  if (!CanShowAd()) {
+    std::string key =
+        RequestKey("LoadRewardedInterstitialAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail});
+    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail] {
+      LoadRewardedInterstitialAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail);
+    });
+  }
+  wrapper->LoadRewardedInterstitialAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
+                                      std::move(onLoadFail));
+}
+
+void AdManager::InstantRewardedInterstitialAd(int adIndex, Action onAdRequested, Action onLoadSuccess,
+                                              Action onLoadFail, Action onAdOpen, Action onAdClose,
+                                              Action onViewSuccess, Action onViewFail, Action onRewardGranted) {
+  InterstitialRewardedAd* wrapper = _interstitialRewardedAd.Get();
+  if (!wrapper) return;
+  rewardedInterstitialAdEvents_.OnAdCalled().Invoke();
+  if (!CanShowAd()) return;
+  _onInstantAdLoading.Invoke();
+  wrapper->InstantRewardedInterstitial(
+      adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
+      Combine(Combine(std::move(onLoadFail), FireInstantFinished()), FireNotAvailable()), std::move(onAdOpen),
+      Combine(std::move(onAdClose), FireInstantFinished()), std::move(onViewSuccess),
+      Combine(Combine(std::move(onViewFail), FireInstantFinished()), FireNotAvailable()), std::move(onRewardGranted));
+}
+
+void AdManager::DisplayRewardedInterstitialAd(int adIndex, bool reload, Action onAdOpen, Action onAdClose,
+                                              Action onViewSuccess, Action onViewFail, Action onRewardGranted) {
+  InterstitialRewardedAd* wrapper = _interstitialRewardedAd.Get();
+  if (!wrapper) return;
+  rewardedInterstitialAdEvents_.OnAdCalled().Invoke();
+  if (!CanShowAd() || !wrapper->IsAdAvailable(adIndex)) return _onAdNotAvailable.Invoke();
+  wrapper->ShowRewardedInterstitialAd(adIndex, reload, std::move(onAdOpen), std::move(onAdClose),
+                                      std::move(onViewSuccess), Combine(std::move(onViewFail), FireNotAvailable()),
+                                      std::move(onRewardGranted));
+}
+
+void AdManager::LoadRewardedAd(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail) {
+  RewardeddAd* rewarded = _rewardeddAd.Get();
+  if (!rewarded) return;
+  if (!CanShowAd()) {
+    std::string key = RequestKey("LoadRewardedAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail});
+    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail] {
+      LoadRewardedAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail);
+    });
+  }
+  rewarded->LoadRewardedAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail));
+}
+
+void AdManager::InstantRewardedAd(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail,
+                                  Action onAdOpen, Action onAdClose, Action onViewSuccess, Action onViewFail,
+                                  Action onRewardGranted) {
+  RewardeddAd* rewarded = _rewardeddAd.Get();
+  if (!rewarded) return;
+  rewardedAdEvents_.OnAdCalled().Invoke();
+  if (!CanShowAd()) return _onAdNotAvailable.Invoke();
+  _onInstantAdLoading.Invoke();
+  rewarded->InstantRewarded(
+      adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
+      Combine(Combine(std::move(onLoadFail), FireInstantFinished()), FireNotAvailable()), std::move(onAdOpen),
+      Combine(std::move(onAdClose), FireInstantFinished()), std::move(onViewSuccess),
+      Combine(Combine(std::move(onViewFail), FireInstantFinished()), FireNotAvailable()), std::move(onRewardGranted));
+}
+
+void AdManager::DisplayRewardedAd(int adIndex, bool reload, Action onAdOpen, Action onAdClose, Action onViewSuccess,
+                                  Action onViewFail, Action onRewardGranted) {
+  RewardeddAd* rewarded = _rewardeddAd.Get();
+  if (!rewarded) return;
+  rewardedAdEvents_.OnAdCalled().Invoke();
+  if (!CanShowAd() || !rewarded->IsAdAvailable(adIndex)) return _onAdNotAvailable.Invoke();
+  rewarded->ShowRewardedAd(adIndex, reload, std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess),
+                           Combine(std::move(onViewFail), FireNotAvailable()), std::move(onRewardGranted));
+}
+
+void AdManager::StopRewardedLoading(int adIndex) {
+  RewardeddAd* rewarded = _rewardeddAd.Get();
+  if (!rewarded) return MissingWrapper("StopRewardedLoading", "rewarded");
+  rewarded->DestroyRewardedAd(adIndex, /*stopReloading=*/true);
+}
+
+// --- App open ---------------------------------------------------------------
+
+void AdManager::LoadAppOpenAd(int adIndex, bool reload, Action onAdRequested, Action onLoadSuccess,
+                              Action onLoadFail, Action onAdOpen, Action onAdClose, Action onViewSuccess,
+                              Action onViewFail) {
+  AppOpenedAd* appOpen = _appOpenedAd.Get();
+  if (!appOpen) return;
+  if (!CanShowAd()) {
+    std::string key = RequestKey(
+        "LoadAppOpenAd", {adIndex, reload ? 1 : 0},
+        {&onAdRequested, &onLoadSuccess, &onLoadFail, &onAdOpen, &onAdClose, &onViewSuccess, &onViewFail});
+    return Enqueue(std::move(key), [this, adIndex, reload, onAdRequested, onLoadSuccess, onLoadFail, onAdOpen,
+                                    onAdClose, onViewSuccess, onViewFail] {
+      LoadAppOpenAd(adIndex, reload, onAdRequested, onLoadSuccess, onLoadFail, onAdOpen, onAdClose, onViewSuccess,
+                    onViewFail);
+    });
+  }
+  appOpen->LoadAppOpenAd(adIndex, reload, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
+                         std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess), std::move(onViewFail));
+}
+
+void AdManager::LoadAppOpenAd(int adIndex) {
+  AppOpenedAd* appOpen = _appOpenedAd.Get();
+  if (!appOpen) return;
+  if (!CanShowAd()) {
+    std::string key = RequestKey("LoadAppOpenAd", {adIndex}, {});
+    return Enqueue(std::move(key), [this, adIndex] { LoadAppOpenAd(adIndex); });
+  }
+  appOpen->LoadAppOpenAd(adIndex, /*reload=*/true);
+}
+
+void AdManager::ShowAppopenAd(int adIndex, Action onShow, Action onAdNotAvailable, Action onViewFail,
+                              Action onAdOpen, Action onAdClose) {
+  AppOpenedAd* appOpen = _appOpenedAd.Get();
+  if (!appOpen || !CanShowAd()) return;
+  appOpen->ShowAppOpenAd(adIndex, std::move(onShow), std::move(onAdNotAvailable), std::move(onViewFail),
+                         std::move(onAdOpen), std::move(onAdClose));
 }
 
 Routine AdManager::ClearAppOpenAdActive() {

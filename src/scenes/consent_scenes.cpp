@@ -31,7 +31,7 @@ void AddAttribution(Engine& engine) {
   attribution->appKey = GameConfig::String("/attribution/app_key", "");
 }
 
-void AddOverlay(Engine& engine, GameObject* parent) {
+AdsLoading* AddOverlay(Engine& engine, GameObject* parent) {
   UiBuilder ui(engine);
   GameObject* root = ui.Panel(parent, "AdsLoading", kFullScreen);
   auto* overlay = root->AddComponent<AdsLoading>();
@@ -56,6 +56,22 @@ void AddOverlay(Engine& engine, GameObject* parent) {
   overlay->_noRewarded = notice;
   overlay->_wait = wait;
   overlay->_noInternet = noInternet;
+  return overlay;
+}
+
+// The manager's own notices: no ad to show, and the wait while an instant
+// request loads and plays.
+void WireOverlay(AdManager& manager, AdsLoading& overlay) {
+  const Ref<AdsLoading> target(&overlay);
+  manager._onAdNotAvailable.AddListener([target] {
+    if (AdsLoading* o = target.Get()) o->OnAdNotAvailable();
+  });
+  manager._onInstantAdLoading.AddListener([target] {
+    if (AdsLoading* o = target.Get()) o->DisplayWait();
+  });
+  manager._onInstantAdFinished.AddListener([target] {
+    if (AdsLoading* o = target.Get()) o->HideWait();
+  });
 }
 
 }  // namespace
@@ -87,12 +103,13 @@ void BuildAdServices(Engine& engine) {
   GameObject* root = engine.CreateObject("AdManager");
   auto* manager = root->AddComponent<AdManager>();
   manager->_useCmpScene = GameConfig::Bool("/ads/use_cmp_scene", true);
+  manager->_loadRequestsDelay = static_cast<float>(GameConfig::Number("/ad_manager/load_requests_delay", 1.0));
   AdFormatBuilder::AddWrappers(*root);
 
   auto* start = engine.CreateObject("AdMobInitialization", root)->AddComponent<AdMobInitialization>();
   start->_minimumRamRequired = static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0));
 
-  AddOverlay(engine, root);
+  WireOverlay(*manager, *AddOverlay(engine, root));
 }
 
 }  // namespace stunt

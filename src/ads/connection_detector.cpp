@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reset_registry.h"
+#include "platform/engine/service_instance.h"
 
 namespace stunt {
 
@@ -43,13 +44,7 @@ const ClassBindings* ConnectionDetector::GetBindings() const {
 }
 
 void ConnectionDetector::Awake() {
-  if (Main && Main != this) {
-    duplicate_ = true;
-    engine().Destroy(gameObject());
-    return;
-  }
-  Main = this;
-  engine().DontDestroyOnLoad(gameObject());
+  duplicate_ = !ClaimServiceInstance(Main, *this);
 }
 
 void ConnectionDetector::Start() {

@@ -9,6 +9,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reset_registry.h"
+#include "platform/engine/service_instance.h"
 #include "platform/sdk/remote_config_value.h"
 
 namespace stunt {
@@ -125,13 +126,7 @@ std::optional<std::string> FirebaseManager::Firebase_Instance_ID() const {
 
 void FirebaseManager::Awake() {
   services_ = &ServiceSdk::Installed();
-  if (Main && Main != this) {
-    duplicate_ = true;
-    engine().Destroy(gameObject());
-    return;
-  }
-  Main = this;
-  engine().DontDestroyOnLoad(gameObject());
+  duplicate_ = !ClaimServiceInstance(Main, *this);
 }
 
 void FirebaseManager::Start() {

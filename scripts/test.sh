@@ -22,6 +22,7 @@ echo "== build (thread sanitizer) and the threaded analytics tests under it"
 "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON -DSTUNT_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter='FirebaseConcurrency*:ServiceSdkWorker*:SimAdNetworkSdk*:AdMobInitialization*:CmpSplash*'
 
-echo "== smoke: the program"
-"$root/build/test/stunt_game"
+echo "== smoke: the program's built-in first session, twice (it starts fresh each time)"
+"$root/build/test/stunt_game" --quiet
+"$root/build/test/stunt_game" --quiet
 echo "all tests passed"

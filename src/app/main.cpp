@@ -1,4 +1,5 @@
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 
@@ -36,11 +37,19 @@ int main(int argc, char** argv) {
                  parseError.message.c_str());
     return 2;
   }
+  ProgramOptions run = *options;
+  if (run.scriptPath.empty() && !run.saveGiven) {
+    // The built-in first session plays on a save of its own, fresh each time,
+    // so it never touches the player's save and always starts as a first run.
+    run.saveFolder = ProgramOptions::DefaultSaveFolder() + "/first-session";
+    std::error_code ec;
+    std::filesystem::remove_all(run.saveFolder, ec);
+  }
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
 
   Transcript transcript(options->quiet, options->eventsPath);
-  GameHost host(*options, transcript);
+  GameHost host(run, transcript);
   if (!host.Boot(&error)) {
     std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
     return 2;

@@ -50,6 +50,7 @@ std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const*
     bool ok = true;
     if (flag == "--save") {
       ok = value(&o.saveFolder);
+      o.saveGiven = true;
     } else if (flag == "--config") {
       ok = value(&o.configPath);
     } else if (flag == "--remote") {

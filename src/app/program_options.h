@@ -9,6 +9,7 @@ namespace stunt {
 // What the stunt_game command line asks for.
 struct ProgramOptions {
   std::string saveFolder;   // --save DIR (default: under the user's data folder)
+  bool saveGiven = false;
   std::string configPath;   // --config FILE
   std::string remotePath;   // --remote FILE: fetched remote-config values
   std::string scriptPath;   // --script FILE

@@ -27,7 +27,7 @@ GameHost::~GameHost() {
 
 std::string GameHost::FirstScene(const Engine& engine) {
   for (const char* name : {"CmpScene", "Loading Splash"}) {
-    if (const_cast<Engine&>(engine).catalog().Has(name)) return name;
+    if (engine.catalog().Has(name)) return name;
   }
   return "Loading Splash";
 }

@@ -13,16 +13,8 @@
 namespace stunt {
 namespace {
 
-bool Compare(double a, const std::string& op, double b) {
-  if (op == "==") return a == b;
-  if (op == "!=") return a != b;
-  if (op == "<") return a < b;
-  if (op == "<=") return a <= b;
-  if (op == ">") return a > b;
-  return a >= b;
-}
-
-bool CompareText(const std::string& a, const std::string& op, const std::string& b) {
+template <class T>
+bool Compare(const T& a, const std::string& op, const T& b) {
   if (op == "==") return a == b;
   if (op == "!=") return a != b;
   if (op == "<") return a < b;
@@ -180,7 +172,7 @@ bool ScenarioRunner::Holds(const ScenarioCondition& c, std::string* why) {
       }
       const std::string actual = PrefStore::GetString(c.text);
       *why = c.text + " is \"" + actual + "\"";
-      return CompareText(actual, c.op, c.value);
+      return Compare(actual, c.op, c.value);
     }
     case K::Event:
     case K::NoEvent: {

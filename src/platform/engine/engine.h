@@ -59,6 +59,7 @@ class Engine {
   const Clock& clock() const { return clock_; }
   Random& random() { return random_; }
   SceneCatalog& catalog() { return catalog_; }
+  const SceneCatalog& catalog() const { return catalog_; }
   RoutineScheduler& routines() { return routines_; }
   TimerList& timers() { return timers_; }
 

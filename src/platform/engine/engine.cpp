@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "platform/engine/bindings.h"
 #include "platform/engine/log.h"
@@ -351,27 +352,39 @@ void Engine::DestroyNow(GameObject* object) {
       if (c->awoken_) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
   }
+  // One sweep of each list for the whole subtree: a scene switch destroys
+  // thousands of components, and a search per component would be quadratic.
+  std::unordered_set<const Component*> dead;
   for (GameObject* o : subtree) {
     for (auto& c : o->components_) {
       routines_.StopAllOf(*c);
       timers_.CancelAll(*c);
-      auto it = std::find(components_.begin(), components_.end(), c.get());
-      if (it != components_.end()) {
-        *it = nullptr;
-        ++removedComponents_;
-      }
-      DropFromHooks(fixedHooks_, c.get());
-      DropFromHooks(updateHooks_, c.get());
-      DropFromHooks(lateHooks_, c.get());
+      dead.insert(c.get());
     }
   }
+  const auto sweep = [&dead](std::vector<Component*>& list, size_t& removed) {
+    for (Component*& entry : list) {
+      if (entry && dead.count(entry)) {
+        entry = nullptr;
+        ++removed;
+      }
+    }
+  };
+  sweep(components_, removedComponents_);
+  sweep(fixedHooks_.entries, fixedHooks_.removed);
+  sweep(updateHooks_.entries, updateHooks_.removed);
+  sweep(lateHooks_.entries, lateHooks_.removed);
   object->transform_.DetachFromParent();
-  // Children first, so no object outlives the parent it points at.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* o = *it;
-    auto found = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-    if (found != objects_.end()) objects_.erase(found);
-  }
+  // Children before parents, so no object outlives the parent it points at.
+  std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());
+  std::vector<std::unique_ptr<GameObject>> removedObjects;
+  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
+                                    [&doomed](const auto& p) { return !doomed.count(p.get()); });
+  std::move(keep, objects_.end(), std::back_inserter(removedObjects));
+  objects_.erase(keep, objects_.end());
+  // `subtree` is parents first; delete in reverse. Every subtree object was in objects_.
+  for (auto& owned : removedObjects) static_cast<void>(owned.release());
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) delete *it;
 }
 
 void Engine::CompactComponents() {

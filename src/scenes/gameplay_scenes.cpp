@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ad_policy/all_ads_controller.h"
 #include "game/complete_fail.h"
 #include "game/game_play_manager.h"
 #include "game/nos_holder.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/particle_effect.h"
 #include "rewards/grantreward.h"
+#include "scenes/ad_placement_builder.h"
 #include "scenes/game_config.h"
 #include "scenes/gameplay_hud_builder.h"
 #include "scenes/track_builder.h"
@@ -180,7 +180,7 @@ void Music(Engine& engine, GamePlayManager& manager) {
 }  // namespace
 
 void BuildGameplayScene(Engine& engine, int mode) {
-  engine.CreateObject("AllAdsController")->AddComponent<AllAdsController>();
+  AddAdPlacement(engine, true);
   auto* manager = engine.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
   manager->respawn_counter = kRespawns;
   StartMarks(engine, *manager);

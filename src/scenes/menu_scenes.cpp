@@ -26,6 +26,7 @@
 #include "platform/ui/text.h"
 #include "progress/pref_keys.h"
 #include "rewards/grantreward.h"
+#include "scenes/ad_placement_builder.h"
 #include "scenes/game_config.h"
 #include "scenes/reward_panels.h"
 #include "scenes/ui_builder.h"
@@ -442,7 +443,7 @@ void RegisterMenuScenes(SceneCatalog& catalog) {
 }
 
 void BuildMainMenuScene(Engine& engine) {
-  engine.CreateObject("AllAdsController")->AddComponent<AllAdsController>();
+  AddAdPlacement(engine, false);
   auto* menu = engine.CreateObject("MainMenu")->AddComponent<MainMenu>();
   MenuBuild b{engine, UiBuilder(engine), menu, Ref<Component>(menu)};
   ConfigureLinks(menu);

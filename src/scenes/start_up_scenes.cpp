@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scenes/ad_placement_builder.h"
 #include "scenes/consent_scenes.h"
 #include "scenes/delayed_operation.h"
 #include "scenes/game_config.h"
@@ -18,17 +19,13 @@
 namespace stunt {
 namespace {
 
-void AddPlacementController(Engine& engine) {
-  engine.CreateObject("AllAdsController")->AddComponent<AllAdsController>();
-}
-
 }  // namespace
 
 void BuildLoadingSplashScene(Engine& engine) {
   auto* firebase = engine.CreateObject("FirebaseManager")->AddComponent<FirebaseManager>();
   ParseDefaultValues(GameConfig::Node("/remote_config_defaults"), firebase->_defaultValues);
   BuildAdServices(engine);
-  AddPlacementController(engine);
+  AddAdPlacement(engine, false);
 
   UiBuilder ui(engine);
   GameObject* canvas = ui.Canvas("Canvas");
@@ -61,7 +58,7 @@ void BuildLoadingSplashScene(Engine& engine) {
 }
 
 void BuildSplashScene(Engine& engine) {
-  AddPlacementController(engine);
+  AddAdPlacement(engine, false);
   UiBuilder ui(engine);
   GameObject* canvas = ui.Canvas("Canvas");
   GameObject* panel = ui.Panel(canvas, "LoadingScreen", {0, 0, 1920, 1080, UiAnchor::Stretch});

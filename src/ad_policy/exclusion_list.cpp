@@ -30,7 +30,7 @@ std::optional<int> ParsePiece(std::string_view piece) {
 
 }  // namespace
 
-bool ExclusionList::Contains(std::string_view key, std::string_view text, int number) {
+bool ExclusionList::Contains(std::string_view key, std::string_view text, int number, const PieceHook& onPiece) {
   const std::string_view list = Trim(text);
   if (list.empty()) return false;
   bool warned = false;
@@ -38,7 +38,9 @@ bool ExclusionList::Contains(std::string_view key, std::string_view text, int nu
   while (begin <= list.size()) {
     size_t comma = list.find(',', begin);
     if (comma == std::string_view::npos) comma = list.size();
-    const std::optional<int> value = ParsePiece(list.substr(begin, comma - begin));
+    const std::string_view piece = list.substr(begin, comma - begin);
+    if (onPiece) onPiece(piece);
+    const std::optional<int> value = ParsePiece(piece);
     if (value && *value == number) return true;
     if (!value && !warned) {
       warned = true;

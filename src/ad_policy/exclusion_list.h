@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace stunt {
@@ -11,10 +12,12 @@ namespace stunt {
 // to `number`. An empty or blank text is an empty list. A piece that is not a
 // 32-bit integer (empty, "x", "99999999999") is skipped; the first such piece
 // met in a scan writes one warning naming the key and the whole text, and the
-// rest of the list still counts.
+// rest of the list still counts. `onPiece`, when set, sees each piece scanned
+// before it is compared.
 class ExclusionList {
  public:
-  static bool Contains(std::string_view key, std::string_view text, int number);
+  using PieceHook = std::function<void(std::string_view piece)>;
+  static bool Contains(std::string_view key, std::string_view text, int number, const PieceHook& onPiece = {});
 };
 
 }  // namespace stunt

@@ -293,6 +293,9 @@ void GamePlayManager::Start() {
   Show(gameplay, false);
 
   currentLevel = PlayableLevel(PrefStore::GetInt(PrefKeys::SelectedLevelNumber));
+  // The level the ad rules' level lists compare with: the one being played
+  // (pause and fail), the next one after a win (the win rule subtracts one).
+  PrefStore::SetInt(PrefKeys::Level, currentLevel);
   if (PrefStore::GetInt(PrefKeys::UseDummyCar) == 1) {
     PrefStore::SetInt(PrefKeys::UseDummyCar, 0);
     carIndex = PlayableVehicle(PrefStore::GetInt(PrefKeys::DummyCar));
@@ -780,6 +783,7 @@ void GamePlayManager::LevelComplete() {
   earning = late ? engine().random().Range(kLateWinCoinsMin, kLateWinCoinsMax + 1)
                  : engine().random().Range(kWinCoinsMin, kWinCoinsMax + 1);
   AddCoins(earning);
+  PrefStore::SetInt(PrefKeys::Level, currentLevel + 1);
 
   if (PrefStore::GetInt(PrefKeys::DummyLevel) == 0 && ProgressRules::UnlockAfterLevel(mode, true)) {
     Log::Info("LEVELS COMPLETED--->>> : " + std::to_string(ProgressRules::Progress(mode)));

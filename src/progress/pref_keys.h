@@ -65,7 +65,9 @@ inline constexpr const char* ScreenPopup = "Screen_popup";
 inline constexpr const char* ScreenNameForInter = "Screen_name_for_inter";
 inline constexpr const char* ScreenName = "Screen_name";
 
-// Read by the placement rules; absent reads 1.
+// The level the placement rules compare their level lists with: the gameplay
+// scene writes the level being played when it starts and the next level on a
+// win. Absent reads 1.
 inline constexpr const char* Level = "Level";
 inline constexpr int LevelDefault = 1;
 

@@ -2,12 +2,22 @@
 
 #include "ad_policy/all_ads_controller.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/ref.h"
+#include "scenes/ui_builder.h"
 
 namespace stunt {
 
-void AddAdPlacement(Engine& engine, bool timerOnStart) {
-  (void)timerOnStart;
-  engine.CreateObject("AllAdsController")->AddComponent<AllAdsController>();
+void AddAdPlacement(Engine& engine, AdPlacementSetup setup) {
+  UiBuilder ui(engine);
+  GameObject* root = ui.Canvas("AllAdsController");
+  auto* controller = root->AddComponent<AllAdsController>();
+  controller->timerOnStart = setup.timerOnStart;
+
+  GameObject* panel = ui.Panel(root, "NoInternetPanel", {0, 0, 1100, 600}, false);
+  ui.Label(panel, "Message", "No internet connection. Some rewards need a connection.", {0, 120, 1000, 200});
+  ui.ButtonTo(panel, "RetryButton", "RETRY", {0, -150, 360, 120}, Ref<Component>(controller), "CheckForConnection");
+  controller->noInternetPanel = panel;
+  if (setup.watchConnection) controller->NoInternetCheck();
 }
 
 }  // namespace stunt

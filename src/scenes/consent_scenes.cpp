@@ -1,13 +1,26 @@
 #include "scenes/consent_scenes.h"
 
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ad_policy/ads_manager.h"
 #include "ads/ad_manager.h"
 #include "ads/ad_mob_initialization.h"
+#include "ads/app_opened_ad.h"
+#include "ads/banner_ad.h"
+#include "ads/interstitial_rewarded_ad.h"
+#include "ads/interstitiall_ad.h"
+#include "ads/native_ad.h"
+#include "ads/rewardedd_ad.h"
 #include "ads/ads_loading.h"
 #include "ads/cmp_splash.h"
 #include "ads/connection_detector.h"
 #include "analytics/solar_engine_manager.h"
 #include "game/scene_names.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene_catalog.h"
 #include "scenes/ad_format_builder.h"
 #include "scenes/delayed_operation.h"
@@ -74,6 +87,54 @@ void WireOverlay(AdManager& manager, AdsLoading& overlay) {
   });
 }
 
+// What the SDK start-up does once consent, the SDK and a connection are
+// there: each entry of "/ad_manager/after_start" calls one operation of a
+// format wrapper, each after its delay (seconds of game time after the one
+// before).
+void AddStartLoads(GameObject& root, AdMobInitialization& start) {
+  const std::pair<const char*, Component*> wrappers[] = {
+      {"InterstitiallAd", root.GetComponentInChildren<InterstitiallAd>()},
+      {"RewardeddAd", root.GetComponentInChildren<RewardeddAd>()},
+      {"InterstitialRewardedAd", root.GetComponentInChildren<InterstitialRewardedAd>()},
+      {"AppOpenedAd", root.GetComponentInChildren<AppOpenedAd>()},
+      {"BannerAd", root.GetComponentInChildren<BannerAd>()},
+      {"NativeAd", root.GetComponentInChildren<NativeAd>()},
+  };
+  const nlohmann::json& entries = GameConfig::Node("/ad_manager/after_start");
+  if (!entries.is_array()) return;
+  for (const nlohmann::json& entry : entries) {
+    const std::string wrapper = entry.value("wrapper", std::string());
+    const std::string operation = entry.value("operation", std::string());
+    Component* target = nullptr;
+    for (const auto& [name, component] : wrappers) {
+      if (wrapper == name) target = component;
+    }
+    if (!target || operation.empty()) {
+      Log::Error("ad_manager.after_start: no wrapper '" + wrapper + "' or no operation; entry skipped");
+      continue;
+    }
+    std::optional<int> argument;
+    if (entry.contains("argument") && entry["argument"].is_number_integer()) argument = entry["argument"].get<int>();
+    AdMobInitialization::OnInitializedEvent event;
+    event.Delay = entry.value("delay", 0.0f);
+    event.Action.AddListener(BoundCall(Ref<Component>(target), operation, argument));
+    start._onInitializedEvents.push_back(std::move(event));
+  }
+}
+
+// The facade, kept for the whole run, with its own cover shown before an
+// interstitial or app-open ad.
+void AddFacade(Engine& engine) {
+  UiBuilder ui(engine);
+  GameObject* root = ui.Canvas("AdsManager");
+  auto* facade = root->AddComponent<AdsManager>();
+  facade->adLoadingWait = static_cast<float>(GameConfig::Number("/ads_facade/ad_loading_wait", 1.0));
+  facade->EventTimerVal = static_cast<float>(GameConfig::Number("/ads_facade/unique_click_window", 3.0));
+  GameObject* cover = ui.Panel(root, "AdLoading", kFullScreen, false);
+  ui.Label(cover, "Text", "Loading Ad...", {0, 0, 900, 120});
+  facade->adLoading = cover;
+}
+
 }  // namespace
 
 void RegisterConsentScenes(SceneCatalog& catalog) { catalog.Add(kConsentSceneName, BuildConsentScene); }
@@ -108,8 +169,10 @@ void BuildAdServices(Engine& engine) {
 
   auto* start = engine.CreateObject("AdMobInitialization", root)->AddComponent<AdMobInitialization>();
   start->_minimumRamRequired = static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0));
+  AddStartLoads(*root, *start);
 
   WireOverlay(*manager, *AddOverlay(engine, root));
+  AddFacade(engine);
 }
 
 }  // namespace stunt

@@ -180,7 +180,7 @@ void Music(Engine& engine, GamePlayManager& manager) {
 }  // namespace
 
 void BuildGameplayScene(Engine& engine, int mode) {
-  AddAdPlacement(engine, true);
+  AddAdPlacement(engine, {.timerOnStart = true});
   auto* manager = engine.CreateObject("GamePlayManager")->AddComponent<GamePlayManager>();
   manager->respawn_counter = kRespawns;
   StartMarks(engine, *manager);

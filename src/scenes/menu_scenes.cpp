@@ -443,7 +443,7 @@ void RegisterMenuScenes(SceneCatalog& catalog) {
 }
 
 void BuildMainMenuScene(Engine& engine) {
-  AddAdPlacement(engine, false);
+  AddAdPlacement(engine, {.watchConnection = true});
   auto* menu = engine.CreateObject("MainMenu")->AddComponent<MainMenu>();
   MenuBuild b{engine, UiBuilder(engine), menu, Ref<Component>(menu)};
   ConfigureLinks(menu);

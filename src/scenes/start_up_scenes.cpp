@@ -25,7 +25,7 @@ void BuildLoadingSplashScene(Engine& engine) {
   auto* firebase = engine.CreateObject("FirebaseManager")->AddComponent<FirebaseManager>();
   ParseDefaultValues(GameConfig::Node("/remote_config_defaults"), firebase->_defaultValues);
   BuildAdServices(engine);
-  AddAdPlacement(engine, false);
+  AddAdPlacement(engine, {});
 
   UiBuilder ui(engine);
   GameObject* canvas = ui.Canvas("Canvas");
@@ -58,7 +58,7 @@ void BuildLoadingSplashScene(Engine& engine) {
 }
 
 void BuildSplashScene(Engine& engine) {
-  AddAdPlacement(engine, false);
+  AddAdPlacement(engine, {});
   UiBuilder ui(engine);
   GameObject* canvas = ui.Canvas("Canvas");
   GameObject* panel = ui.Panel(canvas, "LoadingScreen", {0, 0, 1920, 1080, UiAnchor::Stretch});

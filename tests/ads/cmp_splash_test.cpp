@@ -214,6 +214,7 @@ TEST_F(CmpSplashTest, WithConsentTheAfterStartActionsRunOnceEverythingIsThere) {
   ASSERT_NE(manager, nullptr);
   std::vector<double> ranAt;
   auto& events = manager->_adMobInit->_onInitializedEvents;
+  events.clear();  // only this test's reactions, not the configured loads
   events.push_back({0.5f, {}});
   events.back().Action.AddListener([&] { ranAt.push_back(engine.clock().GameTime()); });
   events.push_back({1.0f, {}});

@@ -86,6 +86,15 @@ TEST_F(LevelOutcomeTest, AWinPaysTheRangeOfItsModeAndLevel) {
   }
 }
 
+// The ad rules' level lists compare with "Level": the level being played, and
+// after a win the next one (the win rule subtracts one to name the level won).
+TEST_F(LevelOutcomeTest, TheStoredLevelNamesTheLevelPlayedThenTheNextAfterAWin) {
+  GamePlayManager& m = Ready(1, 7);
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::Level, 1), 7);
+  m.LevelComplete();
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::Level, 1), 8);
+}
+
 TEST_F(LevelOutcomeTest, AWinUnlocksTheNextLevelOnceReportsItAndShowsTheRewardPanel) {
   struct Case {
     int mode;

@@ -9,9 +9,17 @@ namespace stunt::testing {
 
 // A placement controller for game-flow tests: records every call and grants or
 // refuses rewards as the test says (at once, or when the test calls GrantPending).
+// It takes the instance from the scene's own controller and starts nothing of
+// its own (no device events, banner loop or session events).
 class TestAdsController : public AllAdsController {
  public:
   enum class RewardMode { Grant, Refuse, Hold };
+
+  void Awake() override {
+    AllAdsController::Awake();
+    instance = this;
+  }
+  void Start() override {}
 
   void ShowInterstitial(Action continuation = nullptr) override {
     calls.push_back("ShowInterstitial");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ad_policy/ads_manager.h"
+#include "ad_policy/banner_bg_manager.h"
 #include "ads/ad_manager.h"
 #include "ads/ad_mob_initialization.h"
 #include "ads/app_opened_ad.h"
@@ -135,6 +136,14 @@ void AddFacade(Engine& engine) {
   facade->adLoading = cover;
 }
 
+// The backdrop behind the bottom banner.
+void AddBannerBackdrop(Engine& engine) {
+  UiBuilder ui(engine);
+  GameObject* root = ui.Canvas("BannerBG");
+  auto* manager = root->AddComponent<BannerBGManager>();
+  manager->backdrop = ui.Panel(root, "Backdrop", {0, 0, 1920, 150, UiAnchor::Bottom}, false);
+}
+
 }  // namespace
 
 void RegisterConsentScenes(SceneCatalog& catalog) { catalog.Add(kConsentSceneName, BuildConsentScene); }
@@ -173,6 +182,7 @@ void BuildAdServices(Engine& engine) {
 
   WireOverlay(*manager, *AddOverlay(engine, root));
   AddFacade(engine);
+  AddBannerBackdrop(engine);
 }
 
 }  // namespace stunt

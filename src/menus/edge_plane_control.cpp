@@ -1,7 +1,6 @@
 #include "menus/edge_plane_control.h"
 
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "platform/device/device.h"
@@ -62,7 +61,7 @@ struct SurfaceTurn {
 
 struct KeyRow {
   const char* name;
-  std::optional<KeyCode> key;
+  KeyCode key;
   Axis planeAxis;
   float planeRate;
   // Its angle is written to the console each frame the key is held.
@@ -99,11 +98,11 @@ const KeyTable& Keys() {
        {{{&E::WingFL}, &E::WingFL, -kS, 40, 325}, {{&E::WingFR}, &E::WingFR, +kS, 35, 322}},
        {{{&E::WingFR}, &E::WingFR, -kS, 40, 359}, {{&E::WingFL}, &E::WingFL, +kS, 1, 322}},
        nullptr},
-      {"a", std::nullopt, Axis::Y, -kP, &E::tail, Axis::Y,
+      {"a", KeyCode::A, Axis::Y, -kP, &E::tail, Axis::Y,
        {{{&E::tail}, &E::tail, +kS, 35, 322}},
        {{{&E::tail}, &E::tail, -kS, 40, 359}},
        nullptr},
-      {"d", std::nullopt, Axis::Y, +kP, &E::tail, Axis::Y,
+      {"d", KeyCode::D, Axis::Y, +kP, &E::tail, Axis::Y,
        {{{&E::tail}, &E::tail, -kS, 40, 325}},
        {{{&E::tail}, &E::tail, +kS, 1, 322}},
        nullptr},
@@ -112,10 +111,7 @@ const KeyTable& Keys() {
   return table;
 }
 
-// "s" has no key on the device yet.
-constexpr std::optional<KeyCode> kSmokeKey = std::nullopt;
-
-bool Held(const std::optional<KeyCode>& key) { return key && Device::Installed().GetKey(*key); }
+constexpr KeyCode kSmokeKey = KeyCode::S;
 
 }  // namespace
 
@@ -131,7 +127,7 @@ void EdgePlaneControl::Update() {
   const float dt = static_cast<float>(engine().clock().DeltaTime());
   RunPropeller(dt);
   SteerByKeys(dt);
-  if (kSmokeKey && Device::Installed().GetKeyDown(*kSmokeKey)) ToggleSmoke();
+  if (Device::Installed().GetKeyDown(kSmokeKey)) ToggleSmoke();
 }
 
 void EdgePlaneControl::RunPropeller(float dt) {
@@ -155,7 +151,7 @@ void EdgePlaneControl::SteerByKeys(float dt) {
   const KeyTable& table = Keys();
   for (size_t i = 0; i < table.size(); ++i) {
     const KeyRow& row = table[i];
-    const bool held = Held(row.key);
+    const bool held = Device::Installed().GetKey(row.key);
     if (held) {
       Turn(plane.Get(), row.planeAxis, row.planeRate * dt);
       if (const GameObject* watched = (this->*row.watched).Get()) {

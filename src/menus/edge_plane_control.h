@@ -24,8 +24,8 @@ namespace stunt {
 // key's window, so it stops near +-35..40 degrees; the not-held turns bring it
 // back the same way, and together they hold it around its neutral angle. While
 // a key is held the watched angle is written to the console each frame.
-// Rates are per second of game time. The device reads arrow keys only, so the
-// letter keys count as never pressed (no keyboard on a phone either).
+// Rates are per second of game time. On a phone no key is ever held, so the
+// plane flies straight on with its surfaces at rest.
 class EdgePlaneControl : public Component {
  public:
   static constexpr float kPropellerDegreesPerSecond = 5000.0f;

@@ -10,8 +10,9 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 enum class RuntimePlatform { Android, Other };
 
 // The few keys the game polls; on a phone the back button arrives as Escape.
-enum class KeyCode { Escape, Return, Space, Backspace, LeftArrow, RightArrow, UpArrow, DownArrow };
-inline constexpr int kKeyCodeCount = 8;
+// The letters steer the menu's decorative plane from a keyboard.
+enum class KeyCode { Escape, Return, Space, Backspace, LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S };
+inline constexpr int kKeyCodeCount = 11;
 
 // Facts about the device and the switches the game flips on it. Reachability
 // only says that the device has a route; whether a web request succeeds is

@@ -4,6 +4,8 @@
 #include "game/loading.h"
 #include "game/loading_for_ads.h"
 #include "game/set_time_scale.h"
+#include "menus/getcolor.h"
+#include "menus/rotatebtn.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/vehicle_ui_controller.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scenes/render_pipeline_builder.h"
 #include "scenes/reward_panels.h"
 
 namespace stunt {
@@ -37,6 +40,8 @@ void GameplayHudBuilder::Build() {
 
   Image* flash = ui_.Picture(canvas, "CameraFlash", "white", kFullScreen);
   flash->gameObject()->AddComponent<Animator>();
+  // Writes the flash's colour while it shows, to tune its fade.
+  flash->gameObject()->AddComponent<getcolor>();
   flash->gameObject()->SetActive(false);
   manager_.cameraFlash = flash->gameObject();
 
@@ -47,12 +52,24 @@ void GameplayHudBuilder::Build() {
   manager_.blank_screen = blank->gameObject();
 
   LoadingScreens(canvas);
+  AddRenderPipelineSettings(engine_);
 }
 
 GameObject* GameplayHudBuilder::ButtonTo(GameObject* parent, const std::string& name, const std::string& label,
                                        UiBuilder::Rect rect, const std::string& operation,
                                        std::optional<int> argument) {
-  return ui_.ButtonTo(parent, name, label, rect, Ref<Component>(&manager_), operation, argument)->gameObject();
+  Action click = PanelLoggers::Click(parent, PanelLoggers::ButtonName(name));
+  return ui_.ButtonTo(parent, name, label, rect, std::move(click), Ref<Component>(&manager_), operation, argument)
+      ->gameObject();
+}
+
+GameObject* GameplayHudBuilder::VideoButtonTo(GameObject* parent, const std::string& name, const std::string& click,
+                                              const std::string& label, UiBuilder::Rect rect,
+                                              const std::string& operation, const std::string& video,
+                                              PanelLoggers::Video kind, std::optional<int> argument) {
+  Action log = PanelLoggers::VideoClick(parent, click, video, kind);
+  return ui_.ButtonTo(parent, name, label, rect, std::move(log), Ref<Component>(&manager_), operation, argument)
+      ->gameObject();
 }
 
 GameObject* GameplayHudBuilder::Glow(GameObject* parent) {
@@ -70,6 +87,7 @@ GameObject* GameplayHudBuilder::Popup(GameObject* canvas, const std::string& nam
 void GameplayHudBuilder::Countdown(GameObject* canvas) {
   GameObject* panel = ui_.Panel(canvas, "CounterPanelStart", kFullScreen);
   manager_.counterPanelStart = panel;
+  PanelLoggers::Screen(panel, "LevelStart");
   for (const char* number : {"3", "2", "1", "GO"}) {
     Text* label = ui_.Label(panel, std::string("Count") + number, number, {0, 150, 500, 300});
     label->fontSize = 200;
@@ -85,6 +103,7 @@ void GameplayHudBuilder::Hud(GameObject* canvas) {
   GameObject* hud = ui_.Panel(canvas, "Gameplay", kFullScreen, false);
   hud->AddComponent<CanvasGroup>();
   manager_.gameplay = hud;
+  PanelLoggers::Screen(hud, "Gameplay");
 
   ButtonTo(hud, "PauseButton", "II", {90, -80, 120, 120, UiAnchor::TopLeft}, "Pause");
   ButtonTo(hud, "SettingsButton", "SET", {230, -80, 120, 120, UiAnchor::TopLeft}, "setting_control");
@@ -98,10 +117,13 @@ void GameplayHudBuilder::Hud(GameObject* canvas) {
   manager_.respawn_text = ui_.Label(respawn, "RespawnText", "RESPAWN", {0, -90, 200, 50})->gameObject();
   manager_.respawn_ad = ui_.Picture(respawn, "RespawnAd", "video_icon", {0, 0, 80, 80})->gameObject();
 
-  GameObject* skipLevel = ButtonTo(hud, "SkipLevelButton", "SKIP LEVEL", {-120, -240, 220, 110, UiAnchor::TopRight},
-                                 "skip_this_level");
+  GameObject* skipLevel = VideoButtonTo(hud, "SkipLevelButton", "SkipLevel", "SKIP LEVEL",
+                                        {-120, -240, 220, 110, UiAnchor::TopRight}, "skip_this_level",
+                                        "skip_level_video", PanelLoggers::Video::Plain);
   manager_.skip_level_button = skipLevel;
-  GameObject* gift = ButtonTo(hud, "GiftBox", "", {-120, -400, 160, 160, UiAnchor::TopRight}, "watchRewardVideo");
+  GameObject* gift = VideoButtonTo(hud, "GiftBox", "GiftBox", "", {-120, -400, 160, 160, UiAnchor::TopRight},
+                                   "watchRewardVideo", "gift_box_video", PanelLoggers::Video::Coins);
+  ui_.Picture(gift, "Rays", "gift_rays", {0, 0, 220, 220})->gameObject()->AddComponent<rotatebtn>();
   gift->SetActive(false);
   manager_.Gift_box = gift->GetComponent<Button>();
 
@@ -131,6 +153,7 @@ void GameplayHudBuilder::DrivingControls(GameObject* hud) {
 void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   GameObject* panel = ui_.Panel(canvas, "LevelPausePanel", kFullScreen, false);
   manager_.levelPausePanel = panel;
+  PanelLoggers::Popup(panel, "Pause");
   ui_.Label(panel, "Title", "PAUSED", {0, 380, 600, 120});
   ButtonTo(panel, "ResumeButton", "RESUME", {0, 220, 420, 120}, "Resume");
   ButtonTo(panel, "RestartButton", "RESTART", {-250, -380, 380, 120}, "Restart");
@@ -152,6 +175,7 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
 void GameplayHudBuilder::SettingsPanel(GameObject* canvas) {
   GameObject* panel = ui_.Panel(canvas, "SettingPanel", kFullScreen, false);
   manager_.setting_panel = panel;
+  PanelLoggers::Popup(panel, "GameplaySettings");
   ui_.Label(panel, "Title", "CONTROLS", {0, 380, 600, 120});
   const char* names[] = {"ButtonsControl", "WheelControl", "TiltControl"};
   const char* labels[] = {"BUTTONS", "WHEEL", "TILT"};
@@ -166,14 +190,17 @@ void GameplayHudBuilder::SettingsPanel(GameObject* canvas) {
 void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* ads = ui_.Panel(canvas, "ads_panel", kFullScreen, false);
   manager_.ads_panel = ads;
+  PanelLoggers::Popup(ads, "LevelReward");
   manager_.current_earning = ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
   manager_.total_earning = ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
-  ButtonTo(ads, "DoubleButton", "DOUBLE IT", {0, -150, 420, 140}, "double_coins_videonew");
+  VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140}, "double_coins_videonew",
+                "double_coins_video", PanelLoggers::Video::Coins);
   ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
   manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
 
   GameObject* multiply = ui_.Panel(canvas, "xmulty_popup", kFullScreen, false);
   manager_.xmulty_popup = multiply;
+  PanelLoggers::Popup(multiply, "Multiplier");
   Slider* needle = ui_.Bar(multiply, "X_slider", 0, GamePlayManager::kNeedleTop, 0, {0, 200, 1200, 80});
   needle->SetWholeNumbers(true);
   manager_.X_slider = needle;
@@ -186,8 +213,10 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   }
   manager_.multy_text = ui_.Label(multiply, "multy_text", "0", {0, 40, 400, 100});
   // A press stops the needle first, so the video pays what the needle showed.
-  Button* multiplyButton = ui_.ButtonTo(multiply, "MultiplyButton", "", {0, -150, 420, 140}, Ref<Component>(&manager_),
-                                        "cancel_xmulti_invokes");
+  Button* multiplyButton =
+      ui_.ButtonTo(multiply, "MultiplyButton", "", {0, -150, 420, 140},
+                   PanelLoggers::VideoClick(multiply, "Multiply", "multiplier_video", PanelLoggers::Video::Coins),
+                   Ref<Component>(&manager_), "cancel_xmulti_invokes");
   multiplyButton->onClick.AddListener(BoundCall(Ref<Component>(&manager_), "x_multi_video"));
   manager_.multy_text1 = ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
   GameObject* declineMultiplier = ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
@@ -197,6 +226,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
 
   GameObject* complete = ui_.Panel(canvas, "LevelCompletePanel", kFullScreen, false);
   complete->AddComponent<Set_TimeScale>();
+  PanelLoggers::Screen(complete, "LevelComplete");
   manager_.LevelCompletePanel = complete;
   ui_.Label(complete, "Title", "LEVEL COMPLETE", {0, 350, 900, 150});
   GameObject* winButtons = ui_.Panel(complete, "win_btns", {0, -300, 1200, 150}, false);
@@ -212,19 +242,23 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
 
   GameObject* fail = ui_.Panel(canvas, "levelFailPanel", kFullScreen, false);
   fail->AddComponent<Set_TimeScale>();
+  PanelLoggers::Screen(fail, "LevelFail");
   manager_.levelFailPanel = fail;
   ui_.Label(fail, "Title", "LEVEL FAILED", {0, 350, 900, 150});
 
   // Restart and home serve both result panels, drawn over whichever is up.
   GameObject* restartOrHome = ui_.Panel(canvas, "loose_btns", {0, -450, 1200, 120}, false);
+  PanelLoggers::SubScreen(restartOrHome, "LevelEndButtons");
   ButtonTo(restartOrHome, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
   ButtonTo(restartOrHome, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
   manager_.loose_btns = restartOrHome;
 
   GameObject* revive = ui_.Panel(canvas, "revive_panel", kFullScreen, false);
   manager_.revive_panel = revive;
+  PanelLoggers::Popup(revive, "Revive");
   ui_.Label(revive, "Title", "REVIVE?", {0, 300, 900, 150});
-  ButtonTo(revive, "ReviveButton", "REVIVE", {0, -100, 420, 140}, "revive_panel_video_button");
+  VideoButtonTo(revive, "ReviveButton", "Revive", "REVIVE", {0, -100, 420, 140}, "revive_panel_video_button",
+                "revive_video", PanelLoggers::Video::Plain);
   ButtonTo(revive, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
   manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!");
   manager_.level_skipped_popup = Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
@@ -234,13 +268,16 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
 void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
   GameObject* panel = ui_.Panel(canvas, "popup_car_offers", kFullScreen, false);
   manager_.popup_car_offers = panel;
+  PanelLoggers::Popup(panel, "CarOffer");
   ui_.Label(panel, "Title", "TRY THIS CAR IN THE NEXT LEVEL", {0, 400, 1400, 120});
   GameObject* offers = ui_.Panel(panel, "offers_cars", {0, 60, 900, 500});
   for (int i = 0; i < kOffers; ++i) {
     GameObject* offer = ui_.Picture(offers, "Offer" + std::to_string(i), "car" + std::to_string(i + 1),
                                     {0, 0, 900, 450})->gameObject();
     // Element k stands for vehicle k + 1; the last one, past the list's end, for the last vehicle.
-    ButtonTo(offer, "GetButton", "GET", {0, -260, 300, 100}, "get_rewarded_car", i + 1 < kOffers ? i + 1 : i);
+    const int vehicle = i + 1 < kOffers ? i + 1 : i;
+    VideoButtonTo(offer, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -260, 300, 100},
+                  "get_rewarded_car", "car_offer_video", PanelLoggers::Video::Plain, vehicle);
     offer->SetActive(false);
     manager_.offers_cars.emplace_back(offer);
   }

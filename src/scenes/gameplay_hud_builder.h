@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "scenes/panel_loggers.h"
 #include "scenes/ui_builder.h"
 
 namespace stunt {
@@ -15,6 +16,8 @@ class GamePlayManager;
 // settings panels, camera flash, the level-result panels and the loading
 // screen and ad-break overlay, each button wired to the controller's
 // operation of the same name, and the controller's fields pointed at them.
+// Its screens and popups carry the analytics loggers, and every button logs
+// its press through the panel it sits on before the operation runs.
 class GameplayHudBuilder {
  public:
   GameplayHudBuilder(Engine& engine, GamePlayManager& manager) : engine_(engine), manager_(manager), ui_(engine) {}
@@ -33,6 +36,10 @@ class GameplayHudBuilder {
 
   GameObject* ButtonTo(GameObject* parent, const std::string& name, const std::string& label, UiBuilder::Rect rect,
                      const std::string& operation, std::optional<int> argument = {});
+  // A video or coin button: also logged by the video-button logger as `video`.
+  GameObject* VideoButtonTo(GameObject* parent, const std::string& name, const std::string& click,
+                            const std::string& label, UiBuilder::Rect rect, const std::string& operation,
+                            const std::string& video, PanelLoggers::Video kind, std::optional<int> argument = {});
   GameObject* Glow(GameObject* parent);
   GameObject* Popup(GameObject* canvas, const std::string& name, const std::string& message);
 

@@ -4,11 +4,19 @@
 #include <vector>
 
 #include "ad_policy/all_ads_controller.h"
+#include "analytics/debug_handler.h"
+#include "analytics/debug_manager.h"
 #include "game/loading.h"
 #include "game/loading_for_ads.h"
 #include "game/scene_names.h"
+#include "menus/cross_manage.h"
+#include "menus/disable_select_button.h"
+#include "menus/edge_plane_control.h"
 #include "menus/main_menu.h"
+#include "menus/panel_fader.h"
+#include "menus/rotatebtn.h"
 #include "menus/selection_scene_names.h"
+#include "menus/share_app_link.h"
 #include "menus/vehicle_selection.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -18,16 +26,21 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_catalog.h"
 #include "platform/packages/daily_reward_panel.h"
+#include "platform/packages/debug_console.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/camera.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/particle_effect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "progress/pref_keys.h"
 #include "rewards/grantreward.h"
 #include "scenes/ad_placement_builder.h"
 #include "scenes/game_config.h"
+#include "scenes/panel_loggers.h"
+#include "scenes/render_pipeline_builder.h"
 #include "scenes/reward_panels.h"
 #include "scenes/ui_builder.h"
 
@@ -36,6 +49,8 @@ namespace {
 
 constexpr int kLevelSets = 7;
 constexpr int kLevelsPerSet = 8;
+constexpr double kDefaultCrossPromotionDelay = 3.0;
+constexpr double kDefaultDebugHoldSeconds = 3.0;
 
 using Rect = UiBuilder::Rect;
 
@@ -56,9 +71,22 @@ AudioSource* AddSource(Engine& engine, GameObject* parent, const std::string& na
   return source;
 }
 
+// Every menu button logs its press through the panel it sits on, under `click`.
+Button* LoggedMenuButton(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& click,
+                         const std::string& label, Rect rect, const std::string& op, std::optional<int> arg = {}) {
+  return b.ui.ButtonTo(parent, name, label, rect, PanelLoggers::Click(parent, click), b.target, op, arg);
+}
+
 Button* MenuButton(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& label, Rect rect,
                    const std::string& op, std::optional<int> arg = {}) {
-  return b.ui.ButtonTo(parent, name, label, rect, b.target, op, arg);
+  return LoggedMenuButton(b, parent, name, PanelLoggers::ButtonName(name), label, rect, op, arg);
+}
+
+Button* VideoButton(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& label, Rect rect,
+                    Ref<Component> target, const std::string& op, const std::string& video,
+                    PanelLoggers::Video kind = PanelLoggers::Video::Plain) {
+  Action click = PanelLoggers::VideoClick(parent, PanelLoggers::ButtonName(name), video, kind);
+  return b.ui.ButtonTo(parent, name, label, rect, std::move(click), std::move(target), op);
 }
 
 GameObject* Mark(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& sprite, Rect rect,
@@ -107,6 +135,26 @@ void BuildAudio(MenuBuild& b) {
   b.menu->musicAudioSource = AddSource(b.engine, audio, "MenuMusic", "menu_music", 120.0, true, true);
 }
 
+// The stunt plane that flies over the garage.
+void BuildStuntPlane(MenuBuild& b, GameObject* parent) {
+  GameObject* body = b.engine.CreateObject("StuntPlane", parent);
+  body->transform().SetLocalPosition({-60.0f, 25.0f, 40.0f});
+  body->transform().SetLocalRotation(Quaternion::AngleAxis(90.0f, Vector3::Up()));
+  auto* plane = body->AddComponent<EdgePlaneControl>();
+  plane->plane = body;
+  plane->propOff = b.engine.CreateObject("PropellerStill", body);
+  plane->propOn = b.engine.CreateObject("PropellerSpinning", body);
+  GameObject* smoke = b.engine.CreateObject("SmokeTrail", body);
+  smoke->AddComponent<ParticleEffect>()->loop = true;
+  smoke->SetActive(false);
+  plane->smoke = smoke;
+  plane->WingFR = b.engine.CreateObject("WingFrontRight", body);
+  plane->WingFL = b.engine.CreateObject("WingFrontLeft", body);
+  plane->WingBR = b.engine.CreateObject("WingBackRight", body);
+  plane->WingBL = b.engine.CreateObject("WingBackLeft", body);
+  plane->tail = b.engine.CreateObject("Rudder", body);
+}
+
 void BuildGarage(MenuBuild& b, VehicleSelection* screen, int vehicleCount) {
   GameObject* assets = b.engine.CreateObject("StoreAssets");
   b.engine.CreateObject("GaragePlatform", assets);
@@ -116,6 +164,7 @@ void BuildGarage(MenuBuild& b, VehicleSelection* screen, int vehicleCount) {
     model->SetActive(i == screen->activeObjectIdx);
     screen->vehicleList.push_back(model);
   }
+  BuildStuntPlane(b, assets);
   GameObject* camera = b.engine.CreateObject("StoreCamera");
   camera->SetTag(Camera::kMainCameraTag);
   camera->AddComponent<Camera>();
@@ -125,21 +174,37 @@ void BuildGarage(MenuBuild& b, VehicleSelection* screen, int vehicleCount) {
 
 // --- Main panel and its side panels ---------------------------------------------------
 
+void ShareButton(MenuBuild& b, GameObject* panel) {
+  GameObject* o = b.ui.Label(panel, "ShareButton", "SHARE", {-820, -360, 140, 140})->gameObject();
+  auto* button = o->AddComponent<Button>();
+  button->onClick.AddListener(PanelLoggers::Click(panel, "Share"));
+  auto* link = o->AddComponent<ShareAppLink>();
+  link->subject = GameConfig::String("/scene_behaviours/share_subject", link->subject);
+  link->body = GameConfig::String("/scene_behaviours/share_body", link->body);
+  button->onClick.AddListener(BoundCall(Ref<Component>(link), "shareText"));
+}
+
 void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
   GameObject* panel = b.ui.Panel(canvas, "MainPanel", {0, 0, 1920, 1080, UiAnchor::Stretch});
   b.menu->menu = panel;
-  b.ui.Label(panel, "Title", "STUNT RAMPS", {0, 380, 1000, 160});
+  PanelLoggers::Screen(panel, "MainMenu");
+  // Holding the title is the hidden way into the debug console.
+  b.ui.Label(panel, "Title", "STUNT RAMPS", {0, 380, 1000, 160})->gameObject()->AddComponent<DebugHandler>();
   Coins(b, panel);
   MenuButton(b, panel, "PlayButton", "PLAY", {0, -300, 420, 150}, "Play");
   MenuButton(b, panel, "SettingsButton", "SETTINGS", {-820, 440, 140, 140}, "SettingPanelShow");
   MenuButton(b, panel, "ExitButton", "EXIT", {-820, 280, 140, 140}, "exit");
-  MenuButton(b, panel, "SpinButton", "SPIN", {820, 240, 160, 160}, "open_spin_panel");
+  // The wheel button turns, as the wheel behind it does.
+  MenuButton(b, panel, "SpinButton", "SPIN", {820, 240, 160, 160}, "open_spin_panel")
+      ->gameObject()
+      ->AddComponent<rotatebtn>();
   MenuButton(b, panel, "LotteryButton", "LOTTERY", {820, 60, 160, 160}, "open_lottery_panel");
   MenuButton(b, panel, "DailyRewardButton", "DAILY", {820, -120, 160, 160}, "open_daily_reward");
   MenuButton(b, panel, "FreeCoinsButton", "FREE COINS", {560, 480, 220, 90}, "showWatchVideoPanel");
   MenuButton(b, panel, "RateUsButton", "RATE US", {-820, 120, 140, 140}, "rateUs");
   MenuButton(b, panel, "MoreAppsButton", "MORE GAMES", {-820, -40, 140, 140}, "moreApps");
   MenuButton(b, panel, "PrivacyButton", "PRIVACY", {-820, -200, 140, 140}, "privacy_policy");
+  ShareButton(b, panel);
   GameObject* promos = b.ui.Panel(panel, "CrossPromotion", {0, -470, 1100, 120});
   MenuButton(b, promos, "TaxiButton", "TAXI", {-440, 0, 200, 110}, "taxi_link");
   MenuButton(b, promos, "ParkingButton", "PARKING", {-220, 0, 200, 110}, "parking_link");
@@ -158,9 +223,21 @@ void OnOffPair(MenuBuild& b, GameObject* parent, const std::string& what, float 
   glow.push_back(Mark(b, off->gameObject(), "Glow", "glow", {0, 0, 260, 120}, false));
 }
 
+// A notice that fades in over the canvas, holds and fades out; the fader sits on the
+// canvas, which stays up, so the notice finishes even when its panel closes.
+Ref<Component> Notice(MenuBuild& b, GameObject* canvas, const std::string& name, const std::string& message) {
+  GameObject* notice = b.ui.Panel(canvas, name, {0, -380, 700, 120}, false);
+  b.ui.Label(notice, "Message", message, {0, 0, 680, 100});
+  auto* fader = canvas->AddComponent<PanelFader>();
+  fader->panelCanvasGroup = notice->AddComponent<CanvasGroup>();
+  fader->fadeDuration = 0.3f;
+  return Ref<Component>(fader);
+}
+
 void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
   GameObject* panel = b.ui.Panel(canvas, "SettingsPanel", {0, 0, 1400, 900}, false);
   b.menu->settingsPanel = panel;
+  PanelLoggers::Popup(panel, "Settings");
   b.ui.Label(panel, "Title", "SETTINGS", {0, 380, 600, 100});
   b.ui.Label(panel, "MasterVolumeLabel", "VOLUME", {-450, 250, 300, 80});
   b.menu->master_volume = b.ui.Bar(panel, "MasterVolume", 0, 1, 1, {150, 250, 700, 60});
@@ -170,11 +247,13 @@ void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
   OnOffPair(b, panel, "Music", -90, "MusicOn", {}, "MusicOff", {}, b.menu->musicglow);
   OnOffPair(b, panel, "Volume", -210, "VolumeOn", {}, "VolumeOf", {}, b.menu->volumeGlow);
   GameObject* steering = b.ui.Panel(panel, "Steering", {0, -330, 900, 120});
+  const Ref<Component> saved = Notice(b, canvas, "ControlsSavedNotice", "CONTROLS SAVED");
   const char* names[] = {"TouchButtons", "SteeringWheel", "Tilt"};
   const char* labels[] = {"BUTTONS", "WHEEL", "TILT"};
   for (int i = 0; i < 3; ++i) {
     Button* mode = MenuButton(b, steering, names[i], labels[i], {-300.0f + 300.0f * static_cast<float>(i), 0, 260, 110},
                               "SetMobileController", i);
+    mode->onClick.AddListener(BoundCall(saved, "StartFadeIn"));
     b.menu->controls.push_back(Mark(b, mode->gameObject(), "Glow", "glow", {0, 0, 280, 130}, false));
   }
   MenuButton(b, panel, "CloseButton", "X", {640, 400, 100, 100}, "closeSettingPanel");
@@ -183,16 +262,27 @@ void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
 void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   GameObject* exitPanel = b.ui.Panel(canvas, "ExitPanel", {0, 0, 900, 500}, false);
   b.menu->exitPanel = exitPanel;
+  PanelLoggers::Popup(exitPanel, "Exit");
   b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 100, 800, 120});
   MenuButton(b, exitPanel, "YesButton", "YES", {-200, -120, 280, 120}, "Yes");
   MenuButton(b, exitPanel, "NoButton", "NO", {200, -120, 280, 120}, "No");
+  // Our other games, offered to a player on the way out; it comes up late, so
+  // a quick "yes" or "no" does not land on it.
+  GameObject* promo = MenuButton(b, exitPanel, "MoreGamesButton", "MORE GAMES", {0, -300, 360, 110}, "moreApps")
+                          ->gameObject();
+  promo->AddComponent<Image>()->sprite = "more_games_promo";
+  promo->AddComponent<_CrossManage>()->delay =
+      static_cast<float>(GameConfig::Number("/scene_behaviours/cross_promotion_delay", kDefaultCrossPromotionDelay));
 
   GameObject* video = b.ui.Panel(canvas, "WatchVideoPanel", {0, 0, 1000, 600}, false);
   b.menu->watchVideoPanel = video;
+  PanelLoggers::Popup(video, "FreeCoins");
   b.ui.Label(video, "Offer", "Watch a video for free coins", {0, 180, 900, 100});
   Coins(b, video);
-  MenuButton(b, video, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, "watchRewardVideo");
-  MenuButton(b, video, "BigCoinsVideoButton", "+350", {220, -60, 340, 140}, "five_k_watchRewardVideo");
+  VideoButton(b, video, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, b.target, "watchRewardVideo",
+              "menu_coins_video", PanelLoggers::Video::Coins);
+  VideoButton(b, video, "BigCoinsVideoButton", "+350", {220, -60, 340, 140}, b.target, "five_k_watchRewardVideo",
+              "menu_big_coins_video", PanelLoggers::Video::Coins);
   MenuButton(b, video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
 
   // The wheel and the lottery fill these panels with their own widgets.
@@ -209,6 +299,7 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
 void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
   GameObject* panel = b.ui.Panel(canvas, "DailyRewardPanel", {0, 0, 1200, 800}, false);
   b.menu->dailyRewardPanel = panel;
+  PanelLoggers::Popup(panel, "DailyReward");
   auto* daily = panel->AddComponent<DailyRewardPanel>();
   daily->coinsKey = PrefKeys::TotalEarning;
   const nlohmann::json& prizes = GameConfig::Node("/daily_reward/prizes");
@@ -222,9 +313,11 @@ void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
   daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 160, 400, 100});
   daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 40, 400, 100});
   Ref<Component> dailyTarget(daily);
-  daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -160, 360, 130}, dailyTarget, "Claim");
+  daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -160, 360, 130},
+                                     PanelLoggers::Click(panel, "Claim"), dailyTarget, "Claim");
   daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {0, -160, 380, 150}, false);
-  b.ui.ButtonTo(panel, "CloseButton", "X", {550, 350, 100, 100}, dailyTarget, "Close");
+  b.ui.ButtonTo(panel, "CloseButton", "X", {550, 350, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
+                "Close");
   daily->onClaimed.AddListener(BoundCall(b.target, "update_earnings"));
 }
 
@@ -233,6 +326,7 @@ void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
 void BuildModePanel(MenuBuild& b, GameObject* canvas) {
   GameObject* panel = b.ui.Panel(canvas, "ModePanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   b.menu->modePannel = panel;
+  PanelLoggers::Screen(panel, "ModeSelection");
   b.ui.Label(panel, "Title", "SELECT MODE", {0, 420, 800, 100});
   Coins(b, panel);
   Button* mega = MenuButton(b, panel, "MegaRampMode", "MEGA RAMPS", {-400, 0, 600, 500}, "selectMode", 0);
@@ -246,12 +340,14 @@ void BuildModePanel(MenuBuild& b, GameObject* canvas) {
   b.menu->mode2 = impossible;
   b.menu->playbtnmodes =
       MenuButton(b, panel, "ModePlayButton", "NEXT", {700, -420, 300, 120}, "ModeSelection_PlayButton")->gameObject();
+  panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->playbtnmodes;
   MenuButton(b, panel, "ModeBackButton", "BACK", {-800, 440, 200, 100}, "mode_back");
 }
 
 void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
   GameObject* panel = b.ui.Panel(canvas, "DayNightPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   b.menu->DayNight_Panel = panel;
+  PanelLoggers::Screen(panel, "DayNightSelection");
   b.ui.Label(panel, "Title", "DAY OR NIGHT", {0, 420, 800, 100});
   MenuButton(b, panel, "DayButton", "DAY", {-400, 0, 600, 500}, "DayNight_ModeSelect", 0);
   MenuButton(b, panel, "NightButton", "NIGHT", {400, 0, 600, 500}, "DayNight_ModeSelect", 1);
@@ -260,6 +356,7 @@ void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
       MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -420, 300, 120}, "select_mode")->gameObject();
   play->SetActive(false);
   b.menu->DayNightPanel_PlayButton = play;
+  panel->AddComponent<Disable_SelectButton>()->_SelectButton = play;
   MenuButton(b, panel, "DayNightBackButton", "BACK", {-800, 440, 200, 100}, "DayNight_Back");
 }
 
@@ -279,7 +376,9 @@ void BuildLevelList(MenuBuild& b, GameObject* root, const std::string& prefix, s
       button->interactable = false;
       GameObject* o = button->gameObject();
       // The cover is a button of its own, so a locked level can still be chosen (and offered by video).
-      GameObject* lock = MenuButton(b, o, "Lock", "", {0, 0, 260, 260}, "levelSelected", level)->gameObject();
+      GameObject* lock = LoggedMenuButton(b, o, "Lock", prefix + "Level" + std::to_string(level) + "Locked", "",
+                                          {0, 0, 260, 260}, "levelSelected", level)
+                             ->gameObject();
       Mark(b, lock, "LockIcon", "lock_icon", {0, 0, 100, 100}, false);
       Mark(b, o, "NextMark", "level_next", {0, -100, 200, 50}, false);
       GameObject* done = Mark(b, o, "CompletedMark", "level_done", {0, 0, 260, 260}, false);
@@ -293,10 +392,12 @@ void BuildLevelList(MenuBuild& b, GameObject* root, const std::string& prefix, s
   }
 }
 
-GameObject* LockedPopup(MenuBuild& b, GameObject* parent, const std::string& name) {
+GameObject* LockedPopup(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& screenName) {
   GameObject* popup = b.ui.Panel(parent, name, {0, 0, 900, 560}, false);
+  PanelLoggers::Popup(popup, screenName);
   b.ui.Label(popup, "Message", "This level is locked. Watch a video to play it once.", {0, 120, 820, 160});
-  MenuButton(b, popup, "TryLevelButton", "WATCH VIDEO", {-200, -150, 320, 120}, "unlock_selected_level");
+  VideoButton(b, popup, "TryLevelButton", "WATCH VIDEO", {-200, -150, 320, 120}, b.target, "unlock_selected_level",
+              "level_trial_video");
   MenuButton(b, popup, "CloseButton", "CLOSE", {200, -150, 320, 120}, "close_levels_popups");
   return popup;
 }
@@ -304,6 +405,7 @@ GameObject* LockedPopup(MenuBuild& b, GameObject* parent, const std::string& nam
 void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
   GameObject* panel = b.ui.Panel(canvas, "LevelsPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   b.menu->levels = panel;
+  PanelLoggers::Screen(panel, "LevelSelection");
   b.ui.Label(panel, "Title", "SELECT LEVEL", {0, 420, 800, 100});
   Coins(b, panel);
 
@@ -323,9 +425,11 @@ void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
 
   b.menu->PlayButton =
       MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -420, 300, 120}, "LevelSelected_PlayButton")->gameObject();
+  panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->PlayButton;
   MenuButton(b, panel, "LevelsBackButton", "BACK", {-800, 440, 200, 100}, "levels_back");
-  b.menu->level_isLocked_popup = LockedPopup(b, panel, "LevelLockedPopup");
-  b.menu->level_isLocked_popup_impossible = LockedPopup(b, panel, "LevelLockedPopupImpossible");
+  b.menu->level_isLocked_popup = LockedPopup(b, panel, "LevelLockedPopup", "LevelLocked");
+  b.menu->level_isLocked_popup_impossible =
+      LockedPopup(b, panel, "LevelLockedPopupImpossible", "ImpossibleLevelLocked");
 }
 
 // --- Vehicle screen ----------------------------------------------------------------------------
@@ -340,7 +444,11 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   GameObject* panel = screen->gameObject();
   Ref<Component> target(screen);
   auto button = [&](GameObject* parent, const std::string& name, const std::string& label, Rect rect,
-                    const std::string& op) { return b.ui.ButtonTo(parent, name, label, rect, target, op); };
+                    const std::string& op) {
+    return b.ui.ButtonTo(parent, name, label, rect, PanelLoggers::Click(parent, PanelLoggers::ButtonName(name)), target,
+                         op);
+  };
+  PanelLoggers::Screen(panel, "VehicleSelection");
 
   b.ui.Label(panel, "Title", "SELECT VEHICLE", {0, 440, 800, 100});
   Text* coins = b.ui.Label(panel, "Coins", "0", {760, 480, 300, 80});
@@ -383,18 +491,22 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   screen->watch_videos_For_this_car = b.ui.Label(offers, "VideosWatched", "0", {360, 0, 100, 80});
   screen->lockSprite = Mark(b, panel, "Lock", "vehicle_lock", {-500, 0, 160, 160}, false);
 
-  b.ui.ButtonTo(panel, "BackButton", "BACK", {-800, 440, 200, 100}, b.target, "stor_back");
+  MenuButton(b, panel, "BackButton", "BACK", {-800, 440, 200, 100}, "stor_back");
 
   GameObject* cash = b.ui.Panel(panel, "InsufficientCashPopup", {0, 0, 900, 500}, false);
   screen->insuficientCash = cash;
+  PanelLoggers::Popup(cash, "InsufficientCash");
   b.ui.Label(cash, "Message", "Not enough coins", {0, 100, 800, 120});
   button(cash, "OkButton", "OK", {0, -120, 280, 120}, "inSufficientCashCancel");
 
   GameObject* video = b.ui.Panel(panel, "VehicleVideoPanel", {0, 0, 1000, 600}, false);
   screen->watchVideoPanel = video;
+  PanelLoggers::Popup(video, "VehicleOffer");
   b.ui.Label(video, "Offer", "Unlock with 3 videos, or try it once with 1", {0, 180, 900, 100});
-  button(video, "UnlockVideoButton", "UNLOCK", {-220, -60, 340, 140}, "watch_video_for_unlock_car");
-  button(video, "TryVideoButton", "TRY ONCE", {220, -60, 340, 140}, "watch_video_for_try_car");
+  VideoButton(b, video, "UnlockVideoButton", "UNLOCK", {-220, -60, 340, 140}, target, "watch_video_for_unlock_car",
+              "vehicle_unlock_video");
+  VideoButton(b, video, "TryVideoButton", "TRY ONCE", {220, -60, 340, 140}, target, "watch_video_for_try_car",
+              "vehicle_try_video");
   button(video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
 }
 
@@ -421,6 +533,17 @@ void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
   adBreak->bar = b.ui.Bar(overlay, "Bar", 0, 101, 0, {0, -300, 1000, 60});
   adBreak->percentage = b.ui.Label(overlay, "Percentage", "0%", {0, -380, 300, 80});
   b.menu->Loading_ForADs = overlay;
+}
+
+// The shipped start: a release build switches console logging off, a development
+// build opens the console. Once a hold has opened it, it stays up across scenes,
+// and a menu built after that keeps debugging on instead of silencing it again.
+void BuildDebugSwitch(GameObject* canvas) {
+  auto* debug = canvas->AddComponent<DebugManager>();
+  debug->_behaviour = DebugConsole::instance ? DebugManager::Behaviour::Development : DebugManager::Behaviour::Normal;
+  debug->HoldDuration =
+      static_cast<float>(GameConfig::Number("/scene_behaviours/debug_hold_seconds", kDefaultDebugHoldSeconds));
+  debug->_debugConsole = DebugConsole::Template();
 }
 
 void ConfigureLinks(MainMenu* menu) {
@@ -450,6 +573,7 @@ void BuildMainMenuScene(Engine& engine) {
   BuildAudio(b);
 
   GameObject* canvas = b.ui.Canvas("Canvas");
+  BuildDebugSwitch(canvas);
   BuildMainPanel(b, canvas);
   BuildModePanel(b, canvas);
   BuildDayNightPanel(b, canvas);
@@ -471,6 +595,7 @@ void BuildMainMenuScene(Engine& engine) {
   menu->vehicle_try_popup = Popup(b, canvas, "VehicleTryPopup", "Vehicle unlocked for the next level");
   menu->level_try_popup = Popup(b, canvas, "LevelTryPopup", "Level unlocked for one try");
   BuildLoadingScreens(b, canvas);
+  AddRenderPipelineSettings(engine);
   // Woken after the menu, which lowers the pending flags an earlier visit left.
   engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }

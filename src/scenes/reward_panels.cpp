@@ -26,6 +26,7 @@
 #include "rewards/xmulti.h"
 #include "rewards/xmulti_script.h"
 #include "scenes/game_config.h"
+#include "scenes/panel_loggers.h"
 #include "scenes/ui_builder.h"
 
 namespace stunt {
@@ -86,19 +87,13 @@ Action SetShown(GameObject* object, bool shown) {
 // The panel's own close button, or a new one that hides the panel.
 Button* CloseButtonOf(UiBuilder& ui, GameObject* panel) {
   if (Button* existing = ChildButton(panel, "CloseButton")) return existing;
-  return ActionButton(ui, panel, "CloseButton", "X", {860, 480, 100, 100}, SetShown(panel, false));
+  return ActionButton(ui, panel, "CloseButton", "X", {860, 480, 100, 100},
+                      Combine(PanelLoggers::Click(panel, "Close"), SetShown(panel, false)));
 }
 
-Firebase_spin_lottery_general_events* AddLogger(GameObject* panel, const std::string& screenName) {
-  auto* logger = panel->AddComponent<Firebase_spin_lottery_general_events>();
-  logger->_ScreenName = screenName;
-  return logger;
-}
-
-void LogClicks(Button* button, Firebase_spin_lottery_general_events* logger, const std::string& name) {
-  button->onClick.AddListener([ref = Ref<Firebase_spin_lottery_general_events>(logger), name] {
-    if (Firebase_spin_lottery_general_events* l = ref.Get()) l->LogEvent_ButtonClickWithScreenName(name);
-  });
+// The panel's visits and the clicks of every button on it, as PanelLoggers hooks them.
+void AddLogger(GameObject* panel, const std::string& screenName) {
+  panel->AddComponent<Firebase_spin_lottery_general_events>()->_ScreenName = screenName;
 }
 
 std::vector<std::string> ConfiguredStripPrizes() {
@@ -146,15 +141,15 @@ void BuildWheel(UiBuilder& ui, GameObject* panel, WheelManager& wheel) {
 void FillSpinPanel(Engine& engine, GameObject* spinPanel) {
   if (Missing(spinPanel, "spin panel")) return;
   UiBuilder ui(engine);
-  Firebase_spin_lottery_general_events* logger = AddLogger(spinPanel, "Spin");
+  AddLogger(spinPanel, "Spin");
   auto* wheel = spinPanel->AddComponent<WheelManager>();
   wheel->totalcashStr = PrefKeys::TotalEarning;
   const Ref<Component> target(wheel);
 
   BuildWheel(ui, spinPanel, *wheel);
   wheel->arrow = Pointer(ui, spinPanel, {-300, 390, 80, 100});
-  Button* spin = ui.ButtonTo(spinPanel, "SpinButton", "SPIN", {-300, -440, 320, 120}, target, "Spin");
-  LogClicks(spin, logger, "spin_video");
+  Button* spin = ui.ButtonTo(spinPanel, "SpinButton", "SPIN", {-300, -440, 320, 120},
+                             PanelLoggers::Click(spinPanel, "spin_video"), target, "Spin");
   wheel->spin = spin;
   wheel->hands = ui.Picture(spinPanel, "Hand", "tap_hand", {-150, -480, 120, 120})->gameObject();
   wheel->coins_txt = ui.Label(spinPanel, "CoinsText", "0 COINS", {-300, 0, 400, 100});
@@ -163,20 +158,21 @@ void FillSpinPanel(Engine& engine, GameObject* spinPanel) {
 
   GameObject* stripPage = ui.Panel(spinPanel, "SlideSpinPanel", kFullScreen, false);
   FillSlideSpinPanel(engine, stripPage);
-  ActionButton(ui, spinPanel, "StripButton", "PRIZE STRIP", {550, -440, 380, 120}, SetShown(stripPage, true));
+  ActionButton(ui, spinPanel, "StripButton", "PRIZE STRIP", {550, -440, 380, 120},
+               Combine(PanelLoggers::Click(spinPanel, "PrizeStrip"), SetShown(stripPage, true)));
   // Drawn last: the strip page covers the wheel, the win popup covers both.
   stripPage->transform().SetSiblingIndex(spinPanel->ChildCount() - 1);
 
   GameObject* popup = ui.Panel(spinPanel, "WinPopup", {0, 0, 900, 500}, false);
   wheel->win = popup;
   wheel->winT = ui.Label(popup, "WinText", "0 COINS", {0, 80, 800, 150});
-  ui.ButtonTo(popup, "OkButton", "OK", {0, -150, 300, 110}, target, "OkWin");
+  ui.ButtonTo(popup, "OkButton", "OK", {0, -150, 300, 110}, PanelLoggers::Click(popup, "WinOk"), target, "OkWin");
 }
 
 void FillSlideSpinPanel(Engine& engine, GameObject* stripPanel) {
   if (Missing(stripPanel, "prize strip panel")) return;
   UiBuilder ui(engine);
-  Firebase_spin_lottery_general_events* logger = AddLogger(stripPanel, "SlideSpin");
+  AddLogger(stripPanel, "SlideSpin");
   auto* strip = stripPanel->AddComponent<SlideSpinManager>();
   strip->totalcashStr = PrefKeys::TotalEarning;
   const Ref<Component> target(strip);
@@ -192,8 +188,8 @@ void FillSlideSpinPanel(Engine& engine, GameObject* stripPanel) {
     strip->scrollbuttons.emplace_back(prize);
   }
   strip->arrow = Pointer(ui, stripPanel, {0, 280, 80, 100});
-  Button* start = ui.ButtonTo(stripPanel, "StartButton", "SPIN", {0, -300, 320, 120}, target, "startSpin");
-  LogClicks(start, logger, "slide_spin_video");
+  Button* start = ui.ButtonTo(stripPanel, "StartButton", "SPIN", {0, -300, 320, 120},
+                              PanelLoggers::Click(stripPanel, "slide_spin_video"), target, "startSpin");
   strip->start = start;
   strip->hand = ui.Picture(stripPanel, "Hand", "tap_hand", {150, -340, 120, 120})->gameObject();
   strip->close = CloseButtonOf(ui, stripPanel);
@@ -204,13 +200,14 @@ void FillSlideSpinPanel(Engine& engine, GameObject* stripPanel) {
     strip->items_images.emplace_back(Hidden(ui.Picture(dialog, picture, picture, {0, 120, 260, 260})->gameObject()));
   }
   strip->coinstext = ui.Label(dialog, "CoinsText", "0", {0, -60, 600, 100});
-  ui.ButtonTo(dialog, "OkButton", "OK", {0, -200, 300, 110}, target, "closeDialog");
+  ui.ButtonTo(dialog, "OkButton", "OK", {0, -200, 300, 110}, PanelLoggers::Click(dialog, "RewardOk"), target,
+              "closeDialog");
 }
 
 void FillLotteryPanel(Engine& engine, GameObject* lotteryPanel) {
   if (Missing(lotteryPanel, "lottery panel")) return;
   UiBuilder ui(engine);
-  Firebase_spin_lottery_general_events* logger = AddLogger(lotteryPanel, "Lottery");
+  AddLogger(lotteryPanel, "Lottery");
   auto* draw = lotteryPanel->AddComponent<lottery>();
   const Ref<Component> target(draw);
 
@@ -241,8 +238,8 @@ void FillLotteryPanel(Engine& engine, GameObject* lotteryPanel) {
     draw->lottery_Items1.emplace_back(Hidden(ui.Picture(item, "Won", "won_mark", {0, 100, 60, 60})->gameObject()));
   }
   draw->arrow = Pointer(ui, lotteryPanel, {-kBarWidth / 2.0f, 40, 60, 80});
-  Button* claim = ui.ButtonTo(lotteryPanel, "ClaimButton", "PLAY", {0, -300, 320, 120}, target, "lottery_video");
-  LogClicks(claim, logger, "lottery_video");
+  Button* claim = ui.ButtonTo(lotteryPanel, "ClaimButton", "PLAY", {0, -300, 320, 120},
+                              PanelLoggers::Click(lotteryPanel, "lottery_video"), target, "lottery_video");
   draw->claimbtn = claim->gameObject();
   draw->hand = ui.Picture(lotteryPanel, "Hand", "tap_hand", {150, -340, 120, 120})->gameObject();
   CloseButtonOf(ui, lotteryPanel);
@@ -250,7 +247,8 @@ void FillLotteryPanel(Engine& engine, GameObject* lotteryPanel) {
   GameObject* popup = ui.Panel(lotteryPanel, "LotteryRewardedPopup", {0, 0, 900, 500}, false);
   draw->Lottery_rewarded_popup = popup;
   draw->lottery_text = ui.Label(popup, "LotteryText", "0 COINS", {0, 80, 800, 150});
-  ui.ButtonTo(popup, "OkButton", "OK", {0, -150, 300, 110}, target, "hide_lottery_popup");
+  ui.ButtonTo(popup, "OkButton", "OK", {0, -150, 300, 110}, PanelLoggers::Click(popup, "RewardOk"), target,
+              "hide_lottery_popup");
 }
 
 void AddPanelCountdown(Engine& engine, GameObject* panel, bool winPanel) {
@@ -281,6 +279,7 @@ GameObject* AddMultiplierPanel(Engine& engine, GameObject* canvas) {
   if (Missing(canvas, "canvas for the multiplier panel")) return nullptr;
   UiBuilder ui(engine);
   GameObject* panel = ui.Panel(canvas, "XmultiPanel", kFullScreen, false);
+  PanelLoggers::Popup(panel, "CoinMultiplier");
   panel->AddComponent<Xmulti>();
   auto* multiplier = panel->AddComponent<XmultiScript>();
   multiplier->xmulty_panel = panel;
@@ -299,9 +298,12 @@ GameObject* AddMultiplierPanel(Engine& engine, GameObject* canvas) {
     multiplier->X_values.emplace_back(mark);
   }
   multiplier->multy_text = ui.Label(panel, "multy_text", "0", {0, 40, 400, 100});
-  ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -150, 420, 140}, target, "x_multi_video");
+  ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -150, 420, 140},
+              PanelLoggers::VideoClick(panel, "Claim", "coin_multiplier_video", PanelLoggers::Video::Coins), target,
+              "x_multi_video");
   multiplier->multy_text1 = ui.Label(panel, "multy_text1", "0", {0, -230, 300, 80});
-  ui.ButtonTo(panel, "CloseButton", "NO THANKS", {0, -350, 300, 90}, target, "close_xmulti");
+  ui.ButtonTo(panel, "CloseButton", "NO THANKS", {0, -350, 300, 90}, PanelLoggers::Click(panel, "NoThanks"), target,
+              "close_xmulti");
   GameObject* popup = ui.Panel(panel, "xmult_rewarded_popup", {0, 0, 900, 400}, false);
   ui.Label(popup, "Message", "COINS MULTIPLIED!", {0, 0, 800, 200});
   multiplier->xmult_rewarded_popup = popup;

@@ -10,7 +10,9 @@ class GameObject;
 // children and wires the panel's component to them; a panel's existing child
 // "CloseButton" becomes the game's close button (a panel without one gets its
 // own, which hides the panel). Coins go to "TotalEarning". A null panel is an
-// error line and builds nothing.
+// error line and builds nothing. The mini-game panels carry the spin-and-lottery
+// logger and the multiplier panel a popup logger; every button on them logs its
+// press there before it acts.
 
 // The main menu's spin panel: the prize wheel, and a "PRIZE STRIP" button that
 // opens the prize strip on a page of its own over the wheel.

@@ -52,8 +52,15 @@ Slider* UiBuilder::Bar(GameObject* parent, const std::string& name, float min, f
 
 Button* UiBuilder::ButtonTo(GameObject* parent, const std::string& name, const std::string& label, Rect rect,
                             Ref<Component> target, const std::string& operation, std::optional<int> argument) {
+  return ButtonTo(parent, name, label, rect, Action(), std::move(target), operation, argument);
+}
+
+Button* UiBuilder::ButtonTo(GameObject* parent, const std::string& name, const std::string& label, Rect rect,
+                            Action first, Ref<Component> target, const std::string& operation,
+                            std::optional<int> argument) {
   GameObject* o = Element(parent, name, rect);
   auto* b = o->AddComponent<Button>();
+  if (first) b->onClick.AddListener(std::move(first));
   b->onClick.AddListener(BoundCall(std::move(target), operation, argument));
   if (!label.empty()) {
     auto* t = o->AddComponent<Text>();

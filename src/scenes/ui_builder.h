@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/action.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/ui_rect.h"
 
@@ -37,6 +38,10 @@ class UiBuilder {
   Slider* Bar(GameObject* parent, const std::string& name, float min, float max, float value, Rect rect);
   // A button whose click calls target.operation(argument) through the class's bindings.
   Button* ButtonTo(GameObject* parent, const std::string& name, const std::string& label, Rect rect,
+                   Ref<Component> target, const std::string& operation, std::optional<int> argument = {});
+  // The same, with `first` run before the operation: a click logger hears of the
+  // press while the panels still stand as the player saw them.
+  Button* ButtonTo(GameObject* parent, const std::string& name, const std::string& label, Rect rect, Action first,
                    Ref<Component> target, const std::string& operation, std::optional<int> argument = {});
 
  private:

@@ -24,6 +24,8 @@ namespace stunt::testing {
 class MenuSceneTest : public ::testing::Test {
  protected:
   MenuSceneTest() {
+    // A release build switches the console off when the menu starts; these tests read it.
+    device.SetDevelopmentBuild(true);
     Device::Install(&device);
     RegisterMenuScenes(engine.catalog());
   }

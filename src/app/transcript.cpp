@@ -4,6 +4,7 @@
 
 #include "platform/device/pref_store.h"
 #include "platform/engine/engine.h"
+#include "platform/sdk/sim_ad_network_sdk.h"
 #include "platform/sdk/sim_service_sdk.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/pref_keys.h"
@@ -62,7 +63,10 @@ void Transcript::Attach(Engine& engine) {
   engine_ = &engine;
   panels_.clear();
   objectCountAtScan_ = static_cast<size_t>(-1);
-  eventsSeen_ = 0;  // a new engine starts the analytics sim afresh
+  eventsSeen_ = 0;  // a new engine starts the analytics and ad sims afresh
+  adRequestsSeen_ = 0;
+  adShowsSeen_ = 0;
+  bannerVisible_.clear();
   engine.SceneLoaded().AddListener([this] {
     panels_.clear();
     objectCountAtScan_ = static_cast<size_t>(-1);
@@ -97,19 +101,46 @@ void Transcript::Observe() {
   }
   if (!engine_) return;
   ObserveEvents();
+  ObserveAds();
   ObservePanels();
   ObservePrefs();
 }
 
 void Transcript::ObserveEvents() {
-  const auto names = SimServiceSdk::Default().analytics().EventNames();
-  if (names.size() < eventsSeen_) eventsSeen_ = 0;  // the sim was reset by a restart
-  for (size_t i = eventsSeen_; i < names.size(); ++i) {
-    events_.push_back(names[i]);
-    Line("event " + names[i]);
-    JsonLine("event", names[i]);
+  const SimAnalyticsSdk& analytics = SimServiceSdk::Default().analytics();
+  const size_t count = analytics.EventCount();
+  if (count < eventsSeen_) eventsSeen_ = 0;  // the sim was reset by a restart
+  if (count == eventsSeen_) return;
+  for (const std::string& name : analytics.EventNamesSince(eventsSeen_)) {
+    events_.push_back(name);
+    Line("event " + name);
+    JsonLine("event", name);
+    ++eventsSeen_;
   }
-  eventsSeen_ = names.size();
+}
+
+// Requests and full-screen shows as they happen; banners when their view
+// appears or goes (the keep-alive shows a visible banner again every few
+// seconds, which is not news).
+void Transcript::ObserveAds() {
+  const SimAdNetworkSdk& ads = SimAdNetworkSdk::Default();
+  for (const auto& request : ads.RequestsSince(adRequestsSeen_)) {
+    ++adRequestsSeen_;
+    Line(std::string("ad requested ") + SimAdNetworkSdk::FormatName(request.format) + " " + request.adUnitId);
+  }
+  for (const auto& show : ads.ShowsSince(adShowsSeen_)) {
+    ++adShowsSeen_;
+    if (show.format == AdFormat::Banner) continue;
+    Line(std::string("ad shown ") + SimAdNetworkSdk::FormatName(show.format) + " " + show.adUnitId);
+    JsonLine("ad_shown", SimAdNetworkSdk::FormatName(show.format));
+  }
+  for (const auto& view : ads.BannerViews()) {
+    const bool visible = view.visible && view.loaded && !view.destroyed;
+    bool& was = bannerVisible_[view.adUnitId];
+    if (visible == was) continue;
+    was = visible;
+    Line(std::string(visible ? "banner shown " : "banner hidden ") + view.adUnitId);
+  }
 }
 
 void Transcript::FindPanels() {

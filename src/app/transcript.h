@@ -47,6 +47,7 @@ class Transcript : public LogSink {
   void ObservePanels();
   void ObservePrefs();
   void ObserveEvents();
+  void ObserveAds();
 
   bool quiet_;
   std::FILE* eventsFile_ = nullptr;
@@ -62,6 +63,9 @@ class Transcript : public LogSink {
   size_t objectCountAtScan_ = 0;
   std::map<std::string, int> prefs_;
   size_t eventsSeen_ = 0;
+  size_t adRequestsSeen_ = 0;
+  size_t adShowsSeen_ = 0;
+  std::map<std::string, bool> bannerVisible_;
   std::vector<std::string> events_;
   std::vector<std::string> logTexts_;
   std::mutex logMutex_;

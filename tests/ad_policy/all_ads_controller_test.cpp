@@ -64,7 +64,7 @@ const RuleCase kRuleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, PlacementRuleTest, ::testing::ValuesIn(kRuleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AllAdsControllerTest, AListIsNotReadWhileItsFlagIsOff) {
   Start({{"HomeSettingsAd", "false"}, {"HomeSettingsAdSessionExclude", "not,a,list"}});
@@ -294,7 +294,7 @@ const SplashCase kSplashCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Splash, OfflineSplashWaitTest, ::testing::ValuesIn(kSplashCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(SplashWaitTest, OnlineItEndsOnceTheRemoteValuesAreLoadedAndAnInterstitialIsReady) {
   Start({{"SplashAppOpen", "false"}});
@@ -328,7 +328,7 @@ TEST_P(DeadAnalyticsSplashWaitTest, IsWaitedForAtMostFifteenSecondsOfRealTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Splash, DeadAnalyticsSplashWaitTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "online" : "offline"); });
+                         [](const auto& c) { return std::string(c.param ? "online" : "offline"); });
 
 }  // namespace
 }  // namespace stunt

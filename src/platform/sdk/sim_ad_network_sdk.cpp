@@ -212,6 +212,13 @@ std::optional<AdFormat> SimAdNetworkSdk::ParseFormat(std::string_view name) {
   return std::nullopt;
 }
 
+const char* SimAdNetworkSdk::FormatName(AdFormat format) {
+  for (const auto& [text, f] : kFormatNames) {
+    if (f == format) return text;
+  }
+  return "unknown";
+}
+
 void SimAdNetworkSdk::SetAdapters(std::vector<AdapterStatus> adapters) {
   std::lock_guard lock(mutex_);
   adapters_ = std::move(adapters);
@@ -303,6 +310,18 @@ int SimAdNetworkSdk::ExecutorPosts() const {
 std::vector<SimAdNetworkSdk::RequestRecord> SimAdNetworkSdk::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
+}
+
+std::vector<SimAdNetworkSdk::RequestRecord> SimAdNetworkSdk::RequestsSince(size_t first) const {
+  std::lock_guard lock(mutex_);
+  if (first >= requests_.size()) return {};
+  return {requests_.begin() + static_cast<std::ptrdiff_t>(first), requests_.end()};
+}
+
+std::vector<SimAdNetworkSdk::ShowRecord> SimAdNetworkSdk::ShowsSince(size_t first) const {
+  std::lock_guard lock(mutex_);
+  if (first >= shows_.size()) return {};
+  return {shows_.begin() + static_cast<std::ptrdiff_t>(first), shows_.end()};
 }
 
 std::vector<SimAdNetworkSdk::RequestRecord> SimAdNetworkSdk::RequestsFor(std::string_view adUnitId) const {

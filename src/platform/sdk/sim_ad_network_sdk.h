@@ -155,6 +155,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   static std::optional<Mode> ParseMode(std::string_view name);
   // "interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native".
   static std::optional<AdFormat> ParseFormat(std::string_view name);
+  static const char* FormatName(AdFormat format);
 
   // Steering: start-up. By default one ready adapter, completion on the next frame.
   void SetAdapters(std::vector<AdapterStatus> adapters);
@@ -188,9 +189,12 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   int InitializeCalls() const;
   int ExecutorPosts() const;
   std::vector<RequestRecord> Requests() const;
+  // The records from index `first` on (for observers that follow the run).
+  std::vector<RequestRecord> RequestsSince(size_t first) const;
   std::vector<RequestRecord> RequestsFor(std::string_view adUnitId) const;
   size_t PendingAnswers() const { return schedule_.PendingCount(); }
   std::vector<ShowRecord> Shows() const;
+  std::vector<ShowRecord> ShowsSince(size_t first) const;
   std::vector<ShowRecord> ShowsFor(std::string_view adUnitId) const;
   // Every banner view and native ad created since the last reset, oldest first.
   std::vector<BannerViewRecord> BannerViews() const;

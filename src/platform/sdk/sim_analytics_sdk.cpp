@@ -52,6 +52,18 @@ std::vector<std::string> SimAnalyticsSdk::EventNames() const {
   return names;
 }
 
+std::vector<std::string> SimAnalyticsSdk::EventNamesSince(size_t first) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  for (size_t i = first; i < events_.size(); ++i) names.push_back(events_[i].name);
+  return names;
+}
+
+size_t SimAnalyticsSdk::EventCount() const {
+  std::lock_guard lock(mutex_);
+  return events_.size();
+}
+
 std::vector<std::string> SimAnalyticsSdk::ScreenViews() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> screens;

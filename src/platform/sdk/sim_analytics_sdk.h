@@ -36,6 +36,9 @@ class SimAnalyticsSdk : public AnalyticsSdk {
   std::vector<LoggedEvent> Events() const;
   // Names of every event, screen views included, in the order sent.
   std::vector<std::string> EventNames() const;
+  // The names from index `first` on (for observers that follow the run).
+  std::vector<std::string> EventNamesSince(size_t first) const;
+  size_t EventCount() const;
   // Screen names of the screen-view events, in order.
   std::vector<std::string> ScreenViews() const;
   // The consent map last set, nothing when none was set.

@@ -1,5 +1,6 @@
 #include "ad_policy/all_ads_controller.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -244,7 +245,20 @@ void AllAdsController::LevelPause_Interstitial() {
 void AllAdsController::LevelFail_Interstitial() { PlacementInterstitial(LevelFailAd(), "LevelFail_Interstitial"); }
 
 void AllAdsController::ShowRewarded(Action onRewardGranted) {
-  if (AdsManager* facade = Facade()) facade->ShowRewarded(-1, true, nullptr, nullptr, nullptr, std::move(onRewardGranted));
+  AdsManager* facade = Facade();
+  if (!facade) return;
+  // One video earns one reward: a network that reports the reward twice for
+  // one show must not pay the player twice.
+  auto granted = std::make_shared<bool>(false);
+  Action once = [granted, grant = std::move(onRewardGranted)] {
+    if (*granted) {
+      Log::Warning("AllAdsController: the network reported a second reward for one video; it is not paid");
+      return;
+    }
+    *granted = true;
+    RunAction(grant);
+  };
+  facade->ShowRewarded(-1, true, nullptr, nullptr, nullptr, std::move(once));
 }
 
 void AllAdsController::ShowAppOpen() {

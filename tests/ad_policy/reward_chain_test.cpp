@@ -74,6 +74,17 @@ TEST_F(RewardChainTest, ADoublingVideoClosedEarlyPaysOnlyTheWin) {
   EXPECT_EQ(Coins(), before + m.earning);
 }
 
+TEST_F(RewardChainTest, ANetworkThatReportsTheRewardTwiceForOneVideoPaysOnce) {
+  ads().SetShowPlan(AdFormat::Rewarded, {.outcome = SimAdNetworkSdk::ShowOutcome::RewardTwice});
+  GamePlayManager& m = PlayLevel(3);
+  const int before = Coins();
+  m.LevelComplete();
+  ASSERT_TRUE(engine.RunUntil([] { return ShowCount(AdFormat::Rewarded) == 1; }, 6.0));
+  engine.RunFor(3.0);
+  EXPECT_EQ(Coins(), before + 3 * m.earning);
+  EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+}
+
 TEST_F(RewardChainTest, TheGameplayLoadingScreenShowsAnInterstitialAtFortyFivePercent) {
   GamePlayManager& m = PlayLevel(3);
   // The scene's controller starts the interval when it starts.

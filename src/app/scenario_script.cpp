@@ -51,11 +51,17 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::vec
   return true;
 }
 
-bool ParseNumber(const std::string& text, double* out) {
+bool IsNumber(const std::string& text, double* out) {
   if (text.empty()) return false;
   char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !(v >= 0.0)) return false;
+  *out = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+// Also refuses "inf", "nan" and times past the limit, which the runner cannot count in frames.
+bool ParseSeconds(const std::string& text, double* out) {
+  double v = 0.0;
+  if (!IsNumber(text, &v) || !(v >= 0.0 && v <= ScenarioScript::kMaxSeconds)) return false;
   *out = v;
   return true;
 }
@@ -189,7 +195,7 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
   };
   if (verb == "wait") {
     cmd->kind = K::Wait;
-    if (p.AtEnd() || !ParseNumber(p.Take(), &cmd->seconds)) {
+    if (p.AtEnd() || !ParseSeconds(p.Take(), &cmd->seconds)) {
       *expected = "seconds after 'wait'";
       return false;
     }
@@ -202,7 +208,7 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
     cmd->condition = c;
     cmd->seconds = ScenarioScript::kDefaultUntilSeconds;
     if (verb == "until" && !p.AtEnd()) {
-      if (p.Take() != "within" || p.AtEnd() || !ParseNumber(p.Take(), &cmd->seconds)) {
+      if (p.Take() != "within" || p.AtEnd() || !ParseSeconds(p.Take(), &cmd->seconds)) {
         *expected = "'within SECONDS' or the end of the line";
         return false;
       }
@@ -273,9 +279,8 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
         return false;
       }
     } else if (cmd->mode == "float") {
-      char* end = nullptr;
-      std::strtod(cmd->value.c_str(), &end);
-      if (end != cmd->value.c_str() + cmd->value.size()) {
+      double v = 0.0;
+      if (!IsNumber(cmd->value, &v)) {
         *expected = "a number value, not '" + cmd->value + "'";
         return false;
       }

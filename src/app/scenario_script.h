@@ -63,6 +63,9 @@ class ScenarioScript {
   const std::vector<ScenarioCommand>& Commands() const { return commands_; }
 
   static constexpr double kDefaultUntilSeconds = 60.0;
+  // Waits and limits are at most a day of game time: the runner counts them in
+  // int frames, where far longer times wrapped round and ran no frame at all.
+  static constexpr double kMaxSeconds = 86400.0;
 
  private:
   std::vector<ScenarioCommand> commands_;

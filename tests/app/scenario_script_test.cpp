@@ -65,6 +65,10 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
   const Case cases[] = {
       {"wait\n", 1, "expected seconds after 'wait'"},
       {"wait 1\nwait -2\n", 2, "expected seconds after 'wait'"},
+      // Times the runner cannot count in frames: they wrapped round and ran no frame.
+      {"wait inf\n", 1, "expected seconds after 'wait'"},
+      {"wait 86400.5\n", 1, "expected seconds after 'wait'"},
+      {"until scene \"Menu\" within 1e300\n", 1, "expected 'within SECONDS' or the end of the line"},
       {"fly away\n", 1, "expected a command"},
       {"until scene Menu\n", 1, "expected a quoted text after 'scene'"},
       {"until scene \"Menu\" within\n", 1, "expected 'within SECONDS' or the end of the line"},
@@ -73,6 +77,7 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
       {"call MainMenu.play x\n", 1, "expected an integer argument or the end of the line"},
       {"ads video fill\n", 1, "expected an ad format"},
       {"set pref Coins int lots\n", 1, "expected an integer value, not 'lots'"},
+      {"set pref Volume float \"\"\n", 1, "expected a number value, not ''"},
       {"expect log \"unterminated\n", 1, "expected a closing '\"'"},
       {"restart now\n", 1, "expected the end of the line, not 'now'"},
   };

@@ -159,6 +159,9 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
     return Failed(Failure::Damaged, "not a save of this game (application id " + std::to_string(applicationId) +
                                         ", " + std::to_string(schemaObjects) + " schema objects)");
   }
+  // The table must fit before anything is written: switching to WAL rewrites the header of the file.
+  std::string reason;
+  if (!fresh && !db->PrepareStatements(&reason)) return Failed(Failure::Damaged, reason);
   if (sqlite3_db_readonly(handle, "main") == 1) return Failed(Failure::Unwritable, "the file is read-only");
 
   std::string journalMode;
@@ -171,13 +174,12 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
   if (fresh) {
     rc = sqlite3_exec(handle, kCreateSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-      const std::string reason = "cannot create the table (" + Describe(handle, rc) + ")";
+      reason = "cannot create the table (" + Describe(handle, rc) + ")";
       if (sqlite3_get_autocommit(handle) == 0) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
       return Failed(Classify(rc), reason);
     }
   }
-  std::string reason;
-  if (!db->PrepareStatements(&reason)) return Failed(Failure::Damaged, reason);
+  if (fresh && !db->PrepareStatements(&reason)) return Failed(Failure::Damaged, reason);
 
   sqlite3_busy_timeout(handle, 0);
   // Replaces SQLite's automatic checkpoint, which would run on this thread.

@@ -70,6 +70,13 @@ const DamageCase kDamageCases[] = {
        RawSave other(path);
        other.Exec("CREATE TABLE prefs(key BLOB PRIMARY KEY, type INTEGER, value);");
      }},
+    {"the game's mark on a table of another shape, not yet in WAL mode",
+     [](const std::string& path) {
+       fs::remove(path);
+       RawSave other(path);
+       other.Exec("CREATE TABLE prefs(key BLOB PRIMARY KEY, type INTEGER, amount);"
+                  "PRAGMA application_id = 1400141136;");
+     }},
     {"a folder in the save's place",
      [](const std::string& path) {
        fs::remove(path);

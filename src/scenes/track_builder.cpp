@@ -27,6 +27,9 @@ constexpr float kGravity = 9.81f;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kRoadFriction = 1.0f;
 constexpr float kPointSpacing = 2.0f;  // m between the points of a curved stretch
+// A section (or a rise or drop) past this size is a typo: the road is sampled
+// every few metres, so a huge one means millions of points, or more than an int counts.
+constexpr float kMaxSectionSize = 1000.0f;
 constexpr float kBarrierHeight = 10.0f;
 // Clearance of the wheels over the far edge of a gap, m.
 constexpr float kEdgeClearance = 0.6f;
@@ -103,8 +106,11 @@ std::vector<TrackBuilder::Section> TrackBuilder::ReadProfile(const nlohmann::jso
     const bool lengthRead = static_cast<bool>(words);
     if (!(words >> section.amount)) section.amount = 0.0f;
     const bool known = std::find(std::begin(kKinds), std::end(kKinds), section.kind) != std::end(kKinds);
-    if (!known || !lengthRead || section.length <= 0.0f) {
-      Log::Error(where + ": section '" + text + "' is not one of road, kicker, gap, landing, finish with a length; skipped");
+    const bool sized = lengthRead && section.length > 0.0f && section.length <= kMaxSectionSize &&
+                       std::abs(section.amount) <= kMaxSectionSize;
+    if (!known || !sized) {
+      Log::Error(where + ": section '" + text +
+                 "' is not one of road, kicker, gap, landing, finish with a length (sizes up to 1000 m); skipped");
       continue;
     }
     sections.push_back(section);

@@ -25,6 +25,8 @@ struct TrackSection;
 //   finish <length>            the last stretch: the finish line, then a barrier
 //
 // for instance "road 70; kicker 22 4; gap 18 2; landing 30 5; road 30; finish 200".
+// A section of another kind, without a length, or with a size past 1000 m is
+// skipped with an error line.
 //
 // Every level starts flat at the origin behind a barrier, where the vehicles
 // are placed. Along the road it puts the trigger volumes the track talks

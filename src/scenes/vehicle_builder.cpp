@@ -47,7 +47,12 @@ VehicleBuilder::Ratings VehicleBuilder::Ratings::FromConfig(const nlohmann::json
     ratings.name = "Vehicle " + std::to_string(index);
     return ratings;
   }
-  ratings.name = entry.value("name", "Vehicle " + std::to_string(index));
+  ratings.name = "Vehicle " + std::to_string(index);
+  if (const auto name = entry.find("name"); name != entry.end() && name->is_string()) {
+    ratings.name = name->get<std::string>();
+  } else if (name != entry.end()) {
+    Log::Error("Vehicle " + std::to_string(index) + ": the name is not a text; using \"" + ratings.name + "\"");
+  }
   ratings.speed = Rating(entry, "speed", index);
   ratings.handling = Rating(entry, "handling", index);
   ratings.acceleration = Rating(entry, "acceleration", index);

@@ -24,7 +24,8 @@ class VehicleBuilder {
     float acceleration = 0.5f;
     float grip = 0.5f;
 
-    // Missing or out-of-range ratings fall back to 0.5 / are clamped, with an error line.
+    // Missing or out-of-range ratings fall back to 0.5 / are clamped, and a name
+    // that is not a text falls back to "Vehicle <index>", each with an error line.
     static Ratings FromConfig(const nlohmann::json& entry, int index);
   };
 

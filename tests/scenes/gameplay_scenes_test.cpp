@@ -258,6 +258,24 @@ TEST_F(GameplaySceneTest, AnUnusableProfileStillGivesADrivableLevelAndSaysWhy) {
   const TrackPlan& plan = *odd->GetComponent<TrackPlan>();
   EXPECT_EQ(plan.jumps, 1);
   EXPECT_EQ(Tagged(*odd, "Finish").size(), 1u);
+
+  // A section too long to sample into points is skipped the same way.
+  log.Clear();
+  GameObject* huge = builder.Build(5, "road 4294967296 10; road 30; kicker 20 1e9; finish 200", nullptr);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
+  EXPECT_FLOAT_EQ(huge->GetComponent<TrackPlan>()->length, 230.0f);
+}
+
+TEST(VehicleRatingsTest, AnEntryOfTheWrongShapeFallsBackWithALinePerFault) {
+  LogCapture log;
+  const auto ratings = VehicleBuilder::Ratings::FromConfig(
+      nlohmann::json::parse(R"({"name": 6, "speed": 3, "handling": "fast", "acceleration": 0.25, "grip": 0.5})"), 2);
+  EXPECT_EQ(ratings.name, "Vehicle 2");
+  EXPECT_FLOAT_EQ(ratings.speed, 1.0f);
+  EXPECT_FLOAT_EQ(ratings.handling, 0.5f);
+  EXPECT_FLOAT_EQ(ratings.acceleration, 0.25f);
+  EXPECT_FLOAT_EQ(ratings.grip, 0.5f);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 3) << ::testing::PrintToString(log.Texts());
 }
 
 TEST_F(GameplaySceneTest, VehicleHandlingFollowsTheRatingsOfTheVehicleScreen) {

@@ -87,13 +87,17 @@ class Component : public Object {
   static constexpr uint8_t kNoLateUpdate = 4;
 
   GameObject* owner_ = nullptr;
+  uint64_t serial_ = 0;                   // creation order in the engine
+  uint8_t* classUnusedHooks_ = nullptr;   // what the engine learned of the whole class
   uint8_t unusedHooks_ = 0;
+  uint8_t inHooks_ = 0;                   // the frame hook lists it is in (same bits)
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableNotified_ = false;  // OnEnable ran and OnDisable not yet
   bool started_ = false;
   bool startQueued_ = false;
   bool pendingDestroy_ = false;
+  bool dying_ = false;  // being deleted by the destroy in progress
 };
 
 // Components with an enabled switch are the same type here.

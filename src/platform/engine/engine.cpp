@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
 
 #include "platform/engine/bindings.h"
 #include "platform/engine/log.h"
@@ -31,9 +30,9 @@ Engine::~Engine() {
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
   objects_.clear();
   components_.clear();
-  fixedHooks_.entries.clear();
-  updateHooks_.entries.clear();
-  lateHooks_.entries.clear();
+  fixedHooks_.Clear();
+  updateHooks_.Clear();
+  lateHooks_.Clear();
   ownedSystems_.clear();
   systems_.clear();
   HandleTable::SetCurrent(nullptr);
@@ -123,34 +122,55 @@ void Engine::RunFixedSteps() {
 }
 
 template <class Call>
-void Engine::DispatchHook(HookList& list, uint8_t unusedBit, const char* name, Call call) {
-  // Components added during the pass join it next frame.
-  const size_t count = list.entries.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list.entries[i];
-    if (!c || !c->started_ || !c->enableNotified_) continue;
-    SafeHook(c, name, [c, &call] { call(c); });
-    if (c->unusedHooks_ & unusedBit) {
-      // The entry may have moved if the hook destroyed something; find it again.
-      if (i < list.entries.size() && list.entries[i] == c) {
-        list.entries[i] = nullptr;
-        ++list.removed;
-      }
+void Engine::DispatchHook(HookList& list, uint8_t hookBit, const char* name, Call call) {
+  // Components created during the pass join it next frame.
+  list.Walk(nextSerial_, [this, &list, hookBit, name, &call](Component* c) {
+    if (!c->started_ || !c->enableNotified_) return;
+    if (*c->classUnusedHooks_ & hookBit) {
+      // Another instance showed that the class leaves this hook to the base.
+      LeaveHook(c, list, hookBit);
+      return;
     }
+    SafeHook(c, name, [c, &call] { call(c); });
+    if (c->unusedHooks_ & hookBit) {
+      *c->classUnusedHooks_ |= hookBit;
+      LeaveHook(c, list, hookBit);
+    }
+  });
+}
+
+void Engine::JoinHooks(Component* c) {
+  const uint8_t unused = c->unusedHooks_ | *c->classUnusedHooks_;
+  const auto join = [c, unused](HookList& list, uint8_t hookBit) {
+    if ((unused | c->inHooks_) & hookBit) return;
+    list.Add(c->serial_, c);
+    c->inHooks_ |= hookBit;
+  };
+  join(fixedHooks_, Component::kNoFixedUpdate);
+  join(updateHooks_, Component::kNoUpdate);
+  join(lateHooks_, Component::kNoLateUpdate);
+}
+
+void Engine::LeaveHook(Component* c, HookList& list, uint8_t hookBit) {
+  if (!(c->inHooks_ & hookBit)) return;
+  list.Remove(c->serial_);
+  c->inHooks_ &= static_cast<uint8_t>(~hookBit);
+}
+
+void Engine::LeaveHooks(Component* c) {
+  if (c->inHooks_ == 0) return;
+  LeaveHook(c, fixedHooks_, Component::kNoFixedUpdate);
+  LeaveHook(c, updateHooks_, Component::kNoUpdate);
+  LeaveHook(c, lateHooks_, Component::kNoLateUpdate);
+}
+
+void Engine::SetEnableNotified(Component* c, bool notified) {
+  c->enableNotified_ = notified;
+  if (notified) {
+    JoinHooks(c);
+  } else {
+    LeaveHooks(c);
   }
-}
-
-void Engine::CompactHooks(HookList& list) {
-  if (list.removed == 0) return;
-  std::erase(list.entries, nullptr);
-  list.removed = 0;
-}
-
-void Engine::DropFromHooks(HookList& list, Component* c) {
-  auto it = std::find(list.entries.begin(), list.entries.end(), c);
-  if (it == list.entries.end()) return;
-  *it = nullptr;
-  ++list.removed;
 }
 
 void Engine::DispatchUpdate() {
@@ -165,9 +185,9 @@ void Engine::DispatchLateUpdate() {
 
 void Engine::RegisterComponent(Component* component) {
   components_.push_back(component);
-  fixedHooks_.entries.push_back(component);
-  updateHooks_.entries.push_back(component);
-  lateHooks_.entries.push_back(component);
+  component->serial_ = nextSerial_++;
+  const Component& c = *component;
+  component->classUnusedHooks_ = &unusedHooksByClass_[std::type_index(typeid(c))];
   if (component->owner_->activeInHierarchy()) ActivateComponent(component);
 }
 
@@ -183,14 +203,14 @@ void Engine::ActivateComponent(Component* c) {
   }
   // Awake may have switched the object or the component off.
   if (!c->enabled_ || c->enableNotified_ || !c->owner_->activeInHierarchy() || c->pendingDestroy_) return;
-  c->enableNotified_ = true;
+  SetEnableNotified(c, true);
   SafeHook(c, "OnEnable", [c] { c->OnEnable(); });
   QueueStart(c);
 }
 
 void Engine::DeactivateComponent(Component* c) {
   if (c->enableNotified_) {
-    c->enableNotified_ = false;
+    SetEnableNotified(c, false);
     SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
   }
   routines_.StopAllOf(*c);
@@ -242,7 +262,7 @@ void Engine::OnComponentEnabledChanged(Component* c) {
     return;
   }
   if (c->enableNotified_) {
-    c->enableNotified_ = false;
+    SetEnableNotified(c, false);
     SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
   }
 }
@@ -326,9 +346,7 @@ void Engine::DestroyComponentNow(Component* c) {
     *it = nullptr;
     ++removedComponents_;
   }
-  DropFromHooks(fixedHooks_, c);
-  DropFromHooks(updateHooks_, c);
-  DropFromHooks(lateHooks_, c);
+  LeaveHooks(c);
   auto& owned = c->owner_->components_;
   std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
@@ -341,7 +359,7 @@ void Engine::DestroyNow(GameObject* object) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (c->enableNotified_) {
-        c->enableNotified_ = false;
+        SetEnableNotified(c, false);
         SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
       }
     }
@@ -352,45 +370,47 @@ void Engine::DestroyNow(GameObject* object) {
       if (c->awoken_) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
   }
-  // One sweep of each list for the whole subtree: a scene switch destroys
-  // thousands of components, and a search per component would be quadratic.
-  std::unordered_set<const Component*> dead;
+  // One sweep of each list for the whole subtree, by a mark on each dying
+  // object: a scene switch destroys thousands of components, and a search per
+  // component would be quadratic. The hook lists are sorted by creation, so
+  // each one is left by a lookup.
   for (GameObject* o : subtree) {
+    o->dying_ = true;
     for (auto& c : o->components_) {
       routines_.StopAllOf(*c);
       timers_.CancelAll(*c);
-      dead.insert(c.get());
+      LeaveHooks(c.get());
+      c->dying_ = true;
     }
   }
-  const auto sweep = [&dead](std::vector<Component*>& list, size_t& removed) {
-    for (Component*& entry : list) {
-      if (entry && dead.count(entry)) {
-        entry = nullptr;
-        ++removed;
-      }
+  for (Component*& entry : components_) {
+    if (entry && entry->dying_) {
+      entry = nullptr;
+      ++removedComponents_;
     }
-  };
-  sweep(components_, removedComponents_);
-  sweep(fixedHooks_.entries, fixedHooks_.removed);
-  sweep(updateHooks_.entries, updateHooks_.removed);
-  sweep(lateHooks_.entries, lateHooks_.removed);
+  }
   object->transform_.DetachFromParent();
-  // Children before parents, so no object outlives the parent it points at.
-  std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());
-  std::vector<std::unique_ptr<GameObject>> removedObjects;
-  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [&doomed](const auto& p) { return !doomed.count(p.get()); });
-  std::move(keep, objects_.end(), std::back_inserter(removedObjects));
-  objects_.erase(keep, objects_.end());
-  // `subtree` is parents first; delete in reverse. Every subtree object was in objects_.
-  for (auto& owned : removedObjects) static_cast<void>(owned.release());
+  // Every subtree object is in objects_: let go of them there, keeping the
+  // order of the rest, and delete them children first (below), so no object
+  // outlives the parent it points at.
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->dying_) {
+      static_cast<void>(objects_[i].release());
+      continue;
+    }
+    if (kept != i) objects_[kept] = std::move(objects_[i]);
+    ++kept;
+  }
+  objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(kept), objects_.end());
+  // `subtree` is parents first; delete in reverse.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) delete *it;
 }
 
 void Engine::CompactComponents() {
-  CompactHooks(fixedHooks_);
-  CompactHooks(updateHooks_);
-  CompactHooks(lateHooks_);
+  fixedHooks_.Compact();
+  updateHooks_.Compact();
+  lateHooks_.Compact();
   if (removedComponents_ == 0) return;
   std::erase(components_, nullptr);
   removedComponents_ = 0;

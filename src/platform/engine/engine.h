@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/action.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/event_list.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/handle_table.h"
+#include "platform/engine/hook_list.h"
 #include "platform/engine/random.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene_catalog.h"
@@ -195,6 +197,7 @@ class Engine {
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* component);
   void CompactComponents();
+  void SetEnableNotified(Component* c, bool notified);
   void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
 
   template <class F>
@@ -210,19 +213,19 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null = removed
   size_t removedComponents_ = 0;
-  // Per frame hook, the components that may use it, in creation order; a
-  // component leaves a list once its class turns out not to override the hook.
-  struct HookList {
-    std::vector<Component*> entries;
-    size_t removed = 0;
-  };
+  // Per frame hook, the active and enabled components that may use it, in
+  // creation order. What one instance shows about its class (a base hook ran)
+  // holds for every instance, so it is kept per class.
   HookList fixedHooks_;
   HookList updateHooks_;
   HookList lateHooks_;
+  uint64_t nextSerial_ = 1;
+  std::unordered_map<std::type_index, uint8_t> unusedHooksByClass_;
   template <class Call>
-  void DispatchHook(HookList& list, uint8_t unusedBit, const char* name, Call call);
-  static void CompactHooks(HookList& list);
-  static void DropFromHooks(HookList& list, Component* c);
+  void DispatchHook(HookList& list, uint8_t hookBit, const char* name, Call call);
+  void JoinHooks(Component* c);
+  void LeaveHooks(Component* c);
+  void LeaveHook(Component* c, HookList& list, uint8_t hookBit);
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> pendingActivation_;
   std::vector<Ref<GameObject>> destroyObjects_;

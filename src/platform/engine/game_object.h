@@ -111,6 +111,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool pendingDestroy_ = false;
+  bool dying_ = false;  // being deleted by the destroy in progress
 };
 
 }  // namespace stunt

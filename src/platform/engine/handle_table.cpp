@@ -5,12 +5,6 @@
 #include "platform/engine/object.h"
 
 namespace stunt {
-namespace {
-
-HandleTable g_fallbackTable;
-HandleTable* g_current = &g_fallbackTable;
-
-}  // namespace
 
 HandleTable::Handle HandleTable::Add(Object* object) {
   uint32_t index = 0;
@@ -38,9 +32,7 @@ void HandleTable::Remove(Handle handle) {
   freeList_.push_back(handle.index);
 }
 
-HandleTable& HandleTable::Current() { return *g_current; }
-
-void HandleTable::SetCurrent(HandleTable* table) { g_current = table ? table : &g_fallbackTable; }
+void HandleTable::SetCurrent(HandleTable* table) { current_ = table ? table : &fallback_; }
 
 Object::Object() {
   const HandleTable::Handle h = HandleTable::Current().Add(this);

@@ -27,7 +27,8 @@ class HandleTable {
   size_t LiveCount() const { return slots_.size() - freeList_.size(); }
 
   // The table of the running engine; objects register here when constructed.
-  static HandleTable& Current();
+  // Inline: every Ref read goes through it.
+  static HandleTable& Current() { return *current_; }
   static void SetCurrent(HandleTable* table);
 
  private:
@@ -37,6 +38,12 @@ class HandleTable {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeList_;
+
+  static HandleTable fallback_;  // objects made with no engine running
+  static HandleTable* current_;
 };
+
+inline HandleTable HandleTable::fallback_;
+inline HandleTable* HandleTable::current_ = &HandleTable::fallback_;
 
 }  // namespace stunt

@@ -64,21 +64,23 @@ void TimerList::RunDue() {
       ++cancelledCount_;
       continue;
     }
-    // Copy out: the callback may add timers and grow the vector.
-    std::function<void()> fn = t.fn;
-    if (t.period > 0.0) {
+    // Take the callback out: it may add timers and grow the vector. A one-shot
+    // timer never runs again, so its callback moves instead of copying.
+    const bool repeats = t.period > 0.0;
+    const std::function<void()> fn = repeats ? t.fn : std::move(t.fn);
+    if (repeats) {
       t.due += t.period;
     } else {
       t.cancelled = true;
       ++cancelledCount_;
     }
-    const std::string name = t.name;
     try {
       fn();
     } catch (const std::exception& e) {
-      Log::Error("Timer '" + name + "' failed: " + e.what());
+      // By index: the vector may have grown, but nothing leaves it during the pass.
+      Log::Error("Timer '" + timers_[i].name + "' failed: " + e.what());
     } catch (...) {
-      Log::Error("Timer '" + name + "' failed with an unknown exception");
+      Log::Error("Timer '" + timers_[i].name + "' failed with an unknown exception");
     }
   }
   running_ = false;

@@ -1,6 +1,8 @@
 #include "app/game_host.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -23,6 +25,7 @@ GameHost::GameHost(ProgramOptions options, Transcript& transcript)
 
 GameHost::~GameHost() {
   if (Running()) Shutdown(true);
+  if (options_.profile) PrintProfile();
 }
 
 std::string GameHost::FirstScene(const Engine& engine) {
@@ -103,6 +106,36 @@ void GameHost::Frame() {
     std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(kFrameStep * 1e6)));
   }
   transcript_.Observe();
+  if (options_.profile) ProfileFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+void GameHost::ProfileFrame(double wallSeconds) {
+  // A frame that switches scenes counts for the scene it built.
+  const std::string& scene = engine_->ActiveSceneName();
+  auto it = std::find_if(profile_.begin(), profile_.end(), [&scene](const SceneProfile& p) { return p.scene == scene; });
+  if (it == profile_.end()) it = profile_.insert(profile_.end(), SceneProfile{scene});
+  ++it->frames;
+  it->gameSeconds += engine_->clock().DeltaTime();
+  it->playedSeconds += engine_->clock().UnscaledDeltaTime();
+  it->wallSeconds += wallSeconds;
+}
+
+void GameHost::PrintProfile() const {
+  SceneProfile all{"(all scenes)"};
+  const auto print = [](const SceneProfile& p) {
+    const double factor = p.wallSeconds > 0.0 ? p.playedSeconds / p.wallSeconds : 0.0;
+    std::fprintf(stderr, "profile: scene \"%s\" frames %llu game %.2f s played %.2f s wall %.6f s factor %.0f x\n",
+                 p.scene.c_str(), static_cast<unsigned long long>(p.frames), p.gameSeconds, p.playedSeconds,
+                 p.wallSeconds, factor);
+  };
+  for (const SceneProfile& p : profile_) {
+    print(p);
+    all.frames += p.frames;
+    all.gameSeconds += p.gameSeconds;
+    all.playedSeconds += p.playedSeconds;
+    all.wallSeconds += p.wallSeconds;
+  }
+  print(all);
 }
 
 void GameHost::SetOnline(bool online) {

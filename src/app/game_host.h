@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program_options.h"
 #include "platform/device/host_device.h"
@@ -51,6 +53,8 @@ class GameHost {
  private:
   void ApplyNetwork();
   void ApplyConsent();
+  void ProfileFrame(double wallSeconds);
+  void PrintProfile() const;
 
   ProgramOptions options_;
   Transcript& transcript_;
@@ -64,6 +68,15 @@ class GameHost {
   bool adsFilling_ = true;
   bool online_ = true;
   int boots_ = 0;
+  // --profile: where the frames went, per scene, over every boot of the run.
+  struct SceneProfile {
+    std::string scene;
+    uint64_t frames = 0;
+    double gameSeconds = 0.0;
+    double playedSeconds = 0.0;  // the clock's real time: what a player sits through
+    double wallSeconds = 0.0;
+  };
+  std::vector<SceneProfile> profile_;
 };
 
 }  // namespace stunt

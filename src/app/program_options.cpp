@@ -19,7 +19,7 @@ const char* ProgramOptions::Usage() {
   return "usage: stunt_game [--script FILE] [--save DIR] [--config FILE] [--remote FILE] [--events FILE]\n"
          "                  [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
          "                  [--consent required|notrequired|error|denied] [--seed N] [--dev-build]\n"
-         "                  [--quiet] [--realtime]\n";
+         "                  [--quiet] [--realtime] [--profile]\n";
 }
 
 std::string ProgramOptions::DefaultSaveFolder() {
@@ -82,6 +82,8 @@ std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const*
       o.quiet = true;
     } else if (flag == "--realtime") {
       o.realtime = true;
+    } else if (flag == "--profile") {
+      o.profile = true;
     } else {
       *error = "unknown flag '" + flag + "'";
       ok = false;

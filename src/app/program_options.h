@@ -21,6 +21,7 @@ struct ProgramOptions {
   bool devBuild = false;
   bool quiet = false;
   bool realtime = false;
+  bool profile = false;  // --profile: time per scene on stderr at exit
 
   // Parses argv; on a bad flag returns nullopt with *error naming it.
   static std::optional<ProgramOptions> Parse(int argc, const char* const* argv, std::string* error);

@@ -21,6 +21,40 @@ void BM_FrameWith1000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith1000Components);
 
+// A menu-like scene: 100 active components under 10,000 on hidden panels.
+// The frame costs what the active ones cost; the hidden ones are not walked
+// (items = active components updated).
+void BM_FrameWithHiddenPanels(benchmark::State& state) {
+  Engine engine;
+  GameObject* hidden = engine.CreateObject("hidden");
+  hidden->SetActive(false);
+  for (int i = 0; i < 10000; ++i) engine.CreateObject("panel", hidden)->AddComponent<Spinner>();
+  for (int i = 0; i < 100; ++i) engine.CreateObject("o")->AddComponent<Spinner>();
+  engine.Frame();
+  for (auto _ : state) engine.Frame(0.0);
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_FrameWithHiddenPanels);
+
+// A panel of 100 components shown and hidden once a frame, among 1,000
+// active ones: the cost of joining and leaving the hook lists.
+void BM_PanelToggle(benchmark::State& state) {
+  Engine engine;
+  for (int i = 0; i < 500; ++i) engine.CreateObject("before")->AddComponent<Spinner>();
+  GameObject* panel = engine.CreateObject("panel");
+  for (int i = 0; i < 100; ++i) engine.CreateObject("item", panel)->AddComponent<Spinner>();
+  for (int i = 0; i < 500; ++i) engine.CreateObject("after")->AddComponent<Spinner>();
+  engine.Frame();
+  bool shown = true;
+  for (auto _ : state) {
+    shown = !shown;
+    panel->SetActive(shown);
+    engine.Frame(0.0);
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_PanelToggle);
+
 // An idle frame of an empty scene.
 void BM_IdleFrame(benchmark::State& state) {
   Engine engine;

@@ -252,7 +252,7 @@ void AllAdsController::ShowRewarded(Action onRewardGranted) {
   auto granted = std::make_shared<bool>(false);
   Action once = [granted, grant = std::move(onRewardGranted)] {
     if (*granted) {
-      Log::Warning("AllAdsController: the network reported a second reward for one video; it is not paid");
+      Log::Warning(kSecondRewardWarning);
       return;
     }
     *granted = true;

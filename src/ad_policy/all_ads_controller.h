@@ -58,6 +58,8 @@ class AllAdsController : public Component {
   static constexpr int kBottomBanner = 0;
   static constexpr int kRectangle = 1;
   static constexpr int kHighRamMb = 3500;
+  static constexpr const char* kSecondRewardWarning =
+      "AllAdsController: the network reported a second reward for one video; it is not paid";
 
   const ClassBindings* GetBindings() const override;
   void Awake() override;

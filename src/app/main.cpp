@@ -7,6 +7,7 @@
 #include "app/program_options.h"
 #include "app/scenario_runner.h"
 #include "app/scenario_script.h"
+#include "app/soak.h"
 #include "app/transcript.h"
 #include "app/walkthrough.h"
 #include "platform/engine/engine.h"
@@ -19,11 +20,22 @@ void OnInterrupt(int) { g_interrupted = 1; }
 }  // namespace
 
 // stunt_game: the game on the host platform, headless. Without --script it
-// plays the built-in first session. Exit code: 0 when every script line held,
+// plays the built-in first session; `stunt_game soak …` plays many randomised
+// sessions with faults and checks what a player relies on. Exit code: 0 when every script line held,
 // 1 with the failing line, 2 for a bad command line or a script that does not parse.
 int main(int argc, char** argv) {
   using namespace stunt;
   std::string error;
+  if (argc > 1 && std::string(argv[1]) == "soak") {
+    const auto soak = SoakOptions::Parse(argc, argv, &error);
+    if (!soak) {
+      std::fprintf(stderr, "stunt_game: %s\n%s", error.c_str(), SoakOptions::Usage());
+      return 2;
+    }
+    const SoakReport report = RunSoak(*soak);
+    std::printf("%s\n", report.Summary().c_str());
+    return report.breach ? 1 : 0;
+  }
   const auto options = ProgramOptions::Parse(argc, argv, &error);
   if (!options) {
     std::fprintf(stderr, "stunt_game: %s\n%s", error.c_str(), ProgramOptions::Usage());

@@ -51,11 +51,11 @@ Transcript::Transcript(bool quiet, const std::string& eventsPath) : quiet_(quiet
     eventsFile_ = std::fopen(eventsPath.c_str(), "w");
     if (!eventsFile_) std::fprintf(stderr, "stunt_game: cannot write events to '%s'\n", eventsPath.c_str());
   }
-  Log::AddSink(this);
+  Log::AddObserver(this);
 }
 
 Transcript::~Transcript() {
-  Log::RemoveSink(this);
+  Log::RemoveObserver(this);
   if (eventsFile_) std::fclose(eventsFile_);
 }
 
@@ -68,7 +68,7 @@ void Transcript::Attach(Engine& engine) {
   adShowsSeen_ = 0;
   bannerVisible_.clear();
   engine.SceneLoaded().AddListener([this] {
-    panels_.clear();
+    // Panels kept across the scene change keep what was reported of them.
     objectCountAtScan_ = static_cast<size_t>(-1);
     Line("scene \"" + engine_->ActiveSceneName() + "\"");
     JsonLine("scene", engine_->ActiveSceneName());

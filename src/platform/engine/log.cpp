@@ -11,6 +11,7 @@ struct LogState {
   std::mutex mutex;
   std::function<void(const LogLine&)> writer;
   std::vector<LogSink*> sinks;
+  std::vector<LogSink*> observers;
 };
 
 LogState& State() {
@@ -19,6 +20,7 @@ LogState& State() {
 }
 
 std::atomic<bool> g_consoleEnabled{true};
+std::atomic<int> g_observers{0};
 
 void DefaultWriter(const LogLine& line) {
   std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(line.level), static_cast<int>(line.text.size()),
@@ -44,10 +46,13 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (!g_consoleEnabled.load(std::memory_order_relaxed)) return;
+  const bool console = g_consoleEnabled.load(std::memory_order_relaxed);
+  if (!console && g_observers.load(std::memory_order_relaxed) == 0) return;
   const LogLine line{level, std::string(text)};
   LogState& state = State();
   std::lock_guard lock(state.mutex);
+  for (LogSink* observer : state.observers) observer->Write(line);
+  if (!console) return;
   if (state.writer) {
     state.writer(line);
   } else {
@@ -75,6 +80,20 @@ void Log::RemoveSink(LogSink* sink) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   std::erase(state.sinks, sink);
+}
+
+void Log::AddObserver(LogSink* observer) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.observers.push_back(observer);
+  g_observers.store(static_cast<int>(state.observers.size()));
+}
+
+void Log::RemoveObserver(LogSink* observer) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  std::erase(state.observers, observer);
+  g_observers.store(static_cast<int>(state.observers.size()));
 }
 
 void Log::Reset() {

@@ -24,9 +24,11 @@ class LogSink {
   virtual void Write(const LogLine& line) = 0;
 };
 
-// The game's console. One line per call; the console-logging switch gates every
-// sink, as a release build switches logging off at start. Safe to call from any
-// thread (the analytics SDK completes on its own).
+// The game's console. One line per call; the console-logging switch gates the
+// console writer and every sink, as a release build switches logging off at
+// start. Observers are not the game's console but the host's record of a run
+// (the program's transcript): they see every line whatever the switch says.
+// Safe to call from any thread (the analytics SDK completes on its own).
 class Log {
  public:
   static void Info(std::string_view text);
@@ -41,6 +43,8 @@ class Log {
   static void SetConsoleWriter(std::function<void(const LogLine&)> writer);
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);
+  static void AddObserver(LogSink* observer);
+  static void RemoveObserver(LogSink* observer);
 
   // Back to the start-of-process state: enabled, default writer, no sinks.
   static void Reset();

@@ -87,6 +87,24 @@ TEST(LogTest, SwitchGatesEveryLineAndLevelsAreKept) {
   EXPECT_FALSE(log.Contains("hidden"));
 }
 
+// The host's record of a run sees what the switched-off console does not.
+TEST(LogTest, AnObserverSeesLinesTheSwitchHides) {
+  struct Observer : LogSink {
+    std::vector<std::string> texts;
+    void Write(const LogLine& line) override { texts.push_back(line.text); }
+  } observer;
+  LogCapture console;
+  Log::AddObserver(&observer);
+  Log::SetConsoleEnabled(false);
+  Log::Error("hidden");
+  Log::SetConsoleEnabled(true);
+  Log::Info("shown");
+  Log::RemoveObserver(&observer);
+  Log::Info("after");
+  EXPECT_EQ(observer.texts, (std::vector<std::string>{"hidden", "shown"}));
+  EXPECT_FALSE(console.Contains("hidden"));
+}
+
 void ExpectNear(const Vector3& a, const Vector3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-4f);
   EXPECT_NEAR(a.y, b.y, 1e-4f);

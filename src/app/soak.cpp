@@ -1,0 +1,451 @@
+#include "app/soak.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "ad_policy/all_ads_controller.h"
+#include "ads/ad_manager.h"
+#include "analytics/firebase_manager.h"
+#include "app/game_host.h"
+#include "app/program_options.h"
+#include "app/transcript.h"
+#include "game/autopilot.h"
+#include "platform/device/pref_store.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/ref.h"
+#include "platform/sdk/sim_ad_network_sdk.h"
+#include "platform/sdk/sim_service_sdk.h"
+#include "platform/ui/button.h"
+#include "progress/pref_keys.h"
+
+namespace stunt {
+namespace {
+
+constexpr int kProgressCap = 48;
+// A breach of the interval is a request this much earlier than the interval allows.
+constexpr double kIntervalSlack = 0.05;
+constexpr long kMemoryGrowthLimitKb = 10 * 1024;
+
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+template <class T>
+const T& Pick(Random& rng, std::initializer_list<std::pair<T, int>> weighted) {
+  int total = 0;
+  for (const auto& [value, weight] : weighted) total += weight;
+  int roll = rng.Range(0, total);
+  for (const auto& item : weighted) {
+    if (roll < item.second) return item.first;
+    roll -= item.second;
+  }
+  return weighted.begin()->first;
+}
+
+struct Snapshot {
+  int coins = 0;
+  int progress[2] = {0, 0};
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot ReadStore() {
+  return {PrefStore::GetInt(PrefKeys::TotalEarning),
+          {PrefStore::GetInt(PrefKeys::LevelsCompleted), PrefStore::GetInt(PrefKeys::LevelsCompleted2)}};
+}
+
+std::string Describe(const Snapshot& s) {
+  return "coins " + std::to_string(s.coins) + ", progress " + std::to_string(s.progress[0]) + "/" +
+         std::to_string(s.progress[1]);
+}
+
+// One seeded session: its faults, its random player and its checks.
+class SoakSession {
+ public:
+  SoakSession(const SoakOptions& options, int index, uint64_t seed, SoakReport& report)
+      : options_(options), index_(index), seed_(seed), rng_(seed), report_(report), transcript_(true, "") {
+    program_.saveFolder = options.saveRoot + "/session-" + std::to_string(index);
+    program_.saveGiven = true;
+    program_.seed = seed;
+    program_.quiet = true;
+    program_.network = Pick<std::string>(rng_, {{"online", 55}, {"flaky", 35}, {"offline", 10}});
+    program_.consent =
+        Pick<std::string>(rng_, {{"notrequired", 40}, {"required", 35}, {"error", 15}, {"denied", 10}});
+    allAdsOff_ = rng_.Value01() < 0.1;
+    analyticsDown_ = rng_.Value01() < 0.1;
+    probesFail_ = rng_.Value01() < 0.1;
+    std::error_code ec;
+    std::filesystem::remove_all(program_.saveFolder, ec);
+  }
+
+  ~SoakSession() {
+    host_.reset();
+    for (const std::string& text : transcript_.LogTexts()) {
+      if (text == AllAdsController::kSecondRewardWarning) ++report_.rewardsIgnored;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(program_.saveFolder, ec);
+  }
+
+  // False at the first breach (recorded in the report).
+  bool Run() {
+    if (!Boot()) return false;
+    const uint64_t frames = static_cast<uint64_t>(options_.minutes * 60.0 / GameHost::kFrameStep);
+    for (uint64_t frame = 0; frame < frames; ++frame) {
+      if (!host_->Running() && !Boot()) return false;
+      Act();
+      if (!host_->Running()) continue;  // killed or quit: relaunched on the next turn
+      host_->Frame();
+      ++report_.frames;
+      if (!Observe()) return false;
+    }
+    host_->Shutdown(true);
+    return true;
+  }
+
+ private:
+  bool Boot() {
+    ++boots_;
+    host_ = std::make_unique<GameHost>(program_, transcript_);
+    std::string error;
+    if (!host_->Boot(&error)) return Breach("the game did not start: " + error);
+    ApplyFaults();
+    eventsSeen_ = 0;
+    showsSeen_ = 0;
+    lastIntervalStart_.reset();
+    standInShowing_ = false;
+    appOpenHooked_ = false;
+    quitsSeen_ = host_->device().QuitRequests();
+    backgroundUntil_ = 0;
+    if (afterKill_) {
+      const Snapshot now = ReadStore();
+      if (!(now == *afterKill_)) {
+        return Breach("after a kill the save holds " + Describe(now) + " instead of " + Describe(*afterKill_));
+      }
+      afterKill_.reset();
+    }
+    return true;
+  }
+
+  void ApplyFaults() {
+    SimAdNetworkSdk& ads = SimAdNetworkSdk::Default();
+    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
+                                  AdFormat::AppOpen, AdFormat::Banner, AdFormat::Native}) {
+      const auto mode = Pick<SimAdNetworkSdk::Mode>(rng_, {{SimAdNetworkSdk::Mode::Fill, 60},
+                                                           {SimAdNetworkSdk::Mode::NoFill, 20},
+                                                           {SimAdNetworkSdk::Mode::FailShow, 10},
+                                                           {SimAdNetworkSdk::Mode::CloseEarly, 10}});
+      ads.SetMode(format, mode, rng_.Range(0.0f, 3.0f));
+      if (mode != SimAdNetworkSdk::Mode::Fill) ++report_.faults;
+    }
+    // Networks that report the reward twice, or after the close.
+    const auto plan = Pick<SimAdNetworkSdk::ShowOutcome>(rng_, {{SimAdNetworkSdk::ShowOutcome::Complete, 60},
+                                                               {SimAdNetworkSdk::ShowOutcome::RewardTwice, 20},
+                                                               {SimAdNetworkSdk::ShowOutcome::CloseThenReward, 20}});
+    if (plan != SimAdNetworkSdk::ShowOutcome::Complete) {
+      ads.SetShowPlan(AdFormat::Rewarded, {.outcome = plan});
+      ++report_.faults;
+    }
+    if (allAdsOff_) SimServiceSdk::Default().remoteConfig().SetServerValue("AllAds", "false");
+    if (analyticsDown_) {
+      SimServiceSdk::Default().core().SetDependencyStatus(DependencyStatus::UnavailableMissing);
+      ++report_.faults;
+    }
+    if (probesFail_) {
+      host_->web().ScriptDefault(WebResult::ConnectionFailed("probe blocked"));
+      ++report_.faults;
+    }
+  }
+
+  // --- The random player -------------------------------------------------------------
+
+  void Act() {
+    Engine& engine = host_->engine();
+    const uint64_t frame = engine.clock().FrameCount();
+    if (backgroundUntil_ != 0) {
+      if (frame < backgroundUntil_) return;
+      host_->SetBackground(false);
+      backgroundUntil_ = 0;
+    }
+    if (frame < nextAction_) return;
+    nextAction_ = frame + static_cast<uint64_t>(rng_.Range(20, 150));
+    const double roll = rng_.Value01();
+    if (roll < 0.004) {
+      Kill();
+    } else if (roll < 0.008) {
+      ++report_.restarts;
+      host_->Shutdown(true);
+    } else if (roll < 0.03) {
+      ++report_.backgrounds;
+      host_->SetBackground(true);
+      backgroundUntil_ = frame + static_cast<uint64_t>(rng_.Range(30, 1200));
+    } else if (!Steer()) {
+      Press();
+    }
+  }
+
+  void Kill() {
+    ++report_.kills;
+    afterKill_ = ReadStore();
+    host_->Shutdown(false);
+  }
+
+  // Drives or crashes a vehicle that nobody steers yet.
+  bool Steer() {
+    Autopilot* pilot = Autopilot::Live();
+    if (!pilot || pilot->goal != Autopilot::Goal::None || rng_.Value01() < 0.2) return false;
+    if (rng_.Value01() < 0.8) {
+      ++report_.drives;
+      pilot->drive();
+    } else {
+      ++report_.crashes;
+      pilot->crash();
+    }
+    return true;
+  }
+
+  // A press on one of the buttons a player could press now.
+  void Press() {
+    std::vector<Button*> buttons;
+    for (const auto& object : host_->engine().Objects()) {
+      if (!object->activeInHierarchy()) continue;
+      if (Button* button = object->GetComponent<Button>(); button && button->IsClickable()) buttons.push_back(button);
+    }
+    if (buttons.empty()) return;
+    ++report_.presses;
+    buttons[static_cast<size_t>(rng_.Range(0, static_cast<int>(buttons.size())))]->Click();
+  }
+
+  // --- The checks -------------------------------------------------------------------
+
+  bool Observe() {
+    if (!host_->Running()) return true;
+    if (host_->device().QuitRequests() != quitsSeen_) {
+      // The player quit from the game's own exit popup: relaunch.
+      ++report_.restarts;
+      host_->Shutdown(true);
+      return true;
+    }
+    const Snapshot now = ReadStore();
+    if (now.coins < 0) return Breach("coins went negative: " + std::to_string(now.coins));
+    for (int mode = 0; mode < 2; ++mode) {
+      if (now.progress[mode] < 0 || now.progress[mode] > kProgressCap) {
+        return Breach("progress of mode " + std::to_string(mode) + " is " + std::to_string(now.progress[mode]));
+      }
+      if (now.progress[mode] < highestProgress_[mode]) {
+        return Breach("progress of mode " + std::to_string(mode) + " went down from " +
+                      std::to_string(highestProgress_[mode]) + " to " + std::to_string(now.progress[mode]));
+      }
+      highestProgress_[mode] = now.progress[mode];
+    }
+    HookAppOpenCloses();
+    return ObserveAds() && ObserveEvents();
+  }
+
+  void HookAppOpenCloses() {
+    AdManager* manager = AdManager::Main;
+    if (appOpenHooked_ || !manager) return;
+    appOpenHooked_ = true;
+    manager->AppOpenAdEvents().OnAdClose().AddListener([this] { lastIntervalStart_ = GameTime(); });
+  }
+
+  bool ObserveAds() {
+    const SimAdNetworkSdk& ads = SimAdNetworkSdk::Default();
+    for (const auto& show : ads.ShowsSince(showsSeen_)) {
+      ++showsSeen_;
+      const bool interstitial = show.format == AdFormat::Interstitial;
+      const bool rewarded = show.format == AdFormat::Rewarded || show.format == AdFormat::RewardedInterstitial;
+      report_.interstitials += interstitial ? 1 : 0;
+      report_.rewardedVideos += rewarded ? 1 : 0;
+      const FirebaseManager* remote = FirebaseManager::Main;
+      if (allAdsOff_ && remote && remote->dataLoaded && (interstitial || rewarded)) {
+        return Breach(std::string("a ") + SimAdNetworkSdk::FormatName(show.format) +
+                      " ad was shown with \"AllAds\" off");
+      }
+    }
+    return true;
+  }
+
+  // The interval: an interstitial asked for by a placement (not one standing in
+  // for a missing video) comes no sooner than "Interstitial_time" seconds of
+  // game time after the last interstitial or app-open ad closed.
+  bool ObserveEvents() {
+    const SimAnalyticsSdk& analytics = SimServiceSdk::Default().analytics();
+    if (analytics.EventCount() == eventsSeen_) return true;
+    const std::vector<std::string> names = analytics.EventNamesSince(eventsSeen_);
+    eventsSeen_ += names.size();
+    bool rewardedThisFrame = false;
+    for (const std::string& name : names) {
+      if (name == "default_rewarded_state" || name == "main_rewarded_failed") rewardedThisFrame = true;
+    }
+    for (const std::string& name : names) {
+      if (name == "interstitial_call") {
+        standInShowing_ = rewardedThisFrame;
+        if (!standInShowing_ && !IntervalHolds()) {
+          return Breach("an interstitial was asked for " + std::to_string(GameTime() - *lastIntervalStart_) +
+                        " s after the last full-screen ad closed");
+        }
+      } else if (name == "main_interstitial_close" || name == "fallback_interstitial_close" ||
+                 name == "viewfail_fallback_close") {
+        if (!standInShowing_) lastIntervalStart_ = GameTime();
+      }
+    }
+    return true;
+  }
+
+  bool IntervalHolds() const {
+    if (!lastIntervalStart_ || !AllAdsController::InterstitialTimeControl()) return true;
+    const double interval = static_cast<double>(AllAdsController::InterstitialTime());
+    return GameTime() - *lastIntervalStart_ >= interval - kIntervalSlack;
+  }
+
+  double GameTime() const { return host_->engine().clock().GameTime(); }
+
+  bool Breach(const std::string& what) {
+    SoakReport::Breach breach;
+    breach.sessionSeed = seed_;
+    breach.session = index_;
+    breach.boot = boots_;
+    if (host_ && host_->Running()) {
+      breach.frame = host_->engine().clock().FrameCount();
+      breach.gameTime = GameTime();
+    }
+    breach.what = what;
+    report_.breach = breach;
+    return false;
+  }
+
+  const SoakOptions& options_;
+  const int index_;
+  const uint64_t seed_;
+  Random rng_;
+  SoakReport& report_;
+  Transcript transcript_;
+  ProgramOptions program_;
+  std::unique_ptr<GameHost> host_;
+  bool allAdsOff_ = false;
+  bool analyticsDown_ = false;
+  bool probesFail_ = false;
+  int boots_ = 0;
+  uint64_t nextAction_ = 0;
+  uint64_t backgroundUntil_ = 0;
+  int quitsSeen_ = 0;
+  size_t eventsSeen_ = 0;
+  size_t showsSeen_ = 0;
+  bool standInShowing_ = false;
+  bool appOpenHooked_ = false;
+  std::optional<double> lastIntervalStart_;
+  std::optional<Snapshot> afterKill_;
+  int highestProgress_[2] = {0, 0};
+};
+
+}  // namespace
+
+const char* SoakOptions::Usage() {
+  return "usage: stunt_game soak [--sessions N] [--seed S] [--minutes M] [--save DIR] [--verbose]\n";
+}
+
+std::optional<SoakOptions> SoakOptions::Parse(int argc, const char* const* argv, std::string* error) {
+  SoakOptions o;
+  o.saveRoot = ProgramOptions::DefaultSaveFolder() + "/soak";
+  for (int i = 2; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--verbose") {
+      o.verbose = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      *error = flag + " needs a value";
+      return std::nullopt;
+    }
+    const std::string value = argv[++i];
+    char* end = nullptr;
+    if (flag == "--sessions") {
+      o.sessions = static_cast<int>(std::strtol(value.c_str(), &end, 10));
+      if (*end != '\0' || o.sessions < 1) *error = "--sessions needs a whole number of at least 1";
+    } else if (flag == "--seed") {
+      o.seed = std::strtoull(value.c_str(), &end, 10);
+      if (*end != '\0') *error = "--seed needs a whole number";
+    } else if (flag == "--minutes") {
+      o.minutes = std::strtod(value.c_str(), &end);
+      if (*end != '\0' || !(o.minutes > 0.0)) *error = "--minutes needs a positive number";
+    } else if (flag == "--save") {
+      o.saveRoot = value;
+    } else {
+      *error = "unknown flag " + flag;
+    }
+    if (!error->empty()) return std::nullopt;
+  }
+  return o;
+}
+
+std::string SoakReport::Summary() const {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "soak: %d sessions, %.0f min of game time in %.1f s wall (%llu frames); %d faults set, %d kills, "
+                "%d relaunches, %d app switches, %d presses, %d drives, %d crashes; %d interstitials, %d rewarded "
+                "videos shown, %d second rewards not paid; resident memory %ld KB after the first session, "
+                "%ld KB after the last",
+                sessions, gameSeconds / 60.0, wallSeconds, static_cast<unsigned long long>(frames), faults, kills,
+                restarts, backgrounds, presses, drives, crashes, interstitials, rewardedVideos, rewardsIgnored,
+                residentKb.empty() ? 0L : residentKb.front(), residentKb.empty() ? 0L : residentKb.back());
+  std::string summary = text;
+  if (breach) {
+    summary += "\nbreach in session " + std::to_string(breach->session) + " (boot " + std::to_string(breach->boot) +
+               ", frame " + std::to_string(breach->frame) + ", " + std::to_string(breach->gameTime) +
+               " s): " + breach->what + "\nreplay: stunt_game soak --sessions 1 --seed " +
+               std::to_string(breach->sessionSeed);
+  }
+  return summary;
+}
+
+SoakReport RunSoak(const SoakOptions& options) {
+  SoakReport report;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < options.sessions && !report.breach; ++i) {
+    const uint64_t seed = options.seed + static_cast<uint64_t>(i);
+    {
+      SoakSession session(options, i, seed, report);
+      session.Run();
+    }
+    ++report.sessions;
+    report.residentKb.push_back(ResidentKb());
+    if (options.verbose) {
+      std::printf("session %d (seed %llu): %llu frames, resident %ld KB\n", i, static_cast<unsigned long long>(seed),
+                  static_cast<unsigned long long>(report.frames), report.residentKb.back());
+    }
+  }
+  report.gameSeconds = static_cast<double>(report.frames) * GameHost::kFrameStep;
+  report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Memory: the last third of the sessions against the first third.
+  const size_t n = report.residentKb.size();
+  if (!report.breach && n >= 6) {
+    long first = 0;
+    long last = 0;
+    for (size_t i = 0; i < n / 3; ++i) {
+      first += report.residentKb[i];
+      last += report.residentKb[n - 1 - i];
+    }
+    first /= static_cast<long>(n / 3);
+    last /= static_cast<long>(n / 3);
+    if (last - first > kMemoryGrowthLimitKb) {
+      report.breach = SoakReport::Breach{options.seed, static_cast<int>(n - 1), 0, 0, 0.0,
+                                         "resident memory grew from " + std::to_string(first) + " KB to " +
+                                             std::to_string(last) + " KB across the sessions"};
+    }
+  }
+  return report;
+}
+
+}  // namespace stunt

@@ -177,6 +177,7 @@ void GameHost::ApplyConsent() {
   consent.SetRegionRequiresConsent(mode != "notrequired");
   if (mode == "error") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Fails);
   if (mode == "denied") consent.SetFormChoice(SimConsentSdk::FormChoice::Denies);
+  if (mode == "silent") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Silent);  // never answers
   if (mode == "required") consent.SetFormChoice(SimConsentSdk::FormChoice::Consents);
 }
 

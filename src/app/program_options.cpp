@@ -18,7 +18,7 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> options) {
 const char* ProgramOptions::Usage() {
   return "usage: stunt_game [--script FILE] [--save DIR] [--config FILE] [--remote FILE] [--events FILE]\n"
          "                  [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
-         "                  [--consent required|notrequired|error|denied] [--seed N] [--dev-build]\n"
+         "                  [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
          "                  [--quiet] [--realtime] [--profile]\n";
 }
 
@@ -64,7 +64,7 @@ std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const*
     } else if (flag == "--ads") {
       ok = choice(&o.ads, {"fill", "nofill", "flaky"});
     } else if (flag == "--consent") {
-      ok = choice(&o.consent, {"required", "notrequired", "error", "denied"});
+      ok = choice(&o.consent, {"required", "notrequired", "error", "denied", "silent"});
     } else if (flag == "--seed") {
       std::string text;
       ok = value(&text);

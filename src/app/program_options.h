@@ -16,7 +16,7 @@ struct ProgramOptions {
   std::string eventsPath;   // --events FILE: events as JSON lines
   std::string network = "online";   // online|offline|flaky
   std::string ads = "fill";         // fill|nofill|flaky
-  std::string consent = "notrequired";  // required|notrequired|error|denied
+  std::string consent = "notrequired";  // required|notrequired|error|denied|silent
   uint64_t seed = 1;
   bool devBuild = false;
   bool quiet = false;

@@ -81,7 +81,7 @@ class SoakSession {
     program_.quiet = true;
     program_.network = Pick<std::string>(rng_, {{"online", 55}, {"flaky", 35}, {"offline", 10}});
     program_.consent =
-        Pick<std::string>(rng_, {{"notrequired", 40}, {"required", 35}, {"error", 15}, {"denied", 10}});
+        Pick<std::string>(rng_, {{"notrequired", 40}, {"required", 30}, {"error", 12}, {"denied", 10}, {"silent", 8}});
     allAdsOff_ = rng_.Value01() < 0.1;
     analyticsDown_ = rng_.Value01() < 0.1;
     probesFail_ = rng_.Value01() < 0.1;
@@ -150,11 +150,20 @@ class SoakSession {
       if (mode != SimAdNetworkSdk::Mode::Fill) ++report_.faults;
     }
     // Networks that report the reward twice, or after the close.
-    const auto plan = Pick<SimAdNetworkSdk::ShowOutcome>(rng_, {{SimAdNetworkSdk::ShowOutcome::Complete, 60},
-                                                               {SimAdNetworkSdk::ShowOutcome::RewardTwice, 20},
-                                                               {SimAdNetworkSdk::ShowOutcome::CloseThenReward, 20}});
-    if (plan != SimAdNetworkSdk::ShowOutcome::Complete) {
-      ads.SetShowPlan(AdFormat::Rewarded, {.outcome = plan});
+    using Outcome = SimAdNetworkSdk::ShowOutcome;
+    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}) {
+      const auto plan = Pick<Outcome>(rng_, {{Outcome::Complete, 60},
+                                             {Outcome::RewardTwice, 12},
+                                             {Outcome::DeliveredTwice, 14},
+                                             {Outcome::CloseThenReward, 14}});
+      if (plan == Outcome::Complete) continue;
+      ads.SetShowPlan(format, {.outcome = plan});
+      ++report_.faults;
+    }
+    // A network that never answers one format's requests.
+    if (rng_.Value01() < 0.1) {
+      ads.SetFill(Pick<AdFormat>(rng_, {{AdFormat::Interstitial, 1}, {AdFormat::Rewarded, 1}, {AdFormat::AppOpen, 1}}),
+                  SimAdNetworkSdk::Fill::Never());
       ++report_.faults;
     }
     if (allAdsOff_) SimServiceSdk::Default().remoteConfig().SetServerValue("AllAds", "false");

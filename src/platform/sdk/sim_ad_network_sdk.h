@@ -84,6 +84,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
     FailToShow,       // a show failure instead of opening
     CloseThenReward,  // close, then the reward late
     RewardTwice,      // the reward twice, then close
+    DeliveredTwice,   // reward and close, then both again
   };
   struct ShowPlan {
     ShowOutcome outcome = ShowOutcome::Complete;

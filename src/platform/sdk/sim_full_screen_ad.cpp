@@ -64,6 +64,12 @@ void SimFullScreenAd::Show(RewardCallback onReward) {
       RaiseAfter(watch, Event::Reward, payload);
       RaiseAfter(watch, Event::Closed, payload);
       break;
+    case Outcome::DeliveredTwice:
+      for (int delivery = 0; delivery < 2; ++delivery) {
+        RaiseAfter(watch, Event::Reward, payload);
+        RaiseAfter(watch, Event::Closed, payload);
+      }
+      break;
     case Outcome::FailToShow:
       break;
   }

@@ -1,6 +1,7 @@
 #include "scenes/ad_format_builder.h"
 
 #include <nlohmann/json.hpp>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,15 +31,23 @@ bool Flag(const Json& node, const char* key, bool fallback = false) {
   return it != node.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
+// A number past the int range counts as no number: converting it would be undefined.
+int IntOr(const Json& value, int fallback) {
+  if (!value.is_number()) return fallback;
+  const double number = value.get<double>();
+  const bool fits = number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+  return fits ? static_cast<int>(number) : fallback;
+}
+
 int Whole(const Json& node, const char* key, int fallback = 0) {
   const auto it = node.find(key);
-  return it != node.end() && it->is_number() ? it->get<int>() : fallback;
+  return it != node.end() ? IntOr(*it, fallback) : fallback;
 }
 
 std::pair<int, int> IntPair(const Json& node, const char* key) {
   const auto it = node.find(key);
   if (it == node.end() || !it->is_array() || it->size() != 2) return {0, 0};
-  return {(*it)[0].is_number() ? (*it)[0].get<int>() : 0, (*it)[1].is_number() ? (*it)[1].get<int>() : 0};
+  return {IntOr((*it)[0], 0), IntOr((*it)[1], 0)};
 }
 
 Color ColorOf(const Json& node, const char* key, Color fallback) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "ads/ad_manager.h"
@@ -13,6 +14,7 @@
 #include "ads/rewardedd_ad.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/device/temp_folder.h"
 #include "platform/engine/log.h"
 #include "scenes/consent_scenes.h"
 #include "scenes/game_config.h"
@@ -78,6 +80,27 @@ TEST(AdFormatBuilderTest, TheAdServicesCarryTheSixFormatsAsConfigured) {
   EXPECT_EQ(native->_nativeAdTemplates[1].CustomSize(), (NativeAdTemplate::IntPair{320, 50}));
 
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+TEST(AdFormatBuilderTest, NumbersPastTheIntRangeReadAsAbsent) {
+  TempFolder folder;
+  const std::string path = folder.File("game.json");
+  std::ofstream(path) << R"({"ad_units": {"native": {"units": [{"id": "n1"}], "templates": [
+      {"custom_position": [5e9, 7], "custom_size": [320, -1e12], "primary_text": {"override": true, "font_size": 1e300}}
+  ]}}})";
+  std::string error;
+  ASSERT_TRUE(GameConfig::Load(path, &error)) << error;
+  Engine engine;
+  GameObject* root = engine.CreateObject("AdManager");
+  AdFormatBuilder::AddWrappers(*root);
+  ASSERT_TRUE(GameConfig::Load(GameConfig::DefaultPath(), &error)) << error;
+
+  const auto& templates = root->GetComponent<NativeAd>()->_nativeAdTemplates;
+  ASSERT_EQ(templates.size(), 1u);
+  EXPECT_EQ(templates[0].CustomPosition(), (NativeAdTemplate::IntPair{0, 7}));
+  EXPECT_EQ(templates[0].CustomSize(), (NativeAdTemplate::IntPair{320, 0}));
+  ASSERT_TRUE(templates[0].TemplateStyle().primaryText.has_value());
+  EXPECT_EQ(templates[0].TemplateStyle().primaryText->fontSize, 0);
 }
 
 }  // namespace

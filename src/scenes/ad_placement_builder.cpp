@@ -20,4 +20,16 @@ void AddAdPlacement(Engine& engine, AdPlacementSetup setup) {
   if (setup.watchConnection) controller->NoInternetCheck();
 }
 
+Action PlacementCall(void (AllAdsController::*operation)()) {
+  return [operation] {
+    if (AllAdsController* controller = AllAdsController::instance.Get()) (controller->*operation)();
+  };
+}
+
+Action PlacementCall(void (AllAdsController::*operation)(int), int argument) {
+  return [operation, argument] {
+    if (AllAdsController* controller = AllAdsController::instance.Get()) (controller->*operation)(argument);
+  };
+}
+
 }  // namespace stunt

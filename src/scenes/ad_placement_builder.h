@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/engine/action.h"
+
 namespace stunt {
 
+class AllAdsController;
 class Engine;
 
 // The placement controller of a scene, with its no-internet panel.
@@ -15,5 +18,10 @@ struct AdPlacementSetup {
 };
 
 void AddAdPlacement(Engine& engine, AdPlacementSetup setup);
+
+// A button listener that asks the live placement controller at the time of
+// the press (scene builders run before the scene's controller wakes).
+Action PlacementCall(void (AllAdsController::*operation)());
+Action PlacementCall(void (AllAdsController::*operation)(int), int argument);
 
 }  // namespace stunt

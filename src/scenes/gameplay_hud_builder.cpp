@@ -1,5 +1,6 @@
 #include "scenes/gameplay_hud_builder.h"
 
+#include "ad_policy/all_ads_controller.h"
 #include "game/game_play_manager.h"
 #include "game/loading.h"
 #include "game/loading_for_ads.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scenes/ad_placement_builder.h"
 #include "scenes/render_pipeline_builder.h"
 #include "scenes/reward_panels.h"
 
@@ -105,7 +107,11 @@ void GameplayHudBuilder::Hud(GameObject* canvas) {
   manager_.gameplay = hud;
   PanelLoggers::Screen(hud, "Gameplay");
 
-  ButtonTo(hud, "PauseButton", "II", {90, -80, 120, 120, UiAnchor::TopLeft}, "Pause");
+  // Pausing is an ad place: an interstitial, and the rectangle while the pause panel is up.
+  Button* pause = ButtonTo(hud, "PauseButton", "II", {90, -80, 120, 120, UiAnchor::TopLeft}, "Pause")
+                      ->GetComponent<Button>();
+  pause->onClick.AddListener(PlacementCall(&AllAdsController::LevelPause_Interstitial));
+  pause->onClick.AddListener(PlacementCall(&AllAdsController::ShowMrecBanner, AllAdsController::kRectangle));
   ButtonTo(hud, "SettingsButton", "SET", {230, -80, 120, 120, UiAnchor::TopLeft}, "setting_control");
   GameObject* levelNum = ui_.Panel(hud, "LevelNum", {0, -70, 420, 100, UiAnchor::Top});
   ui_.Label(levelNum, "Label", "LEVEL : 1", {0, 0, 420, 100});
@@ -155,9 +161,12 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   manager_.levelPausePanel = panel;
   PanelLoggers::Popup(panel, "Pause");
   ui_.Label(panel, "Title", "PAUSED", {0, 380, 600, 120});
-  ButtonTo(panel, "ResumeButton", "RESUME", {0, 220, 420, 120}, "Resume");
-  ButtonTo(panel, "RestartButton", "RESTART", {-250, -380, 380, 120}, "Restart");
-  ButtonTo(panel, "HomeButton", "HOME", {250, -380, 380, 120}, "mainMenu");
+  for (GameObject* leave : {ButtonTo(panel, "ResumeButton", "RESUME", {0, 220, 420, 120}, "Resume"),
+                            ButtonTo(panel, "RestartButton", "RESTART", {-250, -380, 380, 120}, "Restart"),
+                            ButtonTo(panel, "HomeButton", "HOME", {250, -380, 380, 120}, "mainMenu")}) {
+    leave->GetComponent<Button>()->onClick.AddListener(
+        PlacementCall(&AllAdsController::HideMrecBanner, AllAdsController::kRectangle));
+  }
 
   ui_.Label(panel, "MasterLabel", "VOLUME", {-500, 60, 300, 80});
   manager_.master_volume = ui_.Bar(panel, "MasterVolume", 0, 1, 1, {100, 60, 700, 60});

@@ -192,7 +192,8 @@ void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
   b.ui.Label(panel, "Title", "STUNT RAMPS", {0, 380, 1000, 160})->gameObject()->AddComponent<DebugHandler>();
   Coins(b, panel);
   MenuButton(b, panel, "PlayButton", "PLAY", {0, -300, 420, 150}, "Play");
-  MenuButton(b, panel, "SettingsButton", "SETTINGS", {-820, 440, 140, 140}, "SettingPanelShow");
+  MenuButton(b, panel, "SettingsButton", "SETTINGS", {-820, 440, 140, 140}, "SettingPanelShow")
+      ->onClick.AddListener(PlacementCall(&AllAdsController::Setting_Interstitial));
   MenuButton(b, panel, "ExitButton", "EXIT", {-820, 280, 140, 140}, "exit");
   // The wheel button turns, as the wheel behind it does.
   MenuButton(b, panel, "SpinButton", "SPIN", {820, 240, 160, 160}, "open_spin_panel")
@@ -341,7 +342,8 @@ void BuildModePanel(MenuBuild& b, GameObject* canvas) {
   b.menu->playbtnmodes =
       MenuButton(b, panel, "ModePlayButton", "NEXT", {700, -420, 300, 120}, "ModeSelection_PlayButton")->gameObject();
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->playbtnmodes;
-  MenuButton(b, panel, "ModeBackButton", "BACK", {-800, 440, 200, 100}, "mode_back");
+  MenuButton(b, panel, "ModeBackButton", "BACK", {-800, 440, 200, 100}, "mode_back")
+      ->onClick.AddListener(PlacementCall(&AllAdsController::Home_Interstitial));
 }
 
 void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
@@ -491,7 +493,8 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   screen->watch_videos_For_this_car = b.ui.Label(offers, "VideosWatched", "0", {360, 0, 100, 80});
   screen->lockSprite = Mark(b, panel, "Lock", "vehicle_lock", {-500, 0, 160, 160}, false);
 
-  MenuButton(b, panel, "BackButton", "BACK", {-800, 440, 200, 100}, "stor_back");
+  MenuButton(b, panel, "BackButton", "BACK", {-800, 440, 200, 100}, "stor_back")
+      ->onClick.AddListener(PlacementCall(&AllAdsController::ShopBack_Interstitial));
 
   GameObject* cash = b.ui.Panel(panel, "InsufficientCashPopup", {0, 0, 900, 500}, false);
   screen->insuficientCash = cash;

@@ -7,6 +7,7 @@
 #include "game/scene_names.h"
 #include "platform/device/pref_store.h"
 #include "platform/engine/scene_catalog.h"
+#include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "policy_rig.h"
 #include "progress/pref_keys.h"
@@ -83,6 +84,20 @@ TEST_F(RewardChainTest, ANetworkThatReportsTheRewardTwiceForOneVideoPaysOnce) {
   engine.RunFor(3.0);
   EXPECT_EQ(Coins(), before + 3 * m.earning);
   EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+}
+
+TEST_F(RewardChainTest, PausingIsAnAdPlaceWithTheRectangleUntilThePlayerGoesOn) {
+  GamePlayManager& m = PlayLevel(3);
+  engine.RunFor(31.0);  // past the interval the level start began
+  m.gameplay->transform().Find("PauseButton")->gameObject()->GetComponent<Button>()->Click();
+  EXPECT_TRUE(BannerVisible(kRectangle));
+  ASSERT_TRUE(engine.RunUntil([] { return ShowCount(AdFormat::Interstitial) == 1; }, 3.0));
+  EXPECT_TRUE(engine.RunUntil([] { return !BannerVisible(kRectangle); }, 0.2));  // not over the interstitial
+  engine.RunFor(1.5);
+  EXPECT_TRUE(BannerVisible(kRectangle));  // back when it closed
+  m.levelPausePanel->transform().Find("ResumeButton")->gameObject()->GetComponent<Button>()->Click();
+  EXPECT_FALSE(BannerVisible(kRectangle));
+  EXPECT_TRUE(BannerVisible(kBanner));
 }
 
 TEST_F(RewardChainTest, TheGameplayLoadingScreenShowsAnInterstitialAtFortyFivePercent) {

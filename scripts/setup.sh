@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libbox2d-dev nlohmann-json3-dev
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs the whole test suite: once in
-# a normal build, once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# a normal build, once under AddressSanitizer + UndefinedBehaviorSanitizer; then
+# the threaded tests under ThreadSanitizer and a bounded run of the fuzz targets.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -21,6 +22,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== build (thread sanitizer) and the threaded analytics tests under it"
 "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON -DSTUNT_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter='FirebaseConcurrency*:ServiceSdkWorker*:SimAdNetworkSdk*:AdMobInitialization*:CmpSplash*'
+
+echo "== fuzz: every parser of outside text, ${STUNT_FUZZ_SECONDS:-20} s each, all at once (clang, address + undefined sanitizers)"
+cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNT_FUZZ=ON \
+  -DSTUNT_BENCH=OFF > "$root/build/fuzz.configure.log" 2>&1 || { cat "$root/build/fuzz.configure.log"; exit 1; }
+cmake --build "$root/build/fuzz" --target stunt_fuzz -j "$jobs"
+"$root/scripts/fuzz.sh" "$root/build/fuzz" "${STUNT_FUZZ_SECONDS:-20}"
 
 echo "== smoke: the program's built-in first session, twice (it starts fresh each time)"
 "$root/build/test/stunt_game" --quiet

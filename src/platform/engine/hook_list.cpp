@@ -40,8 +40,7 @@ void HookList::Remove(uint64_t serial) {
 }
 
 void HookList::Compact() {
-  constexpr size_t kFewEntries = 64;
-  if (removed_ <= kFewEntries || removed_ * 2 <= entries_.size()) return;
+  if (removed_ * 2 <= entries_.size()) return;
   std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
   removed_ = 0;
   ++shape_;

@@ -1,5 +1,7 @@
 #include "scenes/consent_scenes.h"
 
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -32,6 +34,18 @@ namespace stunt {
 namespace {
 
 constexpr UiBuilder::Rect kFullScreen{0, 0, 1920, 1080, UiAnchor::Stretch};
+
+// Members of a start-up load entry; one that is absent or of another type reads
+// as the fallback, where value() would throw out of the build.
+std::string EntryText(const nlohmann::json& entry, const char* key) {
+  const auto it = entry.find(key);
+  return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+float EntryNumber(const nlohmann::json& entry, const char* key, float fallback) {
+  const auto it = entry.find(key);
+  return it != entry.end() && it->is_number() ? it->get<float>() : fallback;
+}
 
 void AddConnectionDetector(Engine& engine) {
   auto* detector = engine.CreateObject("ConnectionDetector")->AddComponent<ConnectionDetector>();
@@ -104,8 +118,8 @@ void AddStartLoads(GameObject& root, AdMobInitialization& start) {
   const nlohmann::json& entries = GameConfig::Node("/ad_manager/after_start");
   if (!entries.is_array()) return;
   for (const nlohmann::json& entry : entries) {
-    const std::string wrapper = entry.value("wrapper", std::string());
-    const std::string operation = entry.value("operation", std::string());
+    const std::string wrapper = EntryText(entry, "wrapper");
+    const std::string operation = EntryText(entry, "operation");
     Component* target = nullptr;
     for (const auto& [name, component] : wrappers) {
       if (wrapper == name) target = component;
@@ -117,7 +131,7 @@ void AddStartLoads(GameObject& root, AdMobInitialization& start) {
     std::optional<int> argument;
     if (entry.contains("argument") && entry["argument"].is_number_integer()) argument = entry["argument"].get<int>();
     AdMobInitialization::OnInitializedEvent event;
-    event.Delay = entry.value("delay", 0.0f);
+    event.Delay = EntryNumber(entry, "delay", 0.0f);
     event.Action.AddListener(BoundCall(Ref<Component>(target), operation, argument));
     start._onInitializedEvents.push_back(std::move(event));
   }
@@ -177,7 +191,9 @@ void BuildAdServices(Engine& engine) {
   AdFormatBuilder::AddWrappers(*root);
 
   auto* start = engine.CreateObject("AdMobInitialization", root)->AddComponent<AdMobInitialization>();
-  start->_minimumRamRequired = static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0));
+  // Past an int's range the conversion is undefined; more than any device has still means none qualifies.
+  const double minimumRam = GameConfig::Number("/ads/minimum_ram_mb", 0.0);
+  start->_minimumRamRequired = static_cast<int>(std::clamp(minimumRam, 0.0, double{std::numeric_limits<int>::max()}));
   AddStartLoads(*root, *start);
 
   WireOverlay(*manager, *AddOverlay(engine, root));

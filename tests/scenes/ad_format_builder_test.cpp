@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "ads/ad_mob_initialization.h"
 #include "ads/app_opened_ad.h"
 #include "ads/banner_ad.h"
 #include "ads/interstitial_rewarded_ad.h"
@@ -82,25 +84,62 @@ TEST(AdFormatBuilderTest, TheAdServicesCarryTheSixFormatsAsConfigured) {
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
+// Puts a configuration of the test's own in force while it lives.
+class OwnConfig {
+ public:
+  explicit OwnConfig(const std::string& text) {
+    const std::string path = folder_.File("game.json");
+    std::ofstream(path) << text;
+    loaded_ = GameConfig::Load(path, &error_);
+  }
+  ~OwnConfig() { GameConfig::Load(GameConfig::DefaultPath(), &error_); }
+  OwnConfig(const OwnConfig&) = delete;
+  OwnConfig& operator=(const OwnConfig&) = delete;
+
+  bool Loaded() const { return loaded_; }
+
+ private:
+  TempFolder folder_;
+  std::string error_;
+  bool loaded_ = false;
+};
+
 TEST(AdFormatBuilderTest, NumbersPastTheIntRangeReadAsAbsent) {
-  TempFolder folder;
-  const std::string path = folder.File("game.json");
-  std::ofstream(path) << R"({"ad_units": {"native": {"units": [{"id": "n1"}], "templates": [
-      {"custom_position": [5e9, 7], "custom_size": [320, -1e12], "primary_text": {"override": true, "font_size": 1e300}}
-  ]}}})";
-  std::string error;
-  ASSERT_TRUE(GameConfig::Load(path, &error)) << error;
   Engine engine;
   GameObject* root = engine.CreateObject("AdManager");
-  AdFormatBuilder::AddWrappers(*root);
-  ASSERT_TRUE(GameConfig::Load(GameConfig::DefaultPath(), &error)) << error;
-
+  {
+    const OwnConfig config(R"({"ad_units": {"native": {"units": [{"id": "n1"}], "templates": [
+        {"custom_position": [5e9, 7], "custom_size": [320, -1e12], "primary_text": {"override": true, "font_size": 1e300}}
+    ]}}})");
+    ASSERT_TRUE(config.Loaded());
+    AdFormatBuilder::AddWrappers(*root);
+  }
   const auto& templates = root->GetComponent<NativeAd>()->_nativeAdTemplates;
   ASSERT_EQ(templates.size(), 1u);
   EXPECT_EQ(templates[0].CustomPosition(), (NativeAdTemplate::IntPair{0, 7}));
   EXPECT_EQ(templates[0].CustomSize(), (NativeAdTemplate::IntPair{320, 0}));
   ASSERT_TRUE(templates[0].TemplateStyle().primaryText.has_value());
   EXPECT_EQ(templates[0].TemplateStyle().primaryText->fontSize, 0);
+}
+
+TEST(AdFormatBuilderTest, StartUpSettingsOfTheWrongShapeAreSkippedOrBounded) {
+  Engine engine;
+  LogCapture log;
+  {
+    const OwnConfig config(R"({"ads": {"minimum_ram_mb": 1e300}, "ad_manager": {"after_start": [
+        7, {"wrapper": 5, "operation": "LoadBannerAdAuto"},
+        {"wrapper": "BannerAd", "operation": "LoadBannerAdAuto", "delay": "soon"}]}})");
+    ASSERT_TRUE(config.Loaded());
+    Engine::BuildScope build(engine);
+    BuildAdServices(engine);
+  }
+  const auto* start = engine.FindComponent<AdMobInitialization>();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->_minimumRamRequired, std::numeric_limits<int>::max());
+  ASSERT_EQ(start->_onInitializedEvents.size(), 1u);
+  EXPECT_EQ(start->_onInitializedEvents[0].Delay, 0.0f);
+  EXPECT_EQ(log.Count("ad_manager.after_start: no wrapper '' or no operation; entry skipped"), 2)
+      << ::testing::PrintToString(log.Texts());
 }
 
 }  // namespace

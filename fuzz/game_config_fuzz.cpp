@@ -1,7 +1,8 @@
 // The game configuration file (config/game.json) as any JSON text: the reader
 // and the consumers that take sections of it without a scene around them —
 // the remote-config default table through the manager's start-up on the
-// simulated service, vehicle ratings, track profiles and the ad unit lists.
+// simulated service, vehicle ratings, track profiles and the ad services
+// (ad unit lists, start-up settings and loads).
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/sdk/remote_config_value.h"
 #include "platform/sdk/sim_service_sdk.h"
-#include "scenes/ad_format_builder.h"
+#include "scenes/consent_scenes.h"
 #include "scenes/game_config.h"
 #include "scenes/track_builder.h"
 #include "scenes/vehicle_builder.h"
@@ -151,7 +152,10 @@ void Check(std::string_view text) {
   CheckDefaults(engine);
   CheckVehicles();
   CheckTracks(engine);
-  AdFormatBuilder::AddWrappers(*engine.CreateObject("AdManager"));
+  {
+    Engine::BuildScope build(engine);
+    BuildAdServices(engine);
+  }
   SimServiceSdk::Default().Drain();
 }
 

@@ -11,7 +11,8 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
 float Wrap360(float degrees) {
-  float r = std::fmod(degrees, 360.0f);
+  // fmod returns an angle already inside (-360, 360) unchanged; skip the call.
+  float r = degrees > -360.0f && degrees < 360.0f ? degrees : std::fmod(degrees, 360.0f);
   if (r < 0.0f) r += 360.0f;
   if (r >= 360.0f - 1e-4f) r = 0.0f;
   return r;
@@ -20,7 +21,10 @@ float Wrap360(float degrees) {
 }  // namespace
 
 Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
-  const Vector3 n = axis.Normalized();
+  // An axis of exactly unit length (the usual Right, Up, Forward) would be
+  // divided by a root of 1; skip both.
+  const float lengthSquared = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
+  const Vector3 n = lengthSquared == 1.0f ? axis : axis.Normalized();
   const float half = degrees * kDegToRad * 0.5f;
   const float s = std::sin(half);
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
@@ -46,17 +50,6 @@ Vector3 Quaternion::EulerAngles() const {
     ay = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
   }
   return {Wrap360(ax * kRadToDeg), Wrap360(ay * kRadToDeg), Wrap360(az * kRadToDeg)};
-}
-
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-  const Vector3 u{x, y, z};
-  const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {

@@ -20,8 +20,16 @@ struct Quaternion {
 
   Vector3 EulerAngles() const;  // each angle in [0, 360)
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
-  Quaternion operator*(const Quaternion& o) const;
-  Vector3 operator*(const Vector3& v) const;
+  // Inline: transforms and steering code compose rotations many times a frame.
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vector3 operator*(const Vector3& v) const {
+    const Vector3 u{x, y, z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
   bool operator==(const Quaternion& o) const = default;
 
   static float Angle(const Quaternion& a, const Quaternion& b);  // degrees between two rotations

@@ -66,6 +66,8 @@ void Transcript::Attach(Engine& engine) {
   eventsSeen_ = 0;  // a new engine starts the analytics and ad sims afresh
   adRequestsSeen_ = 0;
   adShowsSeen_ = 0;
+  adVersionSeen_ = static_cast<uint64_t>(-1);
+  prefChangesSeen_ = static_cast<uint64_t>(-1);
   bannerVisible_.clear();
   engine.SceneLoaded().AddListener([this] {
     // Panels kept across the scene change keep what was reported of them.
@@ -124,6 +126,9 @@ void Transcript::ObserveEvents() {
 // seconds, which is not news).
 void Transcript::ObserveAds() {
   const SimAdNetworkSdk& ads = SimAdNetworkSdk::Default();
+  const uint64_t version = ads.RecordVersion();
+  if (version == adVersionSeen_) return;
+  adVersionSeen_ = version;
   for (const auto& request : ads.RequestsSince(adRequestsSeen_)) {
     ++adRequestsSeen_;
     Line(std::string("ad requested ") + SimAdNetworkSdk::FormatName(request.format) + " " + request.adUnitId);
@@ -160,6 +165,9 @@ void Transcript::FindPanels() {
 }
 
 void Transcript::ObservePanels() {
+  const uint64_t changes = engine_->ActivationChanges();
+  if (engine_->ObjectCount() == objectCountAtScan_ && changes == activationChangesSeen_) return;
+  activationChangesSeen_ = changes;
   if (engine_->ObjectCount() != objectCountAtScan_) FindPanels();
   for (Panel& panel : panels_) {
     GameObject* object = panel.object.Get();
@@ -178,6 +186,9 @@ void Transcript::ObservePanels() {
 }
 
 void Transcript::ObservePrefs() {
+  const uint64_t changes = PrefStore::Installed().ChangeCount();
+  if (changes == prefChangesSeen_ && !prefs_.empty()) return;
+  prefChangesSeen_ = changes;
   struct Watched {
     const char* key;
     const char* label;

@@ -65,6 +65,9 @@ class Transcript : public LogSink {
   size_t eventsSeen_ = 0;
   size_t adRequestsSeen_ = 0;
   size_t adShowsSeen_ = 0;
+  uint64_t adVersionSeen_ = static_cast<uint64_t>(-1);
+  uint64_t prefChangesSeen_ = static_cast<uint64_t>(-1);
+  uint64_t activationChangesSeen_ = static_cast<uint64_t>(-1);
   std::map<std::string, bool> bannerVisible_;
   std::vector<std::string> events_;
   std::vector<std::string> logTexts_;

@@ -149,9 +149,18 @@ void EdgePlaneControl::RunPropeller(float dt) {
 
 void EdgePlaneControl::SteerByKeys(float dt) {
   const KeyTable& table = Keys();
+  const Device& device = Device::Installed();
+  if (surfacesAtRest_) {
+    bool anyHeld = false;
+    for (const KeyRow& row : table) anyHeld = anyHeld || device.GetKey(row.key);
+    if (!anyHeld) return;
+  }
+  bool turned = false;
+  bool anyHeld = false;
   for (size_t i = 0; i < table.size(); ++i) {
     const KeyRow& row = table[i];
-    const bool held = Device::Installed().GetKey(row.key);
+    const bool held = device.GetKey(row.key);
+    anyHeld = anyHeld || held;
     if (held) {
       Turn(plane.Get(), row.planeAxis, row.planeRate * dt);
       if (const GameObject* watched = (this->*row.watched).Get()) {
@@ -167,8 +176,10 @@ void EdgePlaneControl::SteerByKeys(float dt) {
       const float angle = LocalAngle(*watched, row.surfaceAxis);
       if (angle > turn.upTo && angle < turn.from) continue;
       for (Part part : turn.parts) Turn((this->*part).Get(), row.surfaceAxis, turn.rate * dt);
+      turned = true;
     }
   }
+  surfacesAtRest_ = !anyHeld && !turned;
 }
 
 void EdgePlaneControl::ToggleSmoke() {

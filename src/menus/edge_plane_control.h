@@ -57,6 +57,9 @@ class EdgePlaneControl : public Component {
   // Whether each steering key was held last frame, for the line written when
   // one is let go.
   std::array<bool, kSteeringKeys> wasHeld_{};
+  // No key was held and no surface turned in the last frame: the surfaces sit
+  // still until a key goes down, so their angles need not be read again.
+  bool surfacesAtRest_ = false;
 };
 
 }  // namespace stunt

@@ -160,6 +160,7 @@ bool PrefStore::LoadFromDatabase(std::string* reason) {
 }
 
 void PrefStore::Clear() {
+  ++changeCount_;
   values_.clear();
   dirty_.clear();
 }
@@ -242,6 +243,7 @@ void PrefStore::WriteString(std::string_view key, std::string_view value) {
 }
 
 void PrefStore::Assign(Map::value_type* node, std::string_view key, PrefValue&& value) {
+  ++changeCount_;
   if (!node) {
     node = &*values_.emplace(std::string(key), Entry{std::move(value)}).first;
   } else {

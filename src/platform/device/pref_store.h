@@ -102,6 +102,9 @@ class PrefStore : public EngineSystem {
   bool Persistent() const { return db_ != nullptr; }
   const std::string& FilePath() const { return path_; }
   std::size_t PendingChanges() const { return dirty_.size(); }
+  // Counts every change of a value since the store opened: an observer that
+  // saw the same count last time has nothing new to read.
+  std::uint64_t ChangeCount() const { return changeCount_; }
   Stats GetStats() const;
 
  private:
@@ -137,6 +140,7 @@ class PrefStore : public EngineSystem {
   std::unique_ptr<PrefCheckpointer> checkpointer_;
   SaveFolderLock lock_;
   std::uint64_t deferredCommits_ = 0;
+  std::uint64_t changeCount_ = 0;
   bool commitFailing_ = false;
 };
 

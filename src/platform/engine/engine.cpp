@@ -241,6 +241,7 @@ void Engine::RefreshActivation(GameObject* object) {
   const bool inHierarchy = object->activeSelf_ && (!parent || parent->activeInHierarchy_);
   if (inHierarchy == object->activeInHierarchy_) return;
   object->activeInHierarchy_ = inHierarchy;
+  ++activationChanges_;
   // Index loops: hooks may add components or children.
   for (size_t i = 0; i < object->components_.size(); ++i) {
     Component* c = object->components_[i].get();

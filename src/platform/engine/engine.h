@@ -113,6 +113,9 @@ class Engine {
   Component* FindComponentByClass(const std::string& className) const;
 
   size_t ObjectCount() const { return objects_.size(); }
+  // Counts every object that went active or inactive in the hierarchy: an
+  // observer that saw the same count (and object count) has nothing new to see.
+  uint64_t ActivationChanges() const { return activationChanges_; }
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
   // --- Scenes --------------------------------------------------------------
@@ -249,6 +252,7 @@ class Engine {
 
   bool paused_ = false;
   bool quitRequested_ = false;
+  uint64_t activationChanges_ = 0;
 };
 
 }  // namespace stunt

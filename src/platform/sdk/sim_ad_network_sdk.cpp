@@ -136,6 +136,7 @@ void SimAdNetworkSdk::Request(AdFormat format, const std::string& unit, const Ad
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(record));
+    NoteRecordChange();
     fill = NextFill(format, unit);
     if (fill.kind != Fill::Kind::Never) response = BuildResponse(format, unit, fill);
   }
@@ -377,9 +378,11 @@ void SimAdNetworkSdk::RecordShow(AdFormat format, const std::string& adUnitId, u
   }
   std::lock_guard lock(mutex_);
   shows_.push_back(std::move(record));
+  NoteRecordChange();
 }
 
 void SimAdNetworkSdk::Reset() {
+  NoteRecordChange();
   worker_.Release();
   worker_.Drain();
   schedule_.Reset();

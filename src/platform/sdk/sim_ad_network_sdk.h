@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -196,6 +197,10 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   size_t PendingAnswers() const { return schedule_.PendingCount(); }
   std::vector<ShowRecord> Shows() const;
   std::vector<ShowRecord> ShowsSince(size_t first) const;
+  // Counts every new record and banner view change: an observer that saw the
+  // same count last time has nothing new to read.
+  uint64_t RecordVersion() const { return recordVersion_.load(std::memory_order_acquire); }
+  void NoteRecordChange() { recordVersion_.fetch_add(1, std::memory_order_acq_rel); }
   std::vector<ShowRecord> ShowsFor(std::string_view adUnitId) const;
   // Every banner view and native ad created since the last reset, oldest first.
   std::vector<BannerViewRecord> BannerViews() const;
@@ -221,6 +226,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   SimSdkSchedule schedule_;
 
   mutable std::mutex mutex_;
+  std::atomic<uint64_t> recordVersion_{0};
   bool mainThreadEvents_ = false;
   std::vector<AdapterStatus> adapters_;
   double initializationLatency_ = 0.0;

@@ -27,6 +27,7 @@ void SimBannerView::LoadAd(const AdRequest& request) {
     loaded_ = false;
     impressed_ = false;
   }
+  sdk_.NoteRecordChange();
   // A later load of the same view makes the earlier answer stale.
   sdk_.RequestAd(AdFormat::Banner, adUnitId_, request,
                  [self = shared_from_this(), load](const AdResponse& response) { self->OnLoadAnswer(load, response); });
@@ -45,11 +46,13 @@ void SimBannerView::Show() {
 void SimBannerView::Hide() {
   std::lock_guard lock(mutex_);
   visible_ = false;
+  sdk_.NoteRecordChange();
 }
 
 void SimBannerView::SetPosition(AdPosition position) {
   std::lock_guard lock(mutex_);
   position_ = position;
+  sdk_.NoteRecordChange();
 }
 
 void SimBannerView::Destroy() {
@@ -57,6 +60,7 @@ void SimBannerView::Destroy() {
   destroyed_ = true;
   visible_ = false;
   handlers_ = {};
+  sdk_.NoteRecordChange();
 }
 
 SimAdNetworkSdk::BannerViewRecord SimBannerView::Record() const {
@@ -73,6 +77,7 @@ void SimBannerView::OnLoadAnswer(int load, const AdResponse& response) {
     if (loaded_) responseInfo_ = response.responseInfo;
     handlers = handlers_;
   }
+  sdk_.NoteRecordChange();
   if (!response.Filled()) {
     if (handlers.loadFailed) handlers.loadFailed(response.error.value_or(AdError{}));
     return;

@@ -18,8 +18,13 @@ targets=(exclusion_list remote_values pref_store scenario_script game_config)
 declare -A max_len=([exclusion_list]=1024 [remote_values]=2048 [pref_store]=20480 [scenario_script]=4096
                     [game_config]=8192)
 
-# Save files and configurations go to a scratch folder per input; memory makes that cheap.
-if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+# The targets write save files and configurations to a scratch folder for
+# every input: in memory when possible, and gone afterwards even if one crashed.
+scratch_base="${TMPDIR:-/tmp}"
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then scratch_base=/dev/shm; fi
+scratch="$(mktemp -d "$scratch_base/stunt-fuzz.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 

@@ -26,8 +26,10 @@ constexpr const char* kLoad = "SELECT key, type, value FROM prefs";
 // Opening is not part of a frame: a short wait lets another program finish a write.
 constexpr int kOpenBusyMs = 250;
 // A log header fsync that takes longer than this means a sick disk; the frame
-// then goes out with the next one rather than freeze the game.
-constexpr auto kBusyWaitLimit = std::chrono::milliseconds(200);
+// then goes out with the next one rather than freeze the game. A deferred
+// frame is lost if the process dies before the next commit, so the limit is
+// generous: on a loaded machine the restart's fsync alone was seen past 200 ms.
+constexpr auto kBusyWaitLimit = std::chrono::milliseconds(1000);
 constexpr auto kBusyPoll = std::chrono::microseconds(20);
 
 PrefDatabase::Failure Classify(int rc) {

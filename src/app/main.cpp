@@ -7,6 +7,8 @@
 #include "app/program_options.h"
 #include "app/scenario_runner.h"
 #include "app/scenario_script.h"
+#include "app/simulate/simulate_command.h"
+#include "app/simulate/simulate_options.h"
 #include "app/soak.h"
 #include "app/transcript.h"
 #include "app/walkthrough.h"
@@ -21,7 +23,8 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 // stunt_game: the game on the host platform, headless. Without --script it
 // plays the built-in first session; `stunt_game soak …` plays many randomised
-// sessions with faults and checks what a player relies on. Exit code: 0 when every script line held,
+// sessions with faults and checks what a player relies on; `stunt_game simulate …`
+// plays a player model's sessions to show what a remote configuration does to ads. Exit code: 0 when every script line held,
 // 1 with the failing line, 2 for a bad command line or a script that does not parse.
 int main(int argc, char** argv) {
   using namespace stunt;
@@ -35,6 +38,14 @@ int main(int argc, char** argv) {
     const SoakReport report = RunSoak(*soak);
     std::printf("%s\n", report.Summary().c_str());
     return report.breach ? 1 : 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "simulate") {
+    const auto simulate = SimulateOptions::Parse(argc, argv, &error);
+    if (!simulate) {
+      std::fprintf(stderr, "stunt_game: %s\n%s", error.c_str(), SimulateOptions::Usage());
+      return 2;
+    }
+    return RunSimulateCommand(*simulate);
   }
   const auto options = ProgramOptions::Parse(argc, argv, &error);
   if (!options) {

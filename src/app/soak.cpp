@@ -12,6 +12,7 @@
 #include "ads/ad_manager.h"
 #include "analytics/firebase_manager.h"
 #include "app/game_host.h"
+#include "app/interval_watch.h"
 #include "app/program_options.h"
 #include "app/transcript.h"
 #include "game/autopilot.h"
@@ -30,8 +31,6 @@ namespace stunt {
 namespace {
 
 constexpr int kProgressCap = 48;
-// A breach of the interval is a request this much earlier than the interval allows.
-constexpr double kIntervalSlack = 0.05;
 constexpr long kMemoryGrowthLimitKb = 10 * 1024;
 
 long ResidentKb() {
@@ -123,8 +122,7 @@ class SoakSession {
     ApplyFaults();
     eventsSeen_ = 0;
     showsSeen_ = 0;
-    lastIntervalStart_.reset();
-    standInShowing_ = false;
+    interval_.Reset();
     appOpenHooked_ = false;
     quitsSeen_ = host_->device().QuitRequests();
     backgroundUntil_ = 0;
@@ -266,7 +264,7 @@ class SoakSession {
     AdManager* manager = AdManager::Main;
     if (appOpenHooked_ || !manager) return;
     appOpenHooked_ = true;
-    manager->AppOpenAdEvents().OnAdClose().AddListener([this] { lastIntervalStart_ = GameTime(); });
+    manager->AppOpenAdEvents().OnAdClose().AddListener([this] { interval_.OnAppOpenClosed(GameTime()); });
   }
 
   bool ObserveAds() {
@@ -286,37 +284,15 @@ class SoakSession {
     return true;
   }
 
-  // The interval: an interstitial asked for by a placement (not one standing in
-  // for a missing video) comes no sooner than "Interstitial_time" seconds of
-  // game time after the last interstitial or app-open ad closed.
   bool ObserveEvents() {
     const SimAnalyticsSdk& analytics = SimServiceSdk::Default().analytics();
     if (analytics.EventCount() == eventsSeen_) return true;
     const std::vector<std::string> names = analytics.EventNamesSince(eventsSeen_);
     eventsSeen_ += names.size();
-    bool rewardedThisFrame = false;
-    for (const std::string& name : names) {
-      if (name == "default_rewarded_state" || name == "main_rewarded_failed") rewardedThisFrame = true;
-    }
-    for (const std::string& name : names) {
-      if (name == "interstitial_call") {
-        standInShowing_ = rewardedThisFrame;
-        if (!standInShowing_ && !IntervalHolds()) {
-          return Breach("an interstitial was asked for " + std::to_string(GameTime() - *lastIntervalStart_) +
-                        " s after the last full-screen ad closed");
-        }
-      } else if (name == "main_interstitial_close" || name == "fallback_interstitial_close" ||
-                 name == "viewfail_fallback_close") {
-        if (!standInShowing_) lastIntervalStart_ = GameTime();
-      }
+    if (const auto gap = interval_.OnFrameEvents(names, GameTime())) {
+      return Breach("an interstitial was asked for " + std::to_string(*gap) + " s after the last full-screen ad closed");
     }
     return true;
-  }
-
-  bool IntervalHolds() const {
-    if (!lastIntervalStart_ || !AllAdsController::InterstitialTimeControl()) return true;
-    const double interval = static_cast<double>(AllAdsController::InterstitialTime());
-    return GameTime() - *lastIntervalStart_ >= interval - kIntervalSlack;
   }
 
   double GameTime() const { return host_->engine().clock().GameTime(); }
@@ -352,9 +328,8 @@ class SoakSession {
   int quitsSeen_ = 0;
   size_t eventsSeen_ = 0;
   size_t showsSeen_ = 0;
-  bool standInShowing_ = false;
   bool appOpenHooked_ = false;
-  std::optional<double> lastIntervalStart_;
+  IntervalWatch interval_;
   std::optional<Snapshot> afterKill_;
   int highestProgress_[2] = {0, 0};
 };

@@ -1,0 +1,148 @@
+#include "app/simulate/player_model.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/log.h"
+#include "scenes/game_config.h"
+
+namespace stunt {
+namespace {
+
+using nlohmann::json;
+
+// Reads the values of one file; each bad value keeps its default.
+class ModelReader {
+ public:
+  explicit ModelReader(std::string origin) : origin_(std::move(origin)) {}
+
+  void Number(const json& node, const char* key, double* out, double min, double max) const {
+    if (!node.is_object() || !node.contains(key)) return;
+    const json& value = node.at(key);
+    if (!value.is_number() || value.get<double>() < min || value.get<double>() > max) {
+      Bad(key, "a number from " + Text(min) + " to " + Text(max));
+      return;
+    }
+    *out = value.get<double>();
+  }
+
+  void Chance(const json& node, const char* key, double* out) const { Number(node, key, out, 0.0, 1.0); }
+
+  void Whole(const json& node, const char* key, int* out, int min, int max) const {
+    double value = *out;
+    if (!node.is_object() || !node.contains(key)) return;
+    if (!node.at(key).is_number_integer()) {
+      Bad(key, "a whole number");
+      return;
+    }
+    Number(node, key, &value, min, max);
+    *out = static_cast<int>(value);
+  }
+
+  void Span(const json& node, const char* key, PlayerModel::Range* out, double min, double max) const {
+    if (!node.is_object() || !node.contains(key)) return;
+    const json& value = node.at(key);
+    PlayerModel::Range range = *out;
+    if (value.is_number()) {
+      range.min = range.max = value.get<double>();
+    } else if (value.is_object()) {
+      Number(value, "min", &range.min, min, max);
+      Number(value, "max", &range.max, min, max);
+    } else {
+      Bad(key, "a number or {\"min\": …, \"max\": …}");
+      return;
+    }
+    if (range.min < min || range.max > max || range.min > range.max) {
+      Bad(key, "a range within " + Text(min) + " to " + Text(max) + " with min <= max");
+      return;
+    }
+    *out = range;
+  }
+
+  void AdFormat(const json& node, const char* key, PlayerModel::Format* out) const {
+    if (!node.is_object() || !node.contains(key)) return;
+    const json& format = node.at(key);
+    if (!format.is_object()) {
+      Bad(key, "an object");
+      return;
+    }
+    Chance(format, "fill_rate", &out->fillRate);
+    Number(format, "ecpm", &out->ecpm, 0.0, 10000.0);
+    Number(format, "watch_seconds", &out->watchSeconds, 0.0, 600.0);
+  }
+
+ private:
+  static std::string Text(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  }
+  void Bad(const char* key, const std::string& expected) const {
+    Log::Error("Player model '" + origin_ + "': \"" + key + "\" is not " + expected + "; the default is kept");
+  }
+  std::string origin_;
+};
+
+}  // namespace
+
+std::string PlayerModel::DefaultPath() {
+  return (std::filesystem::path(GameConfig::DefaultPath()).parent_path() / "player_model.json").string();
+}
+
+std::optional<PlayerModel> PlayerModel::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot read the player model '" + path + "'";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return FromJsonText(text.str(), path, error);
+}
+
+std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, const std::string& origin,
+                                                     std::string* error) {
+  const json root = json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    *error = "the player model '" + origin + "' is not a JSON object";
+    return std::nullopt;
+  }
+  PlayerModel m;
+  const ModelReader r(origin);
+  r.Whole(root, "sessions_per_player", &m.sessionsPerPlayer, 1, 1000);
+  r.Span(root, "session_minutes", &m.sessionMinutes, 0.1, 600.0);
+  r.Span(root, "levels_per_session", &m.levelsPerSession, 0.0, 1000.0);
+  r.Span(root, "level_seconds", &m.levelSeconds, 1.0, 3600.0);
+  r.Chance(root, "win_chance", &m.winChance);
+  r.Chance(root, "retry_after_fail", &m.retryAfterFail);
+  r.Number(root, "reaction_seconds", &m.reactionSeconds, 0.0, 3.5);
+  r.Chance(root, "pause_per_level", &m.pausePerLevel);
+  r.Chance(root, "settings_per_menu_visit", &m.settingsPerMenuVisit);
+  if (root.contains("take")) {
+    const json& take = root.at("take");
+    r.Chance(take, "doubling", &m.take.doubling);
+    r.Chance(take, "multiplier", &m.take.multiplier);
+    r.Chance(take, "vehicle_offer", &m.take.vehicleOffer);
+    r.Chance(take, "revive", &m.take.revive);
+    r.Chance(take, "skip", &m.take.skip);
+    r.Chance(take, "coin_video", &m.take.coinVideo);
+    r.Chance(take, "spin", &m.take.spin);
+  }
+  r.Chance(root, "close_video_early", &m.closeVideoEarly);
+  r.Chance(root, "offline_share", &m.offlineShare);
+  r.Number(root, "app_switches_per_session", &m.appSwitchesPerSession, 0.0, 100.0);
+  r.Span(root, "away_seconds", &m.awaySeconds, 0.0, 3600.0);
+  if (root.contains("ad_formats")) {
+    const json& formats = root.at("ad_formats");
+    r.AdFormat(formats, "interstitial", &m.interstitial);
+    r.AdFormat(formats, "rewarded", &m.rewarded);
+    r.AdFormat(formats, "app_open", &m.appOpen);
+    r.AdFormat(formats, "banner", &m.banner);
+  }
+  return m;
+}
+
+}  // namespace stunt

@@ -1,0 +1,66 @@
+#include "app/simulate/simulate_options.h"
+
+#include <cstdlib>
+
+namespace stunt {
+
+const char* SimulateOptions::Usage() {
+  return "usage: stunt_game simulate --sessions N --remote FILE [--player FILE] [--seed S] [--out DIR] [--workers K] [--trace]\n"
+         "       stunt_game simulate --compare A.json B.json --sessions N [--player FILE] [--seed S] [--out DIR] "
+         "[--workers K]\n";
+}
+
+std::optional<SimulateOptions> SimulateOptions::Parse(int argc, const char* const* argv, std::string* error) {
+  SimulateOptions o;
+  bool sessionsGiven = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--trace") {
+      o.trace = true;
+      continue;
+    }
+    const int values = flag == "--compare" ? 2 : 1;
+    if (i + values >= argc) {
+      *error = flag + (values == 2 ? " needs two files" : " needs a value");
+      return std::nullopt;
+    }
+    const std::string value = argv[++i];
+    char* end = nullptr;
+    if (flag == "--sessions") {
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || n < 1 || n > 10000000) *error = "--sessions needs a whole number from 1 to 10000000";
+      o.sessions = static_cast<int>(n);
+      sessionsGiven = true;
+    } else if (flag == "--remote") {
+      o.remotePath = value;
+    } else if (flag == "--player") {
+      o.playerPath = value;
+    } else if (flag == "--seed") {
+      o.seed = std::strtoull(value.c_str(), &end, 10);
+      if (*end != '\0' || value.empty()) *error = "--seed needs a whole number";
+    } else if (flag == "--out") {
+      o.outDir = value;
+    } else if (flag == "--workers") {
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || n < 1 || n > 1024) *error = "--workers needs a whole number from 1 to 1024";
+      o.workers = static_cast<int>(n);
+    } else if (flag == "--compare") {
+      o.compareA = value;
+      o.compareB = argv[++i];
+    } else {
+      *error = "unknown flag " + flag;
+    }
+    if (!error->empty()) return std::nullopt;
+  }
+  if (!sessionsGiven) {
+    *error = "--sessions is needed";
+  } else if (!o.Comparing() && o.remotePath.empty()) {
+    *error = "--remote FILE or --compare A.json B.json is needed";
+  } else if (o.Comparing() && !o.remotePath.empty()) {
+    *error = "--remote and --compare do not go together";
+  }
+  if (!error->empty()) return std::nullopt;
+  return o;
+}
+
+}  // namespace stunt

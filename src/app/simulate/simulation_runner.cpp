@@ -1,0 +1,134 @@
+#include "app/simulate/simulation_runner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/game_host.h"
+#include "app/program_options.h"
+#include "app/simulate/ad_network_model.h"
+#include "app/simulate/ad_observer.h"
+#include "app/simulate/session_player.h"
+#include "app/transcript.h"
+#include "platform/engine/log.h"
+
+namespace stunt {
+namespace {
+
+uint64_t PlayerSeed(const SimulationRunner::Setup& setup, int player) {
+  return setup.seed + static_cast<uint64_t>(player);
+}
+
+std::string WorkerFile(const SimulationRunner::Setup& setup, int worker) {
+  return setup.scratchDir + "/worker-" + std::to_string(worker) + ".jsonl";
+}
+
+// A child process: its players, one record per line.
+[[noreturn]] void RunWorker(const SimulationRunner::Setup& setup, int worker, int workers) {
+  std::ofstream out(WorkerFile(setup, worker));
+  const int players = SimulationRunner::Players(setup);
+  for (int p = worker; p < players; p += workers) {
+    for (const SessionRecord& record : SimulationRunner::RunPlayer(setup, p)) out << record.ToJsonLine() << '\n';
+  }
+  out.close();
+  std::fflush(nullptr);
+  _exit(out ? 0 : 1);
+}
+
+}  // namespace
+
+int SimulationRunner::DefaultWorkers() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+int SimulationRunner::Players(const Setup& setup) {
+  const int perPlayer = std::max(1, setup.model.sessionsPerPlayer);
+  return (setup.sessions + perPlayer - 1) / perPlayer;
+}
+
+std::vector<SessionRecord> SimulationRunner::RunPlayer(const Setup& setup, int player, Transcript* transcript) {
+  const int perPlayer = std::max(1, setup.model.sessionsPerPlayer);
+  const uint64_t seed = PlayerSeed(setup, player);
+  ProgramOptions program;
+  program.saveFolder = setup.scratchDir + "/player-" + std::to_string(player);
+  program.saveGiven = true;
+  program.seed = seed;
+  program.quiet = true;
+  program.remotePath = setup.remotePath;
+  std::error_code ec;
+  std::filesystem::remove_all(program.saveFolder, ec);
+
+  Random rng(seed * 0x9e3779b97f4a7c15ULL + 0x51ULL);
+  Transcript own(!setup.trace, "");
+  GameHost host(program, transcript ? *transcript : own);
+  std::vector<SessionRecord> records;
+  for (int launch = 0; launch < perPlayer; ++launch) {
+    const int index = player * perPlayer + launch;
+    if (index >= setup.sessions) break;
+    SessionRecord record;
+    record.index = index;
+    record.player = player;
+    record.sessionNumber = launch + 1;
+    record.seed = seed;
+    AdNetworkModel network(setup.model, rng);
+    AdObserver observer(record, network);
+    host.SetOnline(true);
+    std::string error;
+    if (!host.Boot(&error)) {
+      Log::Error("Simulation: session " + std::to_string(index) + " did not start: " + error);
+      records.push_back(record);
+      continue;
+    }
+    observer.Attach(host.engine());
+    SessionPlayer session(host, setup.model, rng, observer, record);
+    session.Run(transcript ? transcript : setup.trace ? &own : nullptr);
+    records.push_back(std::move(record));
+  }
+  std::filesystem::remove_all(program.saveFolder, ec);
+  return records;
+}
+
+std::vector<SessionRecord> SimulationRunner::Run(const Setup& setup) {
+  std::error_code ec;
+  std::filesystem::create_directories(setup.scratchDir, ec);
+  const int players = Players(setup);
+  const int workers = std::clamp(setup.workers, 1, std::max(1, players));
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (int w = 0; w < workers; ++w) {
+    const pid_t pid = fork();
+    if (pid == 0) RunWorker(setup, w, workers);
+    if (pid < 0) {
+      Log::Error("Simulation: cannot start worker " + std::to_string(w));
+      continue;
+    }
+    children.push_back(pid);
+  }
+  for (size_t w = 0; w < children.size(); ++w) {
+    int status = 0;
+    waitpid(children[w], &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      Log::Error("Simulation: worker " + std::to_string(w) + " failed; its sessions are missing");
+    }
+  }
+  std::vector<SessionRecord> records;
+  for (int w = 0; w < workers; ++w) {
+    std::ifstream in(WorkerFile(setup, w));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (auto record = SessionRecord::FromJsonLine(line)) records.push_back(std::move(*record));
+    }
+  }
+  std::sort(records.begin(), records.end(),
+            [](const SessionRecord& a, const SessionRecord& b) { return a.index < b.index; });
+  std::filesystem::remove_all(setup.scratchDir, ec);
+  return records;
+}
+
+}  // namespace stunt

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/simulate/player_model.h"
+#include "app/simulate/session_record.h"
+
+namespace stunt {
+
+class Transcript;
+
+// Runs simulated sessions. Sessions are grouped by player: player p (seed
+// S + p) launches the game `sessionsPerPlayer` times on one save of its own,
+// so its sessions are numbered 1, 2, 3… as the game counts them; session i of
+// the run is launch i % L + 1 of player i / L. Players are independent, so
+// they run in worker processes (forked: the game's process-wide state allows
+// one engine per process at a time), and the records come back in session
+// order whatever the number of workers.
+class SimulationRunner {
+ public:
+  struct Setup {
+    PlayerModel model;
+    std::string remotePath;
+    uint64_t seed = 1;
+    int sessions = 1;
+    int workers = 1;
+    std::string scratchDir;  // saves and the workers' records; made and removed here
+    bool trace = false;      // print each session's transcript
+  };
+
+  // All sessions, in session order. A worker that fails leaves its sessions
+  // out, with an error line.
+  static std::vector<SessionRecord> Run(const Setup& setup);
+
+  // The sessions of one player, in this process; with a transcript that
+  // observes every frame (for checks against what the sessions showed).
+  static std::vector<SessionRecord> RunPlayer(const Setup& setup, int player, Transcript* transcript = nullptr);
+
+  static int Players(const Setup& setup);
+  static int DefaultWorkers();
+};
+
+}  // namespace stunt

@@ -1,0 +1,35 @@
+#include "frontend/frame_stats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace stunt {
+
+void FrameStats::Add(double logicSeconds, double drawSeconds) {
+  logic_.push_back(logicSeconds);
+  draw_.push_back(drawSeconds);
+}
+
+std::string FrameStats::Summary(int width, int height, const std::string& renderer) const {
+  if (logic_.empty()) return "frame stats: no frames\n";
+  std::vector<double> total(logic_.size());
+  for (size_t i = 0; i < total.size(); ++i) total[i] = logic_[i] + draw_[i];
+  const double n = static_cast<double>(total.size());
+  const double logicSum = std::accumulate(logic_.begin(), logic_.end(), 0.0);
+  const double drawSum = std::accumulate(draw_.begin(), draw_.end(), 0.0);
+  const double mean = (logicSum + drawSum) / n;
+  std::vector<double> sorted = total;
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = [&sorted](double q) { return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))]; };
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "frame stats: %zu frames at %dx%d (%s renderer): frame mean %.2f ms, median %.2f ms, 95th %.2f ms, "
+                "max %.2f ms (%.0f frames a second of work); logic mean %.2f ms (%.0f%%), drawing mean %.2f ms\n",
+                total.size(), width, height, renderer.c_str(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
+                sorted.back() * 1e3, mean > 0.0 ? 1.0 / mean : 0.0, logicSum / n * 1e3,
+                logicSum + drawSum > 0.0 ? 100.0 * logicSum / (logicSum + drawSum) : 0.0, drawSum / n * 1e3);
+  return text;
+}
+
+}  // namespace stunt

@@ -1,0 +1,78 @@
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/game_host.h"
+#include "app/scenario_runner.h"
+#include "app/scenario_script.h"
+#include "app/transcript.h"
+#include "frontend/window_app.h"
+#include "frontend/window_options.h"
+#include "platform/engine/engine.h"
+
+// stunt_window: the game in a window, on the same engine, scenes and simulated
+// SDKs as stunt_game. With --script it plays the scenario in view, then hands
+// the game to the player. Exit code: 0 when it ran (and every script line
+// held), 1 with the failing script line, 2 for a bad command line or no display.
+int main(int argc, char** argv) {
+  using namespace stunt;
+  std::string error;
+  const auto options = WindowOptions::Parse(argc, argv, &error);
+  if (!options) {
+    std::fprintf(stderr, "stunt_window: %s\n%s", error.c_str(), WindowOptions::Usage());
+    return 2;
+  }
+  std::optional<ScenarioScript> script;
+  if (!options->game.scriptPath.empty()) {
+    ScenarioScript::ParseError parseError;
+    script = ScenarioScript::Load(options->game.scriptPath, &parseError);
+    if (!script) {
+      std::fprintf(stderr, "stunt_window: %s:%d: %s\n", options->game.scriptPath.c_str(), parseError.line,
+                   parseError.message.c_str());
+      return 2;
+    }
+  }
+  WindowApp app(*options);
+  if (!app.Open(&error)) {
+    std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
+    return 2;
+  }
+  ProgramOptions game = options->game;
+  game.realtime = false;  // the window paces the frames
+  Transcript transcript(game.quiet, game.eventsPath);
+  GameHost host(game, transcript);
+  if (!host.Boot(&error)) {
+    std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
+    return 2;
+  }
+  app.Follow(host);
+  ScenarioRunner runner(host, transcript);
+  runner.SetInterruptFlag(app.DoneFlag());
+  ScenarioRunner::Result result;
+  if (script) {
+    // A line at a time, so the window follows the new engine a restart makes.
+    for (const ScenarioCommand& command : script->Commands()) {
+      if (app.Done()) break;
+      ScenarioScript::ParseError parseError;
+      const auto line = ScenarioScript::Parse(command.source, &parseError);
+      if (!line) continue;
+      result = runner.Run(*line);
+      app.Follow(host);
+      if (!result.passed) {
+        result.line = command.line;
+        break;
+      }
+    }
+  }
+  while (result.passed && !app.Done() && host.Running()) {
+    host.Frame();
+    app.Follow(host);
+  }
+  app.Finish();
+  host.Shutdown(true);
+  if (!result.passed) {
+    std::fprintf(stderr, "stunt_window: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
+    return 1;
+  }
+  return 0;
+}

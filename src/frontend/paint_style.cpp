@@ -1,0 +1,151 @@
+#include "frontend/paint_style.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+namespace stunt {
+namespace {
+
+bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+constexpr PaintStyle::Rgb kGreen{46, 176, 84};
+constexpr PaintStyle::Rgb kRed{206, 58, 58};
+constexpr PaintStyle::Rgb kPurple{146, 72, 214};
+constexpr PaintStyle::Rgb kOrange{238, 146, 28};
+constexpr PaintStyle::Rgb kBlue{38, 118, 218};
+constexpr PaintStyle::Rgb kCyan{20, 170, 210};
+
+// The body colour of vehicle `index` on the vehicle screen.
+PaintStyle::Rgb VehicleColour(int index) {
+  static constexpr PaintStyle::Rgb kPalette[] = {PaintStyle::kVehicle, {30, 110, 230}, {250, 190, 20}, {40, 170, 80},
+                                                 {150, 60, 200},       {240, 120, 20},  {20, 180, 190}, {90, 90, 100},
+                                                 {230, 230, 235},      {200, 40, 130}};
+  return kPalette[static_cast<size_t>(index) % std::size(kPalette)];
+}
+
+}  // namespace
+
+ImU32 PaintStyle::Rgba(float r, float g, float b, float alpha) {
+  const auto byte = [](float v) { return static_cast<ImU32>(std::clamp(v, 0.0f, 255.0f)); };
+  return IM_COL32(byte(r), byte(g), byte(b), byte(alpha * 255.0f));
+}
+
+ImU32 PaintStyle::Shade(const Rgb& c, float factor, float alpha) {
+  return Rgba(c.r * factor, c.g * factor, c.b * factor, alpha);
+}
+
+PaintStyle::Look PaintStyle::ButtonLook(const std::string& name, const std::string& label) {
+  if (name == "Lock" && label.empty()) return {{0, 0, 0}, true};
+  if (Has(name, "Gas") || Has(name, "Play") || Has(name, "Next") || Has(name, "Resume") || label == "YES" ||
+      label == "OK" || label == "NEXT" || label == "PLAY") {
+    return {kGreen};
+  }
+  if (label == "X" || Has(name, "Close") || Has(name, "Brake") || Has(name, "Back") || Has(name, "Exit") ||
+      Has(name, "NoThanks") || label == "NO" || label == "CLOSE") {
+    return {kRed};
+  }
+  if (Has(name, "Video") || Has(name, "Double") || Has(name, "Revive") || Has(name, "Multiply") ||
+      Has(name, "GetButton") || Has(name, "SkipLevel") || Has(name, "FreeCoins")) {
+    return {kPurple};
+  }
+  if (Has(name, "Nitro")) return {kCyan};
+  if (Has(name, "Level") && AllDigits(label)) return {kOrange};
+  return {kBlue};
+}
+
+void PaintStyle::CarPicture(ImDrawList& draw, ImVec2 a, ImVec2 b, const Rgb& body, float alpha) {
+  const float w = b.x - a.x;
+  const float h = b.y - a.y;
+  const float unit = std::min(w / 4.0f, h / 1.6f);
+  const ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+  const float left = c.x - unit * 2.0f;
+  const float base = c.y + unit * 0.35f;
+  // Body, cabin, windows, wheels.
+  draw.AddRectFilled({left, base - unit * 0.7f}, {left + unit * 4.0f, base}, Shade(body, 1.0f, alpha), unit * 0.25f);
+  const ImVec2 cabin[] = {{left + unit * 1.0f, base - unit * 0.7f},
+                          {left + unit * 1.5f, base - unit * 1.25f},
+                          {left + unit * 2.7f, base - unit * 1.25f},
+                          {left + unit * 3.2f, base - unit * 0.7f}};
+  draw.AddConvexPolyFilled(cabin, 4, Shade(body, 0.85f, alpha));
+  draw.AddQuadFilled({left + unit * 1.25f, base - unit * 0.74f}, {left + unit * 1.6f, base - unit * 1.14f},
+                     {left + unit * 2.6f, base - unit * 1.14f}, {left + unit * 2.95f, base - unit * 0.74f},
+                     Rgba(170, 220, 255, alpha));
+  draw.AddRectFilled({left + unit * 3.7f, base - unit * 0.6f}, {left + unit * 4.0f, base - unit * 0.42f},
+                     Rgba(255, 240, 150, alpha));
+  for (const float x : {left + unit * 0.85f, left + unit * 3.15f}) {
+    draw.AddCircleFilled({x, base}, unit * 0.48f, Rgba(24, 24, 28, alpha), 24);
+    draw.AddCircleFilled({x, base}, unit * 0.24f, Rgba(190, 190, 200, alpha), 16);
+  }
+}
+
+void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Color& tint, float fill, ImVec2 a, ImVec2 b,
+                         float scale, float alpha) {
+  const float w = b.x - a.x;
+  const float h = b.y - a.y;
+  const float r = std::min(16.0f * scale, std::min(w, h) * 0.25f);
+  if (sprite == "black") {
+    draw.AddRectFilled(a, b, Rgba(tint.r * 255, tint.g * 255, tint.b * 255, tint.a * alpha));
+    return;
+  }
+  if (Has(sprite, "glow") || Has(sprite, "highlight")) {
+    draw.AddRectFilled(a, b, Rgba(255, 220, 60, 0.18f * alpha), r);
+    draw.AddRect(a, b, Rgba(255, 220, 60, alpha), r, 0, 6.0f * scale);
+    return;
+  }
+  if (sprite == "lock_icon" || sprite == "vehicle_lock") {
+    const ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    const float s = std::min(w, h) * 0.4f;
+    draw.AddCircle({c.x, c.y - s * 0.35f}, s * 0.55f, Rgba(230, 230, 240, alpha), 20, s * 0.18f);
+    draw.AddRectFilled({c.x - s * 0.8f, c.y - s * 0.2f}, {c.x + s * 0.8f, c.y + s * 0.9f}, Rgba(230, 230, 240, alpha),
+                       s * 0.15f);
+    draw.AddCircleFilled({c.x, c.y + s * 0.3f}, s * 0.15f, Rgba(60, 60, 70, alpha), 12);
+    return;
+  }
+  if (sprite == "level_done") {
+    draw.AddRectFilled(a, b, Rgba(40, 170, 80, 0.35f * alpha), r);
+    const ImVec2 tick[] = {{a.x + w * 0.25f, a.y + h * 0.55f}, {a.x + w * 0.42f, a.y + h * 0.72f},
+                           {a.x + w * 0.76f, a.y + h * 0.32f}};
+    draw.AddPolyline(tick, 3, Rgba(120, 255, 140, alpha), 0, std::max(3.0f, 10.0f * scale));
+    return;
+  }
+  if (sprite == "level_stars") {
+    for (int i = 0; i < 3; ++i) {
+      const ImVec2 c{a.x + w * (0.2f + 0.3f * static_cast<float>(i)), (a.y + b.y) * 0.5f};
+      const float s = std::min(w / 7.0f, h * 0.45f);
+      ImVec2 star[10];
+      for (int k = 0; k < 10; ++k) {
+        const float angle = -1.5708f + static_cast<float>(k) * 0.6283f;
+        const float radius = k % 2 == 0 ? s : s * 0.45f;
+        star[k] = {c.x + std::cos(angle) * radius, c.y + std::sin(angle) * radius};
+      }
+      for (int k = 0; k < 10; ++k) draw.AddTriangleFilled(c, star[k], star[(k + 1) % 10], Rgba(255, 210, 40, alpha));
+    }
+    return;
+  }
+  if (sprite.rfind("vehicle_", 0) == 0) {
+    const int index = std::atoi(sprite.c_str() + 8);
+    draw.AddRectFilled(a, b, Rgba(30, 40, 70, 0.6f * alpha), r);
+    CarPicture(draw, {a.x + w * 0.05f, a.y + h * 0.1f}, {b.x - w * 0.05f, b.y - h * 0.1f}, VehicleColour(index),
+               alpha);
+    return;
+  }
+  Rgb colour{tint.r * 255, tint.g * 255, tint.b * 255};
+  if (tint == Color::White()) {
+    const size_t hash = std::hash<std::string>{}(sprite);
+    colour = {static_cast<float>(70 + hash % 150), static_cast<float>(70 + (hash >> 8) % 150),
+              static_cast<float>(90 + (hash >> 16) % 140)};
+  }
+  const float a8 = tint.a * alpha;
+  if (fill < 0.999f) draw.AddRectFilled(a, b, Rgba(16, 20, 34, 0.85f * a8), r);
+  if (fill > 0.001f) draw.AddRectFilled(a, {a.x + w * fill, b.y}, Shade(colour, 1.0f, a8), r);
+  draw.AddRect(a, b, Rgba(255, 255, 255, 0.35f * a8), r, 0, 2.0f * scale);
+}
+
+}  // namespace stunt

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <string>
+
+#include "platform/engine/color.h"
+
+namespace stunt {
+
+// The window's look: colours of the widgets by what they do, and the pictures
+// drawn for the sprites the scenes name (the game ships no images here).
+class PaintStyle {
+ public:
+  struct Rgb {
+    float r = 0, g = 0, b = 0;  // 0..255
+  };
+  struct Look {
+    Rgb colour;
+    bool cover = false;  // a see-through cover, not a face
+  };
+
+  // The vehicle's body colour: the tests look for it in the track view.
+  static constexpr Rgb kVehicle{232, 32, 40};
+
+  static ImU32 Rgba(float r, float g, float b, float alpha);
+  static ImU32 Shade(const Rgb& colour, float factor, float alpha);
+  static Look ButtonLook(const std::string& name, const std::string& label);
+  // A sprite by its name, filled to `fill` (0..1) from the left.
+  static void Picture(ImDrawList& draw, const std::string& sprite, const Color& tint, float fill, ImVec2 a, ImVec2 b,
+                      float scale, float alpha);
+  // A side view of a car filling the box, facing right.
+  static void CarPicture(ImDrawList& draw, ImVec2 a, ImVec2 b, const Rgb& body, float alpha);
+};
+
+}  // namespace stunt

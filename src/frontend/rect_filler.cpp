@@ -1,0 +1,52 @@
+#include "frontend/rect_filler.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace stunt {
+namespace {
+
+float Channel(ImU32 colour, int shift) { return static_cast<float>((colour >> shift) & 0xFF); }
+
+}  // namespace
+
+void RectFiller::Fill(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour) {
+  if (b.x <= a.x || b.y <= a.y || (colour >> IM_COL32_A_SHIFT) == 0) return;
+  if (!renderer_) {
+    draw.AddRectFilled(a, b, colour);
+    return;
+  }
+  items_.push_back({renderer_, a.x, a.y, b.x, b.y, colour});
+  draw.AddCallback(&RectFiller::Run, &items_.back());
+}
+
+void RectFiller::Gradient(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 top, ImU32 bottom, int bands) {
+  if (bands < 1) bands = 1;
+  const float step = (b.y - a.y) / static_cast<float>(bands);
+  for (int i = 0; i < bands; ++i) {
+    const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(bands);
+    const auto mix = [t, top, bottom](int shift) {
+      return static_cast<ImU32>(std::lround(Channel(top, shift) + (Channel(bottom, shift) - Channel(top, shift)) * t));
+    };
+    const ImU32 colour = (mix(IM_COL32_R_SHIFT) << IM_COL32_R_SHIFT) | (mix(IM_COL32_G_SHIFT) << IM_COL32_G_SHIFT) |
+                         (mix(IM_COL32_B_SHIFT) << IM_COL32_B_SHIFT) | (mix(IM_COL32_A_SHIFT) << IM_COL32_A_SHIFT);
+    const float y0 = std::floor(a.y + step * static_cast<float>(i));
+    const float y1 = i + 1 == bands ? b.y : std::floor(a.y + step * static_cast<float>(i + 1));
+    Fill(draw, {a.x, y0}, {b.x, y1}, colour);
+  }
+}
+
+void RectFiller::Run(const ImDrawList* list, const ImDrawCmd* command) {
+  (void)list;
+  const auto* item = static_cast<const Item*>(command->UserCallbackData);
+  const auto byte = [item](int shift) { return static_cast<Uint8>((item->colour >> shift) & 0xFF); };
+  const Uint8 alpha = byte(IM_COL32_A_SHIFT);
+  SDL_RenderSetClipRect(item->renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(item->renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(item->renderer, byte(IM_COL32_R_SHIFT), byte(IM_COL32_G_SHIFT), byte(IM_COL32_B_SHIFT), alpha);
+  const SDL_FRect rect{item->x0, item->y0, item->x1 - item->x0, item->y1 - item->y0};
+  SDL_RenderFillRectF(item->renderer, &rect);
+}
+
+}  // namespace stunt

@@ -1,0 +1,305 @@
+#include "frontend/ui_painter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "analytics/firebase_screen_view_logger_forpopups.h"
+#include "frontend/paint_style.h"
+#include "frontend/rect_filler.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+
+namespace stunt {
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool FullScreen(float width, float height) {
+  return width >= UiRect::kReferenceWidth - 1.0f && height >= UiRect::kReferenceHeight - 1.0f;
+}
+
+// Full-screen panels that leave what is behind them in view: the menu's home
+// screen over its backdrop, the driving HUD and the countdown over the track.
+bool SeeThrough(const std::string& name) {
+  return name == "MainPanel" || name == "Gameplay" || name == "CounterPanelStart" || name == "Canvas";
+}
+
+// A panel that reads as a dialog: it logs itself as a popup, or it carries the
+// message of one.
+bool IsPopup(const GameObject& object) {
+  if (object.GetComponent<FirebaseScreenViewLogger_forpopups>()) return true;
+  for (const Transform* child : object.transform().Children()) {
+    const GameObject* o = child->gameObject();
+    if (!o->GetComponent<Text>()) continue;
+    const std::string& name = o->name();
+    if (name == "Message" || name == "Question" || name == "Offer") return true;
+  }
+  return false;
+}
+
+float Alpha(const GameObject& object, float inherited) {
+  const CanvasGroup* group = object.GetComponent<CanvasGroup>();
+  return group && group->enabled() ? inherited * group->alpha() : inherited;
+}
+
+}  // namespace
+
+void UiPainter::SetWindow(int width, int height) {
+  scale_ = std::min(static_cast<float>(width) / UiRect::kReferenceWidth,
+                    static_cast<float>(height) / UiRect::kReferenceHeight);
+  offsetX_ = (static_cast<float>(width) - UiRect::kReferenceWidth * scale_) * 0.5f;
+  offsetY_ = (static_cast<float>(height) - UiRect::kReferenceHeight * scale_) * 0.5f;
+}
+
+UiPainter::Box UiPainter::ToWindow(const Frame& f) const {
+  return {offsetX_ + f.x0 * scale_, offsetY_ + f.y0 * scale_, offsetX_ + f.x1 * scale_, offsetY_ + f.y1 * scale_};
+}
+
+void UiPainter::Paint(Engine& engine, ImDrawList& draw) {
+  draw_ = &draw;
+  widgets_.clear();
+  const Frame canvas{0, 0, UiRect::kReferenceWidth, UiRect::kReferenceHeight};
+  for (const auto& owned : engine.Objects()) {
+    GameObject& object = *owned;
+    if (object.Parent() || !object.activeInHierarchy() || object.IsPendingDestroy()) continue;
+    if (!object.GetComponent<UiRect>()) continue;
+    PaintObject(object, canvas, 1.0f, 0);
+  }
+  draw_ = nullptr;
+}
+
+void UiPainter::PaintObject(GameObject& object, const Frame& parent, float alpha, int depth) {
+  if (!object.activeInHierarchy()) return;
+  Frame frame = parent;
+  if (const UiRect* rect = object.GetComponent<UiRect>()) {
+    if (rect->anchor == UiAnchor::Stretch) {
+      frame = {parent.x0 + rect->x, parent.y0 - rect->y, parent.x1 + rect->x, parent.y1 - rect->y};
+    } else {
+      float ax = (parent.x0 + parent.x1) * 0.5f;
+      float ay = (parent.y0 + parent.y1) * 0.5f;
+      const UiAnchor a = rect->anchor;
+      if (a == UiAnchor::TopLeft || a == UiAnchor::Left || a == UiAnchor::BottomLeft) ax = parent.x0;
+      if (a == UiAnchor::TopRight || a == UiAnchor::Right || a == UiAnchor::BottomRight) ax = parent.x1;
+      if (a == UiAnchor::TopLeft || a == UiAnchor::Top || a == UiAnchor::TopRight) ay = parent.y0;
+      if (a == UiAnchor::BottomLeft || a == UiAnchor::Bottom || a == UiAnchor::BottomRight) ay = parent.y1;
+      const float cx = ax + rect->x;
+      const float cy = ay - rect->y;
+      frame = {cx - rect->width * 0.5f, cy - rect->height * 0.5f, cx + rect->width * 0.5f, cy + rect->height * 0.5f};
+    }
+  }
+  alpha = Alpha(object, alpha);
+  if (alpha <= 0.01f) return;
+
+  Button* button = object.GetComponent<Button>();
+  Slider* slider = object.GetComponent<Slider>();
+  const Image* image = object.GetComponent<Image>();
+  const Text* text = object.GetComponent<Text>();
+  if (button && button->enabled()) {
+    PaintButton(object, *button, frame, alpha);
+  } else if (slider && slider->enabled()) {
+    PaintSlider(object, *slider, frame, alpha);
+  } else {
+    if (image && image->enabled()) PaintImage(object, frame, alpha);
+    if (text && text->enabled() && !text->text.empty()) PaintText(object, text->text, frame, alpha, false);
+    if (!image && !text) PaintPanel(object, frame, alpha, depth);
+  }
+  for (const Transform* child : object.transform().Children()) {
+    PaintObject(*child->gameObject(), frame, alpha, depth + 1);
+  }
+}
+
+void UiPainter::Add(Kind kind, GameObject& object, const Frame& frame, bool blocks) {
+  Widget w;
+  w.kind = kind;
+  w.object = Ref<GameObject>(&object);
+  w.box = ToWindow(frame);
+  w.blocks = blocks;
+  widgets_.push_back(std::move(w));
+}
+
+void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, int depth) {
+  if (depth == 0) return;
+  const Box box = ToWindow(frame);
+  const float width = frame.x1 - frame.x0;
+  const float height = frame.y1 - frame.y0;
+  const std::string& name = object.name();
+  if (FullScreen(width, height)) {
+    if (SeeThrough(name)) return;
+    if (Contains(name, "Loading")) {
+      filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(20, 34, 70, alpha),
+                        PaintStyle::Rgba(8, 12, 28, alpha));
+    } else {
+      filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(6, 10, 24, 0.62f * alpha));
+    }
+    Add(Kind::Panel, object, frame, true);
+    return;
+  }
+  if (!IsPopup(object)) return;
+  const float r = 28.0f * scale_;
+  const float shadow = 10.0f * scale_;
+  filler_->Fill(*draw_, {box.x0 + shadow, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow},
+                PaintStyle::Rgba(0, 0, 0, 0.35f * alpha));
+  filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(44, 62, 110, alpha),
+                    PaintStyle::Rgba(24, 32, 64, alpha), 12);
+  draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 200, 60, alpha), r * 0.3f, 0,
+                 5.0f * scale_);
+  Add(Kind::Popup, object, frame, true);
+}
+
+void UiPainter::PaintButton(GameObject& object, Button& button, const Frame& frame, float alpha) {
+  const Box box = ToWindow(frame);
+  const Text* label = object.GetComponent<Text>();
+  const std::string& text = label && label->enabled() ? label->text : std::string();
+  const bool clickable = button.IsClickable();
+  const bool hover = box.Contains(mouseX_, mouseY_);
+  const PaintStyle::Look look = PaintStyle::ButtonLook(object.name(), text);
+  Add(Kind::Button, object, frame, true);
+  widgets_.back().button = Ref<Button>(&button);
+  const float r = std::min(24.0f * scale_, (box.y1 - box.y0) * 0.3f);
+  if (look.cover) {
+    // A lock laid over a level button: dark glass with a padlock.
+    draw_->AddRectFilled({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(10, 12, 20, 0.55f * alpha), r);
+    return;
+  }
+  float shade = clickable ? 1.0f : 0.45f;
+  if (clickable && hover) shade = mouseDown_ ? 0.8f : 1.15f;
+  const ImU32 top = PaintStyle::Shade(look.colour, shade * 1.12f, alpha);
+  const ImU32 bottom = PaintStyle::Shade(look.colour, shade * 0.78f, alpha);
+  const float depth = 6.0f * scale_;
+  draw_->AddRectFilled({box.x0, box.y0 + depth}, {box.x1, box.y1 + depth}, PaintStyle::Shade(look.colour, 0.4f, alpha),
+                       r);
+  draw_->AddRectFilled({box.x0, box.y0}, {box.x1, box.y1}, bottom, r);
+  draw_->AddRectFilled({box.x0 + depth, box.y0 + depth * 0.5f}, {box.x1 - depth, (box.y0 + box.y1) * 0.5f}, top, r);
+  draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 255, 255, 0.55f * alpha), r, 0,
+                 2.5f * scale_);
+  if (!text.empty()) PaintText(object, text, frame, clickable ? alpha : alpha * 0.7f, true);
+}
+
+void UiPainter::PaintSlider(GameObject& object, Slider& slider, const Frame& frame, float alpha) {
+  Add(Kind::Slider, object, frame, true);
+  widgets_.back().slider = Ref<Slider>(&slider);
+  const Box box = ToWindow(frame);
+  const float midY = (box.y0 + box.y1) * 0.5f;
+  const float half = std::max(6.0f * scale_, (box.y1 - box.y0) * 0.22f);
+  const float fill = box.x0 + (box.x1 - box.x0) * slider.NormalizedValue();
+  draw_->AddRectFilled({box.x0, midY - half}, {box.x1, midY + half}, PaintStyle::Rgba(20, 24, 40, 0.9f * alpha), half);
+  draw_->AddRectFilled({box.x0, midY - half}, {std::max(fill, box.x0 + half * 2.0f), midY + half},
+                       PaintStyle::Rgba(70, 200, 110, alpha), half);
+  draw_->AddCircleFilled({fill, midY}, half * 1.9f, PaintStyle::Rgba(250, 250, 250, alpha), 20);
+  draw_->AddCircle({fill, midY}, half * 1.9f, PaintStyle::Rgba(40, 120, 70, alpha), 20, 2.5f * scale_);
+}
+
+void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) {
+  const Image& image = *object.GetComponent<Image>();
+  const Box box = ToWindow(frame);
+  Add(Kind::Image, object, frame, false);
+  if (image.sprite == "black") {
+    const Color& c = image.color;
+    filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(c.r * 255, c.g * 255, c.b * 255, c.a * alpha));
+    widgets_.back().blocks = true;
+    return;
+  }
+  PaintStyle::Picture(*draw_, image.sprite, image.color, image.fillAmount(), {box.x0, box.y0}, {box.x1, box.y1},
+                      scale_, alpha);
+  if (image.sprite == "black" || FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_.back().blocks = true;
+}
+
+void UiPainter::PaintText(GameObject& object, const std::string& text, const Frame& frame, float alpha,
+                          bool onButton) {
+  if (!onButton) Add(Kind::Text, object, frame, false);
+  ImFont* font = font_ ? font_ : ImGui::GetFont();
+  const Box box = ToWindow(frame);
+  const float width = box.x1 - box.x0;
+  const float height = box.y1 - box.y0;
+  const bool title = !onButton && object.name() == "Title";
+  const bool coins = !onButton && object.name() == "Coins";
+  float size = std::clamp(height * (onButton ? 0.42f : title ? 0.62f : 0.55f), 14.0f * scale_, 96.0f * scale_);
+  const float minimum = 22.0f * scale_;
+  float wrap = 0.0f;
+  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  const float room = width * (coins ? 0.7f : 0.92f);
+  if (extent.x > room) {
+    // One word shrinks to fit; a sentence shrinks to a readable size, then wraps.
+    const bool words = text.find(' ') != std::string::npos;
+    size = std::max(words ? minimum : 8.0f * scale_, size * room / extent.x);
+    extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+    if (extent.x > room && words) {
+      wrap = room;
+      extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
+    }
+  }
+  float x = box.x0 + (width - extent.x) * 0.5f;
+  const float y = box.y0 + (height - extent.y) * 0.5f;
+  ImU32 colour = PaintStyle::Rgba(255, 255, 255, alpha);
+  if (title) colour = PaintStyle::Rgba(255, 214, 64, alpha);
+  if (coins) {
+    const float radius = size * 0.45f;
+    const float cx = x - radius * 0.6f;
+    x += radius * 0.8f;
+    draw_->AddCircleFilled({cx, y + extent.y * 0.5f}, radius, PaintStyle::Rgba(255, 196, 0, alpha), 24);
+    draw_->AddCircle({cx, y + extent.y * 0.5f}, radius * 0.7f, PaintStyle::Rgba(200, 130, 0, alpha), 24,
+                     2.0f * scale_);
+    colour = PaintStyle::Rgba(255, 230, 120, alpha);
+  }
+  const float shadow = std::max(1.0f, size * 0.06f);
+  draw_->AddText(font, size, {x + shadow, y + shadow}, PaintStyle::Rgba(0, 0, 0, 0.6f * alpha), text.c_str(), nullptr,
+                 wrap);
+  draw_->AddText(font, size, {x, y}, colour, text.c_str(), nullptr, wrap);
+}
+
+const UiPainter::Widget* UiPainter::At(float x, float y) const {
+  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
+    if (!it->box.Contains(x, y)) continue;
+    if (it->kind == Kind::Button || it->kind == Kind::Slider) return &*it;
+    if (it->blocks) return nullptr;
+  }
+  return nullptr;
+}
+
+const char* UiPainter::KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Panel:
+      return "panel";
+    case Kind::Popup:
+      return "popup";
+    case Kind::Text:
+      return "text";
+    case Kind::Button:
+      return "button";
+    case Kind::Slider:
+      return "slider";
+    case Kind::Image:
+      return "image";
+  }
+  return "widget";
+}
+
+std::string UiPainter::DrawLog() const {
+  std::string log;
+  for (const Widget& w : widgets_) {
+    const GameObject* object = w.object.Get();
+    if (!object) continue;
+    std::string path = object->name();
+    for (const GameObject* o = object->Parent(); o; o = o->Parent()) path = o->name() + "/" + path;
+    std::string label;
+    if (const Text* text = object->GetComponent<Text>()) label = text->text;
+    if (const Slider* slider = w.slider.Get()) label = std::to_string(slider->value());
+    if (const Button* button = w.button.Get(); button && !button->IsClickable()) label += " (not clickable)";
+    char rect[96];
+    std::snprintf(rect, sizeof rect, " @ %.0f,%.0f %.0fx%.0f", w.box.x0, w.box.y0, w.box.x1 - w.box.x0,
+                  w.box.y1 - w.box.y0);
+    log += std::string(KindName(w.kind)) + " " + path + " \"" + label + "\"" + rect + "\n";
+  }
+  return log;
+}
+
+}  // namespace stunt

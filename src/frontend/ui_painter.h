@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/ref.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace stunt {
+
+class RectFiller;
+
+class Button;
+class Engine;
+class GameObject;
+class Slider;
+
+// Draws the active UI objects of every loaded scene from their components and
+// rectangles, in hierarchy order, scaled from the 1920 x 1080 reference canvas
+// to the window, and keeps what it drew for the mouse and the draw log.
+class UiPainter {
+ public:
+  struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // window pixels, y down
+    bool Contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+  };
+  enum class Kind { Panel, Popup, Text, Button, Slider, Image };
+  struct Widget {
+    Kind kind = Kind::Panel;
+    Ref<GameObject> object;
+    Box box;
+    Ref<Button> button;  // Kind::Button
+    Ref<Slider> slider;  // Kind::Slider
+    bool blocks = false;  // takes the mouse from what lies below
+  };
+
+  // Reference canvas to window: uniform scale, centred.
+  void SetWindow(int width, int height);
+  float Scale() const { return scale_; }
+  void SetFont(ImFont* font) { font_ = font; }
+  void SetFiller(RectFiller* filler) { filler_ = filler; }
+  void SetMouse(float x, float y, bool down) {
+    mouseX_ = x;
+    mouseY_ = y;
+    mouseDown_ = down;
+  }
+
+  // Whether any canvas is up (a scene with UI), and whether it covers the view.
+  void Paint(Engine& engine, ImDrawList& draw);
+
+  const std::vector<Widget>& Widgets() const { return widgets_; }
+  // The widget that takes the mouse at a point: the topmost button or slider
+  // under it, unless a panel drawn above it blocks; null when none.
+  const Widget* At(float x, float y) const;
+
+  // One line per drawn widget: kind, path, label, window rectangle.
+  std::string DrawLog() const;
+  static const char* KindName(Kind kind);
+
+ private:
+  struct Frame {
+    float x0, y0, x1, y1;  // reference pixels, y down
+  };
+  void PaintObject(GameObject& object, const Frame& parent, float alpha, int depth);
+  void PaintPanel(GameObject& object, const Frame& frame, float alpha, int depth);
+  void PaintButton(GameObject& object, Button& button, const Frame& frame, float alpha);
+  void PaintSlider(GameObject& object, Slider& slider, const Frame& frame, float alpha);
+  void PaintImage(GameObject& object, const Frame& frame, float alpha);
+  void PaintText(GameObject& object, const std::string& text, const Frame& frame, float alpha, bool onButton);
+  Box ToWindow(const Frame& f) const;
+  void Add(Kind kind, GameObject& object, const Frame& frame, bool blocks);
+
+  ImDrawList* draw_ = nullptr;
+  ImFont* font_ = nullptr;
+  RectFiller* filler_ = nullptr;
+  float scale_ = 1.0f;
+  float offsetX_ = 0.0f;
+  float offsetY_ = 0.0f;
+  float mouseX_ = -1.0f;
+  float mouseY_ = -1.0f;
+  bool mouseDown_ = false;
+  std::vector<Widget> widgets_;
+};
+
+}  // namespace stunt

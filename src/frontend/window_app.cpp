@@ -1,0 +1,345 @@
+#include "frontend/window_app.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_sdlrenderer.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "app/game_host.h"
+#include "frontend/paint_style.h"
+#include "game/scene_names.h"
+#include "platform/device/host_device.h"
+#include "platform/engine/bindings.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+
+namespace stunt {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kFontBakeSize = 48.0f;
+
+double Seconds(WallClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A click on the named button when one is up and can be pressed.
+bool ClickNamed(Engine& engine, const char* name) {
+  GameObject* object = engine.FindByName(name);
+  Button* button = object ? object->GetComponent<Button>() : nullptr;
+  if (!button || !button->IsClickable()) return false;
+  button->Click();
+  return true;
+}
+
+void CallOnGameplay(Engine& engine, const char* operation) {
+  Component* manager = engine.FindComponentByClass("GamePlayManager");
+  if (!manager || !manager->gameObject()->activeInHierarchy()) return;
+  std::string error;
+  if (!CallOperation(*manager, operation, std::nullopt, &error)) Log::Error("stunt_window: " + error);
+}
+
+}  // namespace
+
+WindowApp::WindowApp(const WindowOptions& options) : options_(options) {}
+
+WindowApp::~WindowApp() {
+  if (imguiReady_) {
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool WindowApp::Open(std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *error = std::string("cannot start the video system: ") + SDL_GetError();
+    return false;
+  }
+  window_ = SDL_CreateWindow("Stunt Ramps", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    *error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  // The software renderer unless the environment names a driver (SDL_RENDER_DRIVER).
+  const bool driverChosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  renderer_ = SDL_CreateRenderer(window_, -1, driverChosen ? 0 : SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    *error = std::string("cannot create the renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  if (std::filesystem::exists(kFontPath)) font_ = io.Fonts->AddFontFromFileTTF(kFontPath, kFontBakeSize);
+  if (!font_) font_ = io.Fonts->AddFontDefault();
+  ImGui_ImplSDL2_InitForSDLRenderer(window_);
+  ImGui_ImplSDLRenderer_Init(renderer_);
+  imguiReady_ = true;
+  filler_.SetRenderer(renderer_);
+  ui_.SetFont(font_);
+  ui_.SetFiller(&filler_);
+  world_.SetFiller(&filler_);
+  lastFrameEnd_ = WallClock::now();
+  nextDeadline_ = lastFrameEnd_;
+  return true;
+}
+
+void WindowApp::Follow(GameHost& host) {
+  host_ = &host;
+  if (!host.Running() || &host.engine() == engine_) return;
+  engine_ = &host.engine();
+  engine_->AddSystem(this);
+}
+
+void WindowApp::EndOfFrame() {
+  Engine* engine = Engine::Current();
+  if (!engine || engine != engine_) return;
+  const WallClock::time_point start = WallClock::now();
+  HandleEvents(*engine);
+  Draw(*engine);
+  const WallClock::time_point drawn = WallClock::now();
+  stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start));
+  ++frames_;
+  if (options_.frames > 0 && frames_ >= options_.frames) done_ = 1;
+  if (options_.exitAfter >= 0.0 && engine->clock().GameTime() >= options_.exitAfter) done_ = 1;
+  if (engine->QuitRequested()) done_ = 1;
+  if (!options_.unpaced) {
+    nextDeadline_ = std::max(nextDeadline_ + std::chrono::microseconds(16667), drawn - std::chrono::milliseconds(50));
+    std::this_thread::sleep_until(nextDeadline_);
+  }
+  lastFrameEnd_ = WallClock::now();
+}
+
+void WindowApp::HandleEvents(Engine& engine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    HandleEvent(engine, event);
+  }
+}
+
+void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      done_ = 1;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) Press(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) Release(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (dragging_) Drag(static_cast<float>(event.motion.x));
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(engine, event.key.keysym.sym, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+      break;
+    case SDL_WINDOWEVENT:
+      // Leaving the window sends the game to the background; coming back
+      // brings it forward (and may bring an app-open ad).
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
+        focused_ = false;
+        lostFocus_ = true;
+        GameHost* host = host_;
+        engine.Post([host] { host->SetBackground(true); });
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+        focused_ = true;
+        if (lostFocus_) {
+          GameHost* host = host_;
+          engine.Post([host] { host->SetBackground(false); });
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat) {
+  HostDevice& device = host_->device();
+  const auto hold = [&](KeyCode code) {
+    if (down && !repeat) device.PressKey(code);
+    if (!down) device.ReleaseKey(code);
+  };
+  switch (key) {
+    case SDLK_UP:
+    case SDLK_w:
+      hold(KeyCode::UpArrow);
+      break;
+    case SDLK_DOWN:
+    case SDLK_s:
+      hold(KeyCode::DownArrow);
+      hold(KeyCode::S);
+      break;
+    case SDLK_LEFT:
+    case SDLK_a:
+      hold(KeyCode::LeftArrow);
+      hold(KeyCode::A);
+      break;
+    case SDLK_RIGHT:
+    case SDLK_d:
+      hold(KeyCode::RightArrow);
+      hold(KeyCode::D);
+      break;
+    case SDLK_RETURN:
+      hold(KeyCode::Return);
+      break;
+    case SDLK_SPACE:
+      hold(KeyCode::Space);
+      if (!repeat) engine.Post([&engine, down] { CallOnGameplay(engine, down ? "NosDown" : "NosUp"); });
+      break;
+    case SDLK_ESCAPE:
+      hold(KeyCode::Escape);
+      if (down && !repeat) {
+        engine.Post([&engine] {
+          if (!ClickNamed(engine, "ResumeButton")) ClickNamed(engine, "PauseButton");
+        });
+      }
+      break;
+    case SDLK_r:
+      if (down && !repeat) {
+        engine.Post([&engine] {
+          if (!ClickNamed(engine, "RespawnButton")) CallOnGameplay(engine, "respawnCar");
+        });
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowApp::Press(Engine& engine, float x, float y) {
+  (void)engine;
+  const UiPainter::Widget* widget = ui_.At(x, y);
+  if (!widget) return;
+  if (Slider* slider = widget->slider.Get()) {
+    dragging_ = Ref<Slider>(slider);
+    dragX0_ = widget->box.x0;
+    dragX1_ = widget->box.x1;
+    Drag(x);
+    return;
+  }
+  pressed_ = widget->button;
+}
+
+void WindowApp::Release(Engine& engine, float x, float y) {
+  dragging_ = {};
+  Button* pressed = pressed_.Get();
+  pressed_ = {};
+  if (!pressed) return;
+  const UiPainter::Widget* widget = ui_.At(x, y);
+  if (!widget || widget->button.Get() != pressed) return;
+  // The click runs at the start of the next frame, where posted work runs.
+  Ref<Button> ref(pressed);
+  engine.Post([ref] {
+    if (Button* button = ref.Get()) button->Click();
+  });
+}
+
+void WindowApp::Drag(float x) {
+  Slider* slider = dragging_.Get();
+  if (!slider || dragX1_ <= dragX0_) return;
+  const float t = std::clamp((x - dragX0_) / (dragX1_ - dragX0_), 0.0f, 1.0f);
+  slider->SetValue(slider->minValue() + t * (slider->maxValue() - slider->minValue()));
+}
+
+void WindowApp::PaintBackdrop(Engine& engine) {
+  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+  const float w = static_cast<float>(width_);
+  const float h = static_cast<float>(height_);
+  filler_.Gradient(draw, {0, 0}, {w, h * 0.68f}, PaintStyle::Rgba(40, 36, 100, 1), PaintStyle::Rgba(16, 18, 46, 1));
+  // A garage floor with the player's car on it behind the home screen.
+  filler_.Gradient(draw, {0, h * 0.68f}, {w, h}, PaintStyle::Rgba(44, 48, 64, 1), PaintStyle::Rgba(14, 14, 22, 1), 12);
+  const GameObject* home = engine.FindByName("MainPanel");
+  if (engine.ActiveSceneName() == SceneNames::MainMenu && home) {
+    const float s = ui_.Scale();
+    const ImVec2 c{w * 0.5f, h * 0.5f + 40.0f * s};
+    draw.AddRectFilled({c.x - 380.0f * s, c.y + 95.0f * s}, {c.x + 380.0f * s, c.y + 150.0f * s}, PaintStyle::Rgba(0, 0, 0, 0.45f), 28.0f * s);
+    PaintStyle::CarPicture(draw, {c.x - 360.0f * s, c.y - 190.0f * s}, {c.x + 360.0f * s, c.y + 170.0f * s},
+                           PaintStyle::kVehicle, 1.0f);
+  }
+}
+
+void WindowApp::Draw(Engine& engine) {
+  SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  ui_.SetWindow(width_, height_);
+  int mx = 0;
+  int my = 0;
+  const bool down = (SDL_GetMouseState(&mx, &my) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+  ui_.SetMouse(static_cast<float>(mx), static_cast<float>(my), down);
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  filler_.BeginFrame();
+  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+  if (!world_.Paint(engine, draw, width_, height_)) PaintBackdrop(engine);
+  ui_.Paint(engine, draw);
+  ImGui::Render();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  TakeScreenshots(engine);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowApp::TakeScreenshots(Engine& engine) {
+  const double now = engine.clock().GameTime();
+  while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].gameSeconds <= now + 1e-9) {
+    const WindowOptions::Screenshot& shot = options_.screenshots[nextShot_++];
+    if (!SavePng(shot.path)) {
+      Log::Error("stunt_window: cannot write the screenshot '" + shot.path + "'");
+      continue;
+    }
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "%.2f", now);
+    AppendDrawLog("screenshot " + shot.path + " at " + heading + " s in scene \"" + engine.ActiveSceneName() + "\"");
+    std::fprintf(stderr, "stunt_window: screenshot %s at %.2f s\n", shot.path.c_str(), now);
+  }
+}
+
+bool WindowApp::SavePng(const std::string& path) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), width_ * 4) != 0) return false;
+  // Opaque, whatever the renderer left in the alpha bytes.
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  return stbi_write_png(path.c_str(), width_, height_, 4, pixels.data(), width_ * 4) != 0;
+}
+
+void WindowApp::AppendDrawLog(const std::string& heading) {
+  if (options_.drawLogPath.empty()) return;
+  std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
+  drawLogStarted_ = true;
+  out << "# " << heading << "\n" << ui_.DrawLog();
+}
+
+void WindowApp::Finish() {
+  if (engine_) {
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "%.2f", engine_->clock().GameTime());
+    AppendDrawLog(std::string("last frame at ") + heading + " s in scene \"" + engine_->ActiveSceneName() + "\"");
+  }
+  if (options_.frameStats) std::fputs(stats_.Summary(width_, height_, rendererName_).c_str(), stderr);
+}
+
+}  // namespace stunt

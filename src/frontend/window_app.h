@@ -1,0 +1,88 @@
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "frontend/frame_stats.h"
+#include "frontend/rect_filler.h"
+#include "frontend/ui_painter.h"
+#include "frontend/window_options.h"
+#include "frontend/world_painter.h"
+#include "platform/engine/engine_system.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct ImFont;
+union SDL_Event;
+
+namespace stunt {
+
+class Engine;
+class GameHost;
+
+// The game in a window: an engine system that, at the end of every engine
+// frame, reads the mouse and keyboard, draws the scene (track, UI, ads) and
+// presents it. The program's loop, or a scenario script, runs the frames.
+class WindowApp : public EngineSystem {
+ public:
+  explicit WindowApp(const WindowOptions& options);
+  ~WindowApp() override;
+  WindowApp(const WindowApp&) = delete;
+  WindowApp& operator=(const WindowApp&) = delete;
+
+  // Opens the window and its renderer: false (with *error) when there is no display.
+  bool Open(std::string* error);
+  // Joins the host's current engine (again after a restart made a new one).
+  void Follow(GameHost& host);
+  // The window was closed, a limit was reached, or the game quit.
+  bool Done() const { return done_ != 0; }
+  // For the scenario runner: it stops when the window is done.
+  const volatile std::sig_atomic_t* DoneFlag() const { return &done_; }
+  // Writes the draw log's last frame and the frame stats.
+  void Finish();
+
+  void EndOfFrame() override;
+
+ private:
+  void HandleEvents(Engine& engine);
+  void HandleEvent(Engine& engine, const SDL_Event& event);
+  void HandleKey(Engine& engine, int key, bool down, bool repeat);
+  void Press(Engine& engine, float x, float y);
+  void Release(Engine& engine, float x, float y);
+  void Drag(float x);
+  void Draw(Engine& engine);
+  void PaintBackdrop(Engine& engine);
+  void TakeScreenshots(Engine& engine);
+  bool SavePng(const std::string& path);
+  void AppendDrawLog(const std::string& heading);
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  ImFont* font_ = nullptr;
+  std::string rendererName_;
+  GameHost* host_ = nullptr;
+  Engine* engine_ = nullptr;
+  RectFiller filler_;
+  UiPainter ui_;
+  WorldPainter world_;
+  FrameStats stats_;
+  int width_ = 0;
+  int height_ = 0;
+  size_t nextShot_ = 0;
+  long long frames_ = 0;
+  bool focused_ = true;
+  bool lostFocus_ = false;
+  bool drawLogStarted_ = false;
+  Ref<Button> pressed_;
+  Ref<Slider> dragging_;
+  float dragX0_ = 0.0f;
+  float dragX1_ = 0.0f;
+  volatile std::sig_atomic_t done_ = 0;
+  std::chrono::steady_clock::time_point lastFrameEnd_;
+  std::chrono::steady_clock::time_point nextDeadline_;
+  bool imguiReady_ = false;
+};
+
+}  // namespace stunt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program_options.h"
+
+namespace stunt {
+
+// What the stunt_window command line asks for: the game's own flags (as
+// stunt_game reads them) plus the window's.
+struct WindowOptions {
+  struct Screenshot {
+    double gameSeconds = 0.0;
+    std::string path;
+  };
+
+  ProgramOptions game;
+  int width = 1280;  // --size WxH
+  int height = 720;
+  std::vector<Screenshot> screenshots;  // --screenshot-at SECONDS FILE, in the order given
+  long long frames = -1;                // --frames N: stop after N frames (-1: no limit)
+  double exitAfter = -1.0;              // --exit-after SECONDS of game time (-1: no limit)
+  std::string drawLogPath;              // --draw-log FILE: the widgets drawn, per screenshot and at exit
+  bool frameStats = false;              // --frame-stats: frame time summary on stderr at exit
+  bool unpaced = false;                 // --unpaced: frames as fast as they come, not 60 a second
+
+  // Parses argv; on a bad flag returns nullopt with *error naming it.
+  static std::optional<WindowOptions> Parse(int argc, const char* const* argv, std::string* error);
+  static const char* Usage();
+};
+
+}  // namespace stunt

@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libbox2d-dev nlohmann-json3-dev
   clang libclang-rt-dev llvm
+  libsdl2-dev libimgui-dev libstb-dev xvfb xauth fonts-dejavu-core python3
 )
 
 missing=()

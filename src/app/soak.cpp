@@ -32,6 +32,13 @@ namespace {
 
 constexpr int kProgressCap = 48;
 constexpr long kMemoryGrowthLimitKb = 10 * 1024;
+// AddressSanitizer keeps freed memory in quarantine, so resident memory grows
+// under it whatever the game does: the memory check means nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
 
 long ResidentKb() {
   std::ifstream statm("/proc/self/statm");
@@ -414,7 +421,7 @@ SoakReport RunSoak(const SoakOptions& options) {
   report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Memory: the last third of the sessions against the first third.
   const size_t n = report.residentKb.size();
-  if (!report.breach && n >= 6) {
+  if (kMemoryIsMeasurable && !report.breach && n >= 6) {
     long first = 0;
     long last = 0;
     for (size_t i = 0; i < n / 3; ++i) {

@@ -4,7 +4,7 @@
 #   bench/simulate_speed.sh BUILD_DIR [SESSIONS] [WORKERS]
 #
 # Runs SESSIONS (default 10000) sessions of ten minutes each (the default
-# player model with the session length fixed) with the remote defaults, on WORKERS worker
+# player model, playing levels for the whole ten minutes) with the remote defaults, on WORKERS worker
 # processes (default: one per core), and prints the wall time, the simulated
 # minutes and the wall time per simulated minute; the goal is 10,000 sessions
 # in under two minutes. Builds nothing.
@@ -26,6 +26,7 @@ python3 - "$here/../config/player_model.json" "$work/player.json" <<'PY'
 import json, sys
 model = json.load(open(sys.argv[1]))
 model["session_minutes"] = 10
+model["levels_per_session"] = 1000  # the player stays the whole ten minutes
 json.dump(model, open(sys.argv[2], "w"))
 PY
 

@@ -47,10 +47,10 @@ bool AdNetworkModel::TakeFill(AdFormat format) {
   return filled;
 }
 
-bool AdNetworkModel::TakePlan(AdFormat format) {
-  const bool early = closesEarly_[Slot(format)];
+double AdNetworkModel::TakePlan(AdFormat format) {
+  const double watch = watchSeconds_[Slot(format)];
   DrawPlan(format);
-  return early;
+  return watch;
 }
 
 void AdNetworkModel::DrawFill(AdFormat format) {
@@ -61,10 +61,10 @@ void AdNetworkModel::DrawFill(AdFormat format) {
 
 void AdNetworkModel::DrawPlan(AdFormat format) {
   const bool early = Rewarding(format) && rng_.Value01() < model_.closeVideoEarly;
-  closesEarly_[Slot(format)] = early;
   SimAdNetworkSdk::ShowPlan plan;
   plan.outcome = early ? SimAdNetworkSdk::ShowOutcome::CloseEarly : SimAdNetworkSdk::ShowOutcome::Complete;
   plan.watchSeconds = Settings(format).watchSeconds * (early ? kEarlyShare : 1.0);
+  watchSeconds_[Slot(format)] = plan.watchSeconds;
   SimAdNetworkSdk::Default().SetShowPlan(format, plan);
 }
 

@@ -21,8 +21,8 @@ class AdNetworkModel {
   void Prepare();
   // A request of `format` took the drawn answer: whether it was a fill.
   bool TakeFill(AdFormat format);
-  // A full-screen ad of `format` opened with the drawn plan: whether it closes early.
-  bool TakePlan(AdFormat format);
+  // A full-screen ad of `format` opened with the drawn plan: how long it plays.
+  double TakePlan(AdFormat format);
 
   const PlayerModel::Format& Settings(AdFormat format) const;
 
@@ -33,7 +33,7 @@ class AdNetworkModel {
   const PlayerModel& model_;
   Random& rng_;
   std::array<bool, kAdFormatCount> fills_{};
-  std::array<bool, kAdFormatCount> closesEarly_{};
+  std::array<double, kAdFormatCount> watchSeconds_{};
 };
 
 }  // namespace stunt

@@ -1,5 +1,7 @@
 #include "app/simulate/ad_observer.h"
 
+#include <algorithm>
+
 #include "ad_policy/all_ads_controller.h"
 #include "ads/ad_manager.h"
 #include "analytics/firebase_manager.h"
@@ -48,6 +50,7 @@ AdObserver::~AdObserver() { Log::RemoveObserver(this); }
 void AdObserver::Attach(Engine& engine) {
   engine_ = &engine;
   eventsSeen_ = 0;
+  expectedCloseAt_ = -1.0;
   requestsSeen_ = 0;
   showsSeen_ = 0;
   interval_.Reset();
@@ -111,7 +114,11 @@ void AdObserver::ObserveEvents() {
     if (at != std::string::npos) named = text.substr(0, at) + "_Interstitial";
   }
   const bool standInBefore = interval_.StandInShowing();
-  if (interval_.OnFrameEvents(names, GameTime())) ++record_.intervalBreaches;
+  if (const auto gap = interval_.OnFrameEvents(names, GameTime())) {
+    ++record_.intervalBreaches;
+    Log::Warning("Simulation: an interstitial was asked for " + std::to_string(*gap) +
+                 " s after the last full-screen ad closed");
+  }
   bool standIn = standInBefore;
   for (const std::string& name : names) {
     if (name == "interstitial_call") {
@@ -139,7 +146,7 @@ void AdObserver::ObserveShows(double sessionSeconds) {
   for (const auto& show : ads.ShowsSince(showsSeen_)) {
     ++showsSeen_;
     if (!FullScreen(show.format)) continue;
-    network_.TakePlan(show.format);
+    expectedCloseAt_ = std::max(expectedCloseAt_, show.realTime + network_.TakePlan(show.format));
     const std::string format = SimAdNetworkSdk::FormatName(show.format);
     std::string placement;
     if (show.format == AdFormat::Interstitial) {

@@ -52,6 +52,8 @@ class AdObserver : public LogSink {
   // The offer on screen; `paysCoins` when its reward is coins.
   void SetOffer(const std::string& offer, bool paysCoins);
   const std::string& Offer() const { return offer_; }
+  // When the full-screen ad that opened last is due to close, in the engine clock's real time.
+  double ExpectedCloseAt() const { return expectedCloseAt_; }
 
   void Write(const LogLine& line) override;
 
@@ -82,6 +84,7 @@ class AdObserver : public LogSink {
   std::string coinSource_;  // set by a paid reward until its coins arrive
   std::string interstitialPlacement_ = "unknown";
   std::optional<double> lastInterstitialAt_;
+  double expectedCloseAt_ = -1.0;
   int coins_ = 0;
   bool coinsKnown_ = false;
 };

@@ -133,8 +133,23 @@ void SessionPlayer::Frame(Transcript* transcript) {
 }
 
 double SessionPlayer::NextStepLength() const {
+  // Fine frames around the close of a full-screen ad: the close reaches the
+  // rules and the ad layer's listeners in the frames it lands in, and the
+  // interval counts from there. No frame steps over that stretch.
+  const double now = host_.engine().clock().RealTime();
+  const double close = observer_.ExpectedCloseAt();
+  if (close >= 0.0 && now >= close - kCloseMargin && now <= close + kCloseMargin) return kFrameStep;
+  const double beforeClose = close > now ? close - kCloseMargin - now : 1e18;
+  return std::clamp(CoarseStepLength(), kFrameStep, std::max(kFrameStep, beforeClose));
+}
+
+double SessionPlayer::CoarseStepLength() const {
+  if (awayUntil_ < 0.0 && AdInProgress()) return kWaitingStep;
   const bool coarse = awayUntil_ >= 0.0 || (run_ == RunState::Running && plan_.empty());
-  if (!coarse) return kFrameStep;
+  if (!coarse) {
+    const GamePlayManager* manager = GamePlayManager::instance.Get();
+    return manager && manager->CountdownRunning() ? kWaitingStep : kFrameStep;
+  }
   double until = std::min(sessionSeconds_, nextNetworkFlipAt_);
   if (!switchTimes_.empty()) until = std::min(until, switchTimes_.front());
   if (awayUntil_ >= 0.0) {
@@ -241,6 +256,7 @@ void SessionPlayer::Decide() {
 }
 
 bool SessionPlayer::DecideInStartUp() {
+  if (scene_ != SceneNames::LoadingSplash) return false;
   GameLoader* loader = host_.engine().FindComponent<GameLoader>();
   if (!loader || !Shown(loader->PrivacyPolicyPanel)) return false;
   const Ref<GameLoader> target(loader);
@@ -309,8 +325,8 @@ void SessionPlayer::PlanSpin() {
     if (WheelManager* wheel = host_.engine().FindComponent<WheelManager>()) wheel->Spin();
   });
   WaitForAd();
-  Then(0.0, [this] {
-    const WheelManager* wheel = host_.engine().FindComponent<WheelManager>();
+  Then(0.0, [this, wheel = Ref<WheelManager>()]() mutable {
+    if (!wheel) wheel = host_.engine().FindComponent<WheelManager>();
     return !wheel || Shown(wheel->win);
   }, 20.0);
   Do(r, [this] {

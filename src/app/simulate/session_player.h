@@ -30,11 +30,18 @@ class Transcript;
 // put into the level's finish volume or a crash zone and the world steps until
 // the trigger has fired, so the finish or crash and all that follows is the
 // game's own. A level without such a volume is driven by the autopilot.
+// Frames are 1/60 s wherever the player acts and around the close of a
+// full-screen ad; 0.1 s while the ad plays and the start countdown runs; 0.25 s
+// through level time and while the app is away.
 class SessionPlayer {
  public:
   static constexpr double kFrameStep = 1.0 / 60.0;
   // Frames while the world sleeps through level time or the app is away.
   static constexpr double kCoarseStep = 0.25;
+  // Frames while a full-screen ad plays or the start countdown runs.
+  static constexpr double kWaitingStep = 0.1;
+  // Frames are fine again this long before a full-screen ad is due to close.
+  static constexpr double kCloseMargin = 0.5;
 
   SessionPlayer(GameHost& host, const PlayerModel& model, Random& rng, AdObserver& observer, SessionRecord& record);
 
@@ -51,6 +58,7 @@ class SessionPlayer {
 
   void Frame(Transcript* transcript);
   double NextStepLength() const;
+  double CoarseStepLength() const;
   void PlanSession();
   void SwitchApp();
   void FlipNetwork();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/simulate/html_report.h"
 #include "app/simulate/player_model.h"
 #include "app/simulate/simulation_report.h"
 #include "app/simulate/simulation_runner.h"
@@ -67,8 +68,9 @@ int RunSimulateCommand(const SimulateOptions& options) {
     const Timed run = RunOne(setup, options.remotePath, out, "run");
     std::printf("%s", run.report.Summary().c_str());
     run.report.WriteCsv(out + "/sessions.csv");
+    HtmlReport::Write(out + "/report.html", {&run.report});
     PrintSpeed(run, setup.workers);
-    std::printf("wrote %s/sessions.csv\n", out.c_str());
+    std::printf("wrote %s/sessions.csv and %s/report.html\n", out.c_str(), out.c_str());
     return 0;
   }
   const Timed a = RunOne(setup, options.compareA, out, "a");
@@ -77,9 +79,10 @@ int RunSimulateCommand(const SimulateOptions& options) {
               SimulationReport::Compare(a.report, b.report).c_str());
   a.report.WriteCsv(out + "/A-sessions.csv");
   b.report.WriteCsv(out + "/B-sessions.csv");
+  HtmlReport::Write(out + "/report.html", {&a.report, &b.report});
   PrintSpeed(a, setup.workers);
   PrintSpeed(b, setup.workers);
-  std::printf("wrote %s/A-sessions.csv and %s/B-sessions.csv\n", out.c_str(), out.c_str());
+  std::printf("wrote %s/A-sessions.csv, %s/B-sessions.csv and %s/report.html\n", out.c_str(), out.c_str(), out.c_str());
   return 0;
 }
 

@@ -21,6 +21,11 @@ const bool kResetInstance = ResetRegistry::Add([] { AdsManager::Instance.Reset()
 
 AdManager* Network() { return AdManager::Main; }
 
+bool NetworkInitialised() {
+  const AdManager* manager = Network();
+  return manager && manager->_waitForInitialization && manager->_waitForInitialization();
+}
+
 // key + suffix logged after the action, for a non-empty key.
 Action Then(Action action, const std::string& key, const char* suffix) {
   if (key.empty()) return action;
@@ -252,10 +257,7 @@ Routine AdsManager::LoadAppOpenRoutine(AD_TYPE network, int adIndex, bool reload
     co_await NextFrame();
     co_return;
   }
-  WaitUntil initialised([] {
-    const AdManager* manager = Network();
-    return manager && manager->_waitForInitialization && manager->_waitForInitialization();
-  });
+  WaitUntil initialised(NetworkInitialised);
   co_await initialised;
   if (AdManager* manager = Network()) {
     manager->LoadAppOpenAd(adIndex, reload, nullptr, nullptr, nullptr, [] {}, [] {}, nullptr,
@@ -368,10 +370,7 @@ Routine AdsManager::WaitForInit() {
     co_await NextFrame();
     co_return;
   }
-  WaitUntil initialised([] {
-    const AdManager* manager = Network();
-    return manager && manager->_waitForInitialization && manager->_waitForInitialization();
-  });
+  WaitUntil initialised(NetworkInitialised);
   co_await initialised;
 }
 

@@ -1,44 +1,43 @@
 #include "ad_policy/exclusion_list.h"
 
-#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "platform/engine/log.h"
+#include "platform/sdk/remote_config_value.h"
 
 namespace stunt {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+constexpr const char* kSpace = " \t\n\r\f\v";
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
+// A piece is a remote integer (white space around it and one leading sign
+// allowed) that fits in 32 bits.
 std::optional<int> ParsePiece(std::string_view piece) {
-  piece = Trim(piece);
-  if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
-  if (piece.empty()) return std::nullopt;
-  int value = 0;
-  const char* end = piece.data() + piece.size();
-  const auto [stop, error] = std::from_chars(piece.data(), end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
+  const std::optional<int64_t> value = RemoteConfigValue::ParseLong(piece);
+  if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*value);
 }
 
 }  // namespace
 
 bool ExclusionList::Contains(std::string_view key, std::string_view text, int number, const PieceHook& onPiece) {
-  const std::string_view list = Trim(text);
-  if (list.empty()) return false;
+  // White space around the whole list belongs to its first and last pieces,
+  // which are read without it; a list of nothing but white space is empty.
+  if (text.find_first_not_of(kSpace) == std::string_view::npos) return false;
   bool warned = false;
   size_t begin = 0;
-  while (begin <= list.size()) {
-    size_t comma = list.find(',', begin);
-    if (comma == std::string_view::npos) comma = list.size();
-    const std::string_view piece = list.substr(begin, comma - begin);
+  while (begin <= text.size()) {
+    size_t comma = text.find(',', begin);
+    if (comma == std::string_view::npos) comma = text.size();
+    std::string_view piece = text.substr(begin, comma - begin);
+    const size_t first = piece.find_first_not_of(kSpace);
+    piece = first == std::string_view::npos ? std::string_view()
+                                            : piece.substr(first, piece.find_last_not_of(kSpace) - first + 1);
     if (onPiece) onPiece(piece);
     const std::optional<int> value = ParsePiece(piece);
     if (value && *value == number) return true;

@@ -31,6 +31,8 @@ TEST(ExclusionList, AnswersMembershipAndSkipsPiecesThatAreNotNumbers) {
       {"2147483648,7", 7, true, 1},  // outside 32 bits is not a number
       {"1 2", 1, false, 1},
       {"2147483647", 2147483647, true, 0},
+      {"+-5,6", -5, false, 1},      // one sign at most
+      {"5,+", 5, true, 0},
   };
   for (const ListCase& c : cases) {
     LogCapture log;

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
     return 2;
   }
+  app.SetAutoCloseAds(script.has_value());
   app.Follow(host);
   ScenarioRunner runner(host, transcript);
   runner.SetInterruptFlag(app.DoneFlag());
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  app.SetAutoCloseAds(false);
   while (result.passed && !app.Done() && host.Running()) {
     host.Frame();
     app.Follow(host);

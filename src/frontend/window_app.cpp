@@ -21,6 +21,7 @@
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/sdk/sim_ad_network_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 
@@ -98,6 +99,8 @@ bool WindowApp::Open(std::string* error) {
   ui_.SetFont(font_);
   ui_.SetFiller(&filler_);
   world_.SetFiller(&filler_);
+  ads_.SetFiller(&filler_);
+  ads_.SetFont(font_);
   lastFrameEnd_ = WallClock::now();
   nextDeadline_ = lastFrameEnd_;
   return true;
@@ -108,6 +111,8 @@ void WindowApp::Follow(GameHost& host) {
   if (!host.Running() || &host.engine() == engine_) return;
   engine_ = &host.engine();
   engine_->AddSystem(this);
+  // A person closes the shown ads here; the headless program lets them play out.
+  SimAdNetworkSdk::Default().SetHoldShows(true);
 }
 
 void WindowApp::EndOfFrame() {
@@ -231,6 +236,10 @@ void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat) {
 
 void WindowApp::Press(Engine& engine, float x, float y) {
   (void)engine;
+  if (adUp_) {
+    ads_.Click(x, y);
+    return;
+  }
   const UiPainter::Widget* widget = ui_.At(x, y);
   if (!widget) return;
   if (Slider* slider = widget->slider.Get()) {
@@ -295,6 +304,7 @@ void WindowApp::Draw(Engine& engine) {
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
   if (!world_.Paint(engine, draw, width_, height_)) PaintBackdrop(engine);
   ui_.Paint(engine, draw);
+  adUp_ = ads_.Paint(engine, draw, width_, height_, ui_.Scale());
   ImGui::Render();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -330,7 +340,7 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
   if (options_.drawLogPath.empty()) return;
   std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
   drawLogStarted_ = true;
-  out << "# " << heading << "\n" << ui_.DrawLog();
+  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog();
 }
 
 void WindowApp::Finish() {

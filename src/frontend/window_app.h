@@ -4,6 +4,7 @@
 #include <csignal>
 #include <string>
 
+#include "frontend/ad_painter.h"
 #include "frontend/frame_stats.h"
 #include "frontend/rect_filler.h"
 #include "frontend/ui_painter.h"
@@ -35,6 +36,9 @@ class WindowApp : public EngineSystem {
   bool Open(std::string* error);
   // Joins the host's current engine (again after a restart made a new one).
   void Follow(GameHost& host);
+  // While a script plays, the window closes each shown ad after its plan's
+  // watch time, as the script expects; otherwise the player closes it.
+  void SetAutoCloseAds(bool autoClose) { ads_.SetAutoClose(autoClose); }
   // The window was closed, a limit was reached, or the game quit.
   bool Done() const { return done_ != 0; }
   // For the scenario runner: it stops when the window is done.
@@ -67,6 +71,8 @@ class WindowApp : public EngineSystem {
   RectFiller filler_;
   UiPainter ui_;
   WorldPainter world_;
+  AdPainter ads_;
+  bool adUp_ = false;
   FrameStats stats_;
   int width_ = 0;
   int height_ = 0;

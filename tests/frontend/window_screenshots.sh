@@ -44,6 +44,16 @@ if run menu "$here/menu.scenario" 12 12.5; then
   python3 "$here/check_png.py" "$out/menu.png" not-blank || failures=$((failures + 1))
 fi
 
+if run level "$here/level.scenario" 40 41; then
+  expect level '^button Canvas/Gameplay/PauseButton "II"' "the driving HUD's pause button is drawn"
+  python3 "$here/check_png.py" "$out/level.png" colour 232 32 40 800 || failures=$((failures + 1))
+fi
+
+if run rewarded "$here/rewarded.scenario" 20 21; then
+  expect rewarded '^ad rewarded ' "the rewarded video covers the window"
+  expect rewarded '^button Ad/CloseButton "X"' "the video's close button is drawn"
+fi
+
 if [[ $failures -gt 0 ]]; then
   echo "$failures window check(s) failed; screenshots and logs in $out"
   exit 1

@@ -271,6 +271,54 @@ void SimAdNetworkSdk::SetShowPlan(AdFormat format, ShowPlan plan) {
   showPlans_[format] = std::move(plan);
 }
 
+void SimAdNetworkSdk::SetHoldShows(bool hold) {
+  std::lock_guard lock(mutex_);
+  holdShows_ = hold;
+}
+
+bool SimAdNetworkSdk::HoldShows() const {
+  std::lock_guard lock(mutex_);
+  return holdShows_;
+}
+
+void SimAdNetworkSdk::Hold(std::shared_ptr<SimFullScreenAd> ad, HeldShow show) {
+  std::lock_guard lock(mutex_);
+  heldAd_ = std::move(ad);
+  heldShow_ = std::move(show);
+}
+
+std::optional<SimAdNetworkSdk::HeldShow> SimAdNetworkSdk::ShownAd() const {
+  std::shared_ptr<SimFullScreenAd> ad;
+  {
+    std::lock_guard lock(mutex_);
+    ad = heldAd_.lock();
+    if (!ad) return std::nullopt;
+  }
+  if (!ad->Held()) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  return heldShow_;
+}
+
+bool SimAdNetworkSdk::CloseShown() {
+  std::shared_ptr<SimFullScreenAd> ad;
+  {
+    std::lock_guard lock(mutex_);
+    ad = heldAd_.lock();
+    heldAd_.reset();
+  }
+  return ad && ad->Release(false);
+}
+
+bool SimAdNetworkSdk::CloseShownEarly() {
+  std::shared_ptr<SimFullScreenAd> ad;
+  {
+    std::lock_guard lock(mutex_);
+    ad = heldAd_.lock();
+    heldAd_.reset();
+  }
+  return ad && ad->Release(true);
+}
+
 SimAdNetworkSdk::ShowPlan SimAdNetworkSdk::ShowPlanFor(AdFormat format) const {
   std::lock_guard lock(mutex_);
   const auto plan = showPlans_.find(format);
@@ -407,6 +455,8 @@ void SimAdNetworkSdk::Reset() {
   showPlans_.clear();
   screenWidth_ = 800;
   shows_.clear();
+  holdShows_ = false;
+  heldAd_.reset();
   nextViewSerial_ = 1;
 }
 

@@ -21,6 +21,7 @@
 namespace stunt {
 
 class SimBannerView;
+class SimFullScreenAd;
 class SimNativeOverlayAd;
 
 // The ad network on the host: a request/response core that the ad formats
@@ -178,6 +179,26 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   void SetMode(AdFormat format, Mode mode, double latencySeconds = 0.0);
   void SetShowPlan(AdFormat format, ShowPlan plan);
   ShowPlan ShowPlanFor(AdFormat format) const;
+
+  // Shows held for a person's hand (the desktop window): a shown full-screen
+  // ad opens as its plan says, then waits for CloseShown() (its plan's reward
+  // and close, at once) or CloseShownEarly() (the close alone); a plan that
+  // fails to show still fails. Off by default, whatever the modes say.
+  struct HeldShow {
+    AdFormat format = AdFormat::Interstitial;
+    std::string adUnitId;
+    uint64_t adSerial = 0;
+    double realTime = 0.0;  // the engine's real time at the show
+  };
+  void SetHoldShows(bool hold);
+  bool HoldShows() const;
+  // The full-screen ad waiting to be closed, if any.
+  std::optional<HeldShow> ShownAd() const;
+  // False when no ad is waiting.
+  bool CloseShown();
+  bool CloseShownEarly();
+  // Called by the sim's ad objects when a held show opens.
+  void Hold(std::shared_ptr<SimFullScreenAd> ad, HeldShow show);
   // The screen width in the SDK's units, for full-width adaptive banners.
   void SetScreenWidth(int width);
 
@@ -242,6 +263,9 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   std::map<AdFormat, ShowPlan> showPlans_;
   int screenWidth_ = 800;
   std::vector<ShowRecord> shows_;
+  bool holdShows_ = false;
+  std::weak_ptr<SimFullScreenAd> heldAd_;
+  HeldShow heldShow_;
   std::vector<std::shared_ptr<SimBannerView>> bannerViews_;
   std::vector<std::shared_ptr<SimNativeOverlayAd>> nativeAds_;
   uint64_t nextViewSerial_ = 1;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/engine/engine.h"
+
 namespace stunt {
 
 SimFullScreenAd::SimFullScreenAd(SimAdNetworkSdk& sdk, const AdResponse& response)
@@ -46,7 +48,40 @@ void SimFullScreenAd::Show(RewardCallback onReward) {
   RaiseAfter(0.0, Event::Opened, payload);
   RaiseAfter(0.0, Event::Impression, payload);
   RaiseAfter(0.0, Event::Paid, payload);
-  const double watch = plan.watchSeconds;
+  if (sdk_.HoldShows()) {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = true;
+      heldPlan_ = plan;
+    }
+    const Engine* engine = Engine::Current();
+    sdk_.Hold(shared_from_this(), {format_, adUnitId_, serial_, engine ? engine->clock().RealTime() : 0.0});
+    return;
+  }
+  PlayOut(plan, plan.watchSeconds, payload);
+}
+
+bool SimFullScreenAd::Held() const {
+  std::lock_guard lock(mutex_);
+  return held_ && !destroyed_;
+}
+
+bool SimFullScreenAd::Release(bool early) {
+  SimAdNetworkSdk::ShowPlan plan;
+  {
+    std::lock_guard lock(mutex_);
+    if (!held_ || destroyed_) return false;
+    held_ = false;
+    plan = heldPlan_;
+  }
+  const Payload payload{plan.showError, plan.paid, plan.reward};
+  if (early) plan.outcome = SimAdNetworkSdk::ShowOutcome::CloseEarly;
+  PlayOut(plan, 0.0, payload);
+  return true;
+}
+
+void SimFullScreenAd::PlayOut(const SimAdNetworkSdk::ShowPlan& plan, double watch, const Payload& payload) {
+  using Outcome = SimAdNetworkSdk::ShowOutcome;
   switch (plan.outcome) {
     case Outcome::Complete:
       RaiseAfter(watch, Event::Reward, payload);

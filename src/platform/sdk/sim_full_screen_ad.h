@@ -32,6 +32,12 @@ class SimFullScreenAd : public FullScreenAd, public std::enable_shared_from_this
 
   uint64_t Serial() const { return serial_; }
 
+  // While the SDK holds shows: opened and waiting for the hand that closes it.
+  bool Held() const;
+  // Plays out the rest of a held show: the plan's reward and close at once,
+  // or (early) the close alone. False when the ad is not held.
+  bool Release(bool early);
+
  private:
   enum class Event { Opened, Closed, FailedToShow, Impression, Paid, Reward };
   struct Payload {
@@ -41,6 +47,7 @@ class SimFullScreenAd : public FullScreenAd, public std::enable_shared_from_this
   };
 
   bool Rewarded() const;
+  void PlayOut(const SimAdNetworkSdk::ShowPlan& plan, double watch, const Payload& payload);
   void RaiseAfter(double seconds, Event event, const Payload& payload);
   void Raise(Event event, const Payload& payload);
 
@@ -54,6 +61,8 @@ class SimFullScreenAd : public FullScreenAd, public std::enable_shared_from_this
   Handlers handlers_;
   RewardCallback onReward_;
   bool shown_ = false;
+  bool held_ = false;
+  SimAdNetworkSdk::ShowPlan heldPlan_;
   bool destroyed_ = false;
 };
 

@@ -15,9 +15,9 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
 echo "== build (address + undefined sanitizers)"
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_SANITIZE=ON -DSTUNT_BENCH=OFF
-echo "== tests under sanitizers"
+echo "== tests under sanitizers (the window test runs in the normal build: its time is the software renderer's)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs" -LE window
 
 echo "== build (thread sanitizer) and the threaded analytics tests under it"
 "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON -DSTUNT_BENCH=OFF

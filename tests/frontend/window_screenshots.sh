@@ -18,7 +18,9 @@ failures=0
 run() {
   local name="$1" script="$2" at="$3" until="$4"
   shift 4
-  if ! xvfb-run -a -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --quiet --unpaced --size 1280x720 \
+  # Under AddressSanitizer the display libraries' own allocations at exit are
+  # not ours to free: leak reports are off, memory errors still stop the run.
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --quiet --unpaced --size 1280x720 \
       --script "$script" --screenshot-at "$at" "$out/$name.png" --exit-after "$until" \
       --draw-log "$out/$name.log" "$@" >"$out/$name.out" 2>&1; then
     echo "FAIL $name: the window did not run through its script"

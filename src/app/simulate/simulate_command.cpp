@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +33,15 @@ Timed RunOne(const SimulationRunner::Setup& base, const std::string& remote, con
   std::vector<SessionRecord> records = SimulationRunner::Run(setup);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return {SimulationReport(remote, std::move(records)), wall};
+}
+
+// 0, or 1 (with a line naming the shortfall) when sessions are missing.
+int Complete(const Timed& run, int sessions) {
+  const int got = static_cast<int>(run.report.records().size());
+  if (got == sessions) return 0;
+  std::fprintf(stderr, "stunt_game simulate: %s: %d of %d sessions came back\n", run.report.label().c_str(), got,
+               sessions);
+  return 1;
 }
 
 void PrintSpeed(const Timed& run, int workers) {
@@ -71,7 +81,7 @@ int RunSimulateCommand(const SimulateOptions& options) {
     HtmlReport::Write(out + "/report.html", {&run.report});
     PrintSpeed(run, setup.workers);
     std::printf("wrote %s/sessions.csv and %s/report.html\n", out.c_str(), out.c_str());
-    return 0;
+    return Complete(run, options.sessions);
   }
   const Timed a = RunOne(setup, options.compareA, out, "a");
   const Timed b = RunOne(setup, options.compareB, out, "b");
@@ -83,7 +93,7 @@ int RunSimulateCommand(const SimulateOptions& options) {
   PrintSpeed(a, setup.workers);
   PrintSpeed(b, setup.workers);
   std::printf("wrote %s/A-sessions.csv, %s/B-sessions.csv and %s/report.html\n", out.c_str(), out.c_str(), out.c_str());
-  return 0;
+  return std::max(Complete(a, options.sessions), Complete(b, options.sessions));
 }
 
 }  // namespace stunt

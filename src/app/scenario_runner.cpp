@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "app/game_host.h"
 #include "app/transcript.h"
@@ -9,6 +10,8 @@
 #include "platform/device/pref_store.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/ui/button.h"
 
 namespace stunt {
 namespace {
@@ -82,6 +85,8 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
       }
       return CallOperation(*target, c.operation, c.argument, reason);
     }
+    case K::Press:
+      return Press(c.target, reason);
     case K::Network:
       host_.SetOnline(c.target == "online");
       transcript_.Note("network " + c.target);
@@ -118,6 +123,33 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
       return host_.SetAds(c.target, c.mode, reason);
   }
   return false;
+}
+
+// A player's press on the button at `path` ("Root/Child/Button"): it must be
+// on screen and pressable, as a finger would find it.
+bool ScenarioRunner::Press(const std::string& path, std::string* reason) {
+  std::stringstream parts(path);
+  std::string part;
+  std::getline(parts, part, '/');
+  GameObject* current = nullptr;
+  for (const auto& object : host_.engine().Objects()) {
+    if (!object->Parent() && !object->IsPendingDestroy() && object->name() == part) current = object.get();
+  }
+  while (current && std::getline(parts, part, '/')) {
+    Transform* child = current->transform().Find(part);
+    current = child ? child->gameObject() : nullptr;
+  }
+  Button* button = current ? current->GetComponent<Button>() : nullptr;
+  if (!button) {
+    *reason = "no button at " + path;
+    return false;
+  }
+  if (!button->IsClickable()) {
+    *reason = "the button at " + path + " cannot be pressed now";
+    return false;
+  }
+  button->Click();
+  return true;
 }
 
 bool ScenarioRunner::Steer(bool toFinish, std::string* reason) {

@@ -34,6 +34,7 @@ class ScenarioRunner {
   bool Execute(const ScenarioCommand& command, std::string* reason);
   void RunFrames(int frames);
   bool Steer(bool toFinish, std::string* reason);
+  bool Press(const std::string& path, std::string* reason);
 
   GameHost& host_;
   Transcript& transcript_;

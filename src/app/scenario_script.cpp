@@ -231,6 +231,15 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
     }
     return noMore();
   }
+  if (verb == "press") {
+    cmd->kind = K::Press;
+    if (p.AtEnd()) {
+      *expected = "the path of a button after 'press' (Root/Child/Button)";
+      return false;
+    }
+    cmd->target = p.Take();
+    return noMore();
+  }
   if (verb == "network") {
     cmd->kind = K::Network;
     if (p.AtEnd() || !OneOf(cmd->target = p.Take(), {"online", "offline"})) {

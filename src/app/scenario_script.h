@@ -23,6 +23,7 @@ struct ScenarioCommand {
     Wait,
     Until,
     Call,
+    Press,
     Drive,
     Crash,
     Network,
@@ -43,7 +44,7 @@ struct ScenarioCommand {
   std::string className;              // Call
   std::string operation;              // Call
   std::optional<int> argument;        // Call
-  std::string target;                 // Network: online|offline; Ads: format; SetPref: key
+  std::string target;                 // Network: online|offline; Ads: format; SetPref: key; Press: path
   std::string mode;                   // Ads: fill|nofill|failshow|closeearly; SetPref: int|float|string
   std::string value;                  // SetPref
 };

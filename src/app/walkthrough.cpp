@@ -11,7 +11,8 @@ const char* BuiltInWalkthrough() {
 # gameplay scene reloads itself with level 2, driven to the finish: the doubling
 # declined (which asks for an interstitial), the multiplier and the offer
 # declined, home. A spin of the menu's wheel, paid by its video, and quit; the
-# program's clean exit saves.
+# program's clean exit saves. In the menu the player presses the buttons on
+# screen (`press`), so their click events are in the transcript.
 until scene "Loading Splash" within 5
 until shown GameLoader.PrivacyPolicyPanel within 2
 call GameLoader.AcceptPrivacy
@@ -28,17 +29,16 @@ until shown GamePlayManager.loose_btns within 4
 call GamePlayManager.mainMenu
 until scene "Main Menu New" within 20
 wait 1
-call MainMenu.Play
-call MainMenu.selectMode 0
-call MainMenu.ModeSelection_PlayButton
-call MainMenu.DayNight_ModeSelect 0
-call MainMenu.select_mode
+press Canvas/MainPanel/PlayButton
+press Canvas/ModePanel/MegaRampMode
+press Canvas/ModePanel/ModePlayButton
+press Canvas/DayNightPanel/DayButton
+press Canvas/DayNightPanel/DayNightPlayButton
 call MainMenu.levelSelected 1
-call MainMenu.LevelSelected_PlayButton
+press Canvas/LevelsPanel/LevelPlayButton
 until shown MainMenu.store within 1
 wait 1
-call VehicleSelection.Play
-call MainMenu.store_race
+press Canvas/VehicleScreen/PlayButton
 until scene "FinalScene" within 20
 drive
 until shown GamePlayManager.ads_panel within 30
@@ -67,17 +67,17 @@ until shown GamePlayManager.loose_btns within 4
 call GamePlayManager.mainMenu
 until scene "Main Menu New" within 20
 wait 1
-call MainMenu.open_spin_panel
+press Canvas/MainPanel/SpinButton
 wait 1
-call WheelManager.Spin
+press Canvas/SpinPanel/SpinButton
 until shown WheelManager.win within 20
 wait 1
 call WheelManager.OkWin
 call MainMenu.close_spin_panel
 wait 1
-call MainMenu.exit
+press Canvas/MainPanel/ExitButton
 wait 1
-call MainMenu.Yes
+press Canvas/ExitPanel/YesButton
 )";
 }
 

@@ -80,6 +80,8 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
       {"set pref Volume float \"\"\n", 1, "expected a number value, not ''"},
       {"expect log \"unterminated\n", 1, "expected a closing '\"'"},
       {"restart now\n", 1, "expected the end of the line, not 'now'"},
+      {"press\n", 1, "expected the path of a button after 'press'"},
+      {"press Canvas/Play twice\n", 1, "expected the end of the line, not 'twice'"},
   };
   for (const Case& c : cases) {
     ScenarioScript::ParseError error;

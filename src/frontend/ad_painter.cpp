@@ -123,7 +123,10 @@ void AdPainter::PaintBanners(ImDrawList& draw, int width, int height, float scal
   for (const SimAdNetworkSdk::BannerViewRecord& banner : SimAdNetworkSdk::Default().BannerViews()) {
     if (!banner.visible || !banner.loaded || banner.destroyed) continue;
     const float bw = std::min(w, static_cast<float>(banner.size.width > 0 ? banner.size.width : 320) * unit);
-    const float bh = std::min(h, static_cast<float>(banner.size.height > 0 ? banner.size.height : 50) * unit);
+    // A phone-sized strip would take a fifth of a desktop window: strips keep
+    // their width but stand at most 8% of the window's height.
+    const bool rectangle = banner.size.kind == AdSize::Kind::MediumRectangle;
+    const float bh = std::min(rectangle ? h : h * 0.08f, static_cast<float>(banner.size.height > 0 ? banner.size.height : 50) * unit);
     float x = (w - bw) * 0.5f;
     float y = (h - bh) * 0.5f;
     const AdPosition p = banner.position;
@@ -133,7 +136,6 @@ void AdPainter::PaintBanners(ImDrawList& draw, int width, int height, float scal
     if (p == AdPosition::Bottom || p == AdPosition::BottomLeft || p == AdPosition::BottomRight) y = h - bh;
     filler_->Fill(draw, {x, y}, {x + bw, y + bh}, PaintStyle::Rgba(250, 250, 245, 1));
     draw.AddRect({x, y}, {x + bw, y + bh}, PaintStyle::Rgba(40, 120, 220, 1), 0, 0, 3.0f);
-    const bool rectangle = banner.size.kind == AdSize::Kind::MediumRectangle;
     Label(draw, rectangle ? "Sim Network - rectangle ad" : "Sim Network - banner ad", {x + bw * 0.5f, y + bh * 0.5f},
           std::min(bh * 0.4f, 36.0f * scale * 2.0f), PaintStyle::Rgba(40, 60, 90, 1));
     log_ += std::string(rectangle ? "ad rectangle \"" : "ad banner \"") + banner.adUnitId + "\"" +

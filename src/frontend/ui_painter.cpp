@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "analytics/firebase_screen_view_logger_forpopups.h"
 #include "frontend/paint_style.h"
@@ -44,6 +45,18 @@ bool IsPopup(const GameObject& object) {
     if (name == "Message" || name == "Question" || name == "Offer") return true;
   }
   return false;
+}
+
+// The driving controls are plain pictures in the scene; on a desktop screen
+// they carry a caption saying what each one does.
+const char* ControlCaption(const std::string& name) {
+  static constexpr std::pair<std::string_view, const char*> kCaptions[] = {
+      {"GasButton", "GAS"},          {"BrakeButton", "BRAKE"},       {"LeanBackButton", "LEAN BACK"},
+      {"LeanForwardButton", "LEAN FWD"}, {"NitroButton", "NITRO"}, {"SteeringWheel", "STEER"}};
+  for (const auto& [control, caption] : kCaptions) {
+    if (name == control) return caption;
+  }
+  return nullptr;
 }
 
 float Alpha(const GameObject& object, float inherited) {
@@ -210,6 +223,10 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
   }
   PaintStyle::Picture(*draw_, image.sprite, image.color, image.fillAmount(), {box.x0, box.y0}, {box.x1, box.y1},
                       scale_, alpha);
+  if (const char* caption = ControlCaption(object.name())) {
+    widgets_.back().caption = caption;
+    PaintText(object, caption, frame, alpha, true);
+  }
   if (image.sprite == "black" || FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_.back().blocks = true;
 }
 
@@ -292,6 +309,7 @@ std::string UiPainter::DrawLog() const {
     for (const GameObject* o = object->Parent(); o; o = o->Parent()) path = o->name() + "/" + path;
     std::string label;
     if (const Text* text = object->GetComponent<Text>()) label = text->text;
+    if (!w.caption.empty()) label = w.caption;
     if (const Slider* slider = w.slider.Get()) label = std::to_string(slider->value());
     if (const Button* button = w.button.Get(); button && !button->IsClickable()) label += " (not clickable)";
     char rect[96];

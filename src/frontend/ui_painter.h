@@ -34,6 +34,7 @@ class UiPainter {
     Ref<Button> button;  // Kind::Button
     Ref<Slider> slider;  // Kind::Slider
     bool blocks = false;  // takes the mouse from what lies below
+    std::string caption;  // drawn over a picture that has no text of its own
   };
 
   // Reference canvas to window: uniform scale, centred.

@@ -144,14 +144,14 @@ void GameplayHudBuilder::DrivingControls(GameObject* hud) {
     return c;
   };
   manager_.rightbuttoncontrol = control("GasButton", VehicleUiController::Role::Gas,
-                                        {-150, 150, 220, 220, UiAnchor::BottomRight})->gameObject();
-  control("BrakeButton", VehicleUiController::Role::Brake, {-400, 130, 180, 180, UiAnchor::BottomRight});
-  control("LeanBackButton", VehicleUiController::Role::SteerLeft, {150, 130, 180, 180, UiAnchor::BottomLeft});
-  control("LeanForwardButton", VehicleUiController::Role::SteerRight, {360, 130, 180, 180, UiAnchor::BottomLeft});
-  control("SteeringWheel", VehicleUiController::Role::SteeringWheel, {250, 200, 320, 320, UiAnchor::BottomLeft});
+                                        {-150, 250, 220, 220, UiAnchor::BottomRight})->gameObject();
+  control("BrakeButton", VehicleUiController::Role::Brake, {-400, 230, 180, 180, UiAnchor::BottomRight});
+  control("LeanBackButton", VehicleUiController::Role::SteerLeft, {150, 230, 180, 180, UiAnchor::BottomLeft});
+  control("LeanForwardButton", VehicleUiController::Role::SteerRight, {360, 230, 180, 180, UiAnchor::BottomLeft});
+  control("SteeringWheel", VehicleUiController::Role::SteeringWheel, {0, 250, 220, 220, UiAnchor::Bottom});
 
   VehicleUiController* nitro = control("NitroButton", VehicleUiController::Role::None,
-                                       {-150, 400, 180, 180, UiAnchor::BottomRight});
+                                       {-400, 450, 180, 180, UiAnchor::BottomRight});
   nitro->onPress.AddListener(BoundCall(Ref<Component>(&manager_), "NosDown"));
   nitro->onRelease.AddListener(BoundCall(Ref<Component>(&manager_), "NosUp"));
 }

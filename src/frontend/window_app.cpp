@@ -22,6 +22,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/sdk/sim_ad_network_sdk.h"
+#include "platform/sdk/sim_consent_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 
@@ -101,6 +102,8 @@ bool WindowApp::Open(std::string* error) {
   world_.SetFiller(&filler_);
   ads_.SetFiller(&filler_);
   ads_.SetFont(font_);
+  consent_.SetFiller(&filler_);
+  consent_.SetFont(font_);
   lastFrameEnd_ = WallClock::now();
   nextDeadline_ = lastFrameEnd_;
   return true;
@@ -113,12 +116,14 @@ void WindowApp::Follow(GameHost& host) {
   engine_->AddSystem(this);
   // A person closes the shown ads here; the headless program lets them play out.
   SimAdNetworkSdk::Default().SetHoldShows(true);
+  SimConsentSdk::Default().SetHoldForm(!autoClose_);
 }
 
 void WindowApp::EndOfFrame() {
   Engine* engine = Engine::Current();
   if (!engine || engine != engine_) return;
   const WallClock::time_point start = WallClock::now();
+  FakeFocusCycle(*engine);
   HandleEvents(*engine);
   Draw(*engine);
   const WallClock::time_point drawn = WallClock::now();
@@ -132,6 +137,26 @@ void WindowApp::EndOfFrame() {
     std::this_thread::sleep_until(nextDeadline_);
   }
   lastFrameEnd_ = WallClock::now();
+}
+
+// The events a window manager sends when the player switches away and back,
+// queued as the display would queue them.
+void WindowApp::FakeFocusCycle(Engine& engine) {
+  constexpr long long kFramesAway = 30;
+  if (options_.focusCycleAt < 0.0) return;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(window_);
+  if (focusLostFrame_ < 0 && engine.clock().GameTime() >= options_.focusCycleAt) {
+    focusLostFrame_ = frames_;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+    return;
+  }
+  if (focusLostFrame_ >= 0 && frames_ == focusLostFrame_ + kFramesAway) {
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&event);
+  }
 }
 
 void WindowApp::HandleEvents(Engine& engine) {
@@ -236,6 +261,10 @@ void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat) {
 
 void WindowApp::Press(Engine& engine, float x, float y) {
   (void)engine;
+  if (formUp_) {
+    consent_.Click(x, y);
+    return;
+  }
   if (adUp_) {
     ads_.Click(x, y);
     return;
@@ -305,6 +334,7 @@ void WindowApp::Draw(Engine& engine) {
   if (!world_.Paint(engine, draw, width_, height_)) PaintBackdrop(engine);
   ui_.Paint(engine, draw);
   adUp_ = ads_.Paint(engine, draw, width_, height_, ui_.Scale());
+  formUp_ = consent_.Paint(draw, width_, height_, ui_.Scale());
   ImGui::Render();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -340,7 +370,7 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
   if (options_.drawLogPath.empty()) return;
   std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
   drawLogStarted_ = true;
-  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog();
+  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog();
 }
 
 void WindowApp::Finish() {

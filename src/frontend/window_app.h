@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/ad_painter.h"
+#include "frontend/consent_painter.h"
 #include "frontend/frame_stats.h"
 #include "frontend/rect_filler.h"
 #include "frontend/ui_painter.h"
@@ -38,7 +39,11 @@ class WindowApp : public EngineSystem {
   void Follow(GameHost& host);
   // While a script plays, the window closes each shown ad after its plan's
   // watch time, as the script expects; otherwise the player closes it.
-  void SetAutoCloseAds(bool autoClose) { ads_.SetAutoClose(autoClose); }
+  // A script also answers the consent form itself, as steered.
+  void SetAutoCloseAds(bool autoClose) {
+    ads_.SetAutoClose(autoClose);
+    autoClose_ = autoClose;
+  }
   // The window was closed, a limit was reached, or the game quit.
   bool Done() const { return done_ != 0; }
   // For the scenario runner: it stops when the window is done.
@@ -49,6 +54,7 @@ class WindowApp : public EngineSystem {
   void EndOfFrame() override;
 
  private:
+  void FakeFocusCycle(Engine& engine);
   void HandleEvents(Engine& engine);
   void HandleEvent(Engine& engine, const SDL_Event& event);
   void HandleKey(Engine& engine, int key, bool down, bool repeat);
@@ -72,7 +78,10 @@ class WindowApp : public EngineSystem {
   UiPainter ui_;
   WorldPainter world_;
   AdPainter ads_;
+  ConsentPainter consent_;
   bool adUp_ = false;
+  bool formUp_ = false;
+  bool autoClose_ = false;
   FrameStats stats_;
   int width_ = 0;
   int height_ = 0;
@@ -80,6 +89,7 @@ class WindowApp : public EngineSystem {
   long long frames_ = 0;
   bool focused_ = true;
   bool lostFocus_ = false;
+  long long focusLostFrame_ = -1;  // the frame --focus-cycle-at took the focus away
   bool drawLogStarted_ = false;
   Ref<Button> pressed_;
   Ref<Slider> dragging_;

@@ -32,7 +32,7 @@ const char* WindowOptions::Usage() {
          "                    [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
          "                    [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
          "                    [--size WxH] [--screenshot-at SECONDS FILE]... [--frames N] [--exit-after SECONDS]\n"
-         "                    [--draw-log FILE] [--frame-stats] [--unpaced] [--quiet]\n";
+         "                    [--draw-log FILE] [--frame-stats] [--unpaced] [--focus-cycle-at SECONDS] [--quiet]\n";
 }
 
 std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -73,6 +73,12 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
       if (!needs(1)) return std::nullopt;
       if (!ParseNumber(argv[++i], &o.exitAfter) || o.exitAfter < 0.0) {
         *error = "--exit-after needs seconds of game time, not '" + std::string(argv[i]) + "'";
+        return std::nullopt;
+      }
+    } else if (flag == "--focus-cycle-at") {
+      if (!needs(1)) return std::nullopt;
+      if (!ParseNumber(argv[++i], &o.focusCycleAt) || o.focusCycleAt < 0.0) {
+        *error = "--focus-cycle-at needs seconds of game time, not '" + std::string(argv[i]) + "'";
         return std::nullopt;
       }
     } else if (flag == "--draw-log") {

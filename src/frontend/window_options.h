@@ -25,6 +25,8 @@ struct WindowOptions {
   std::string drawLogPath;              // --draw-log FILE: the widgets drawn, per screenshot and at exit
   bool frameStats = false;              // --frame-stats: frame time summary on stderr at exit
   bool unpaced = false;                 // --unpaced: frames as fast as they come, not 60 a second
+  double focusCycleAt = -1.0;           // --focus-cycle-at SECONDS: the window loses focus then, and
+                                        // regains it some frames later (-1: never)
 
   // Parses argv; on a bad flag returns nullopt with *error naming it.
   static std::optional<WindowOptions> Parse(int argc, const char* const* argv, std::string* error);

@@ -14,14 +14,16 @@ rm -rf "$out"
 mkdir -p "$out"
 failures=0
 
-# run NAME SCRIPT SHOT_AT EXIT_AFTER [extra flags]: plays the script in a 1280x720 window.
+# run NAME SCRIPT SHOT_AT EXIT_AFTER [extra flags]: plays the script (none for -) in a 1280x720 window.
 run() {
   local name="$1" script="$2" at="$3" until="$4"
   shift 4
+  local with_script=(--script "$script")
+  [[ "$script" == - ]] && with_script=()
   # Under AddressSanitizer the display libraries' own allocations at exit are
   # not ours to free: leak reports are off, memory errors still stop the run.
   if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --quiet --unpaced --size 1280x720 \
-      --script "$script" --screenshot-at "$at" "$out/$name.png" --exit-after "$until" \
+      "${with_script[@]}" --screenshot-at "$at" "$out/$name.png" --exit-after "$until" \
       --draw-log "$out/$name.log" "$@" >"$out/$name.out" 2>&1; then
     echo "FAIL $name: the window did not run through its script"
     cat "$out/$name.out"
@@ -48,12 +50,28 @@ fi
 
 if run level "$here/level.scenario" 40 41; then
   expect level '^button Canvas/Gameplay/PauseButton "II"' "the driving HUD's pause button is drawn"
+  expect level '^image Canvas/Gameplay/GasButton "GAS"' "the throttle says what it is"
+  expect level '^image Canvas/Gameplay/LeanBackButton "LEAN BACK"' "the lean buttons say what they are"
   python3 "$here/check_png.py" "$out/level.png" colour 232 32 40 800 || failures=$((failures + 1))
 fi
 
 if run rewarded "$here/rewarded.scenario" 20 21; then
   expect rewarded '^ad rewarded ' "the rewarded video covers the window"
   expect rewarded '^button Ad/CloseButton "X"' "the video's close button is drawn"
+fi
+
+# A region that asks for consent, with no script to answer for the player: the
+# form stays up with its two answers.
+if run consent - 4 4.5 --consent required; then
+  expect consent '^form Consent ' "the consent form is drawn"
+  expect consent '^button Consent/CONSENT ' "the form offers consent"
+  expect consent '^button Consent/DO NOT CONSENT ' "the form offers a refusal"
+fi
+
+# The player switches away from the window and back once the ad interval has
+# run out: the return brings the app-open ad.
+if run focus "$here/focus.scenario" 65 65.5 --focus-cycle-at 62; then
+  expect focus '^ad app_open ' "coming back to the window shows the app-open ad"
 fi
 
 if [[ $failures -gt 0 ]]; then

@@ -54,12 +54,28 @@ void SimConsentSdk::LoadAndShowConsentFormIfRequired(Completion done) {
     return;
   }
   ++formsShown_;
+  if (holdForm_) {
+    heldForm_ = done ? std::move(done) : Completion([](const std::optional<ConsentError>&) {});
+    return;
+  }
   const bool consents = formChoice_ == FormChoice::Consents;
   schedule_.After(formLatency_, [this, consents, done = std::move(done)] {
     status_ = ConsentStatus::Obtained;
     adsAllowed_ = consents;
     if (done) done(std::nullopt);
   });
+}
+
+bool SimConsentSdk::AnswerForm(bool consents) {
+  if (!heldForm_) return false;
+  Completion done = std::move(heldForm_);
+  heldForm_ = nullptr;
+  schedule_.After(0.0, [this, consents, done = std::move(done)] {
+    status_ = ConsentStatus::Obtained;
+    adsAllowed_ = consents;
+    done(std::nullopt);
+  });
+  return true;
 }
 
 bool SimConsentSdk::CanRequestAds() const { return adsAllowed_; }
@@ -87,6 +103,8 @@ void SimConsentSdk::Reset() {
   formChoice_ = FormChoice::Consents;
   formLatency_ = 0.0;
   formError_ = "Form failed";
+  holdForm_ = false;
+  heldForm_ = nullptr;
   updateRequests_ = 0;
   formRequests_ = 0;
   formsShown_ = 0;

@@ -34,6 +34,14 @@ class SimConsentSdk : public ConsentSdk {
   void SetUpdateOutcome(Outcome outcome, double latencySeconds = 0.0, std::string errorMessage = "Update failed");
   void SetFormChoice(FormChoice choice, double latencySeconds = 0.0, std::string errorMessage = "Form failed");
   void SetStatus(ConsentStatus status) { status_ = status; }
+  // A form that would consent or deny stays up, unanswered, until AnswerForm:
+  // a person answers it on screen. Off unless asked.
+  void SetHoldForm(bool hold) { holdForm_ = hold; }
+  // True while a held form waits for its answer.
+  bool FormUp() const { return static_cast<bool>(heldForm_); }
+  // The person's answer to the held form, delivered as the steered answers are
+  // (at the start of a frame); false when no form is up.
+  bool AnswerForm(bool consents);
 
   // Observations.
   int UpdateRequests() const { return updateRequests_; }
@@ -56,6 +64,8 @@ class SimConsentSdk : public ConsentSdk {
   FormChoice formChoice_ = FormChoice::Consents;
   double formLatency_ = 0.0;
   std::string formError_;
+  bool holdForm_ = false;
+  Completion heldForm_;
   int updateRequests_ = 0;
   int formRequests_ = 0;
   int formsShown_ = 0;

@@ -109,5 +109,40 @@ TEST(SimConsentSdkTest, AnUpdateAnswersAfterItsLatencyOfRealTime) {
   EXPECT_TRUE(answered);
 }
 
+TEST(SimConsentSdkTest, AHeldFormWaitsForThePersonsAnswer) {
+  for (const bool consents : {true, false}) {
+    SCOPED_TRACE(consents ? "consents" : "denies");
+    Engine engine;
+    SimConsentSdk& sim = SimConsentSdk::Default();
+    sim.SetRegionRequiresConsent(true);
+    // The steered choice is what the person overrides.
+    sim.SetFormChoice(consents ? FormChoice::Denies : FormChoice::Consents);
+    sim.SetHoldForm(true);
+    EXPECT_FALSE(sim.AnswerForm(true));
+    int answers = 0;
+    sim.RequestConsentInfoUpdate({}, [&](const std::optional<ConsentError>&) {
+      sim.LoadAndShowConsentFormIfRequired([&answers](const std::optional<ConsentError>& error) {
+        EXPECT_FALSE(error.has_value());
+        ++answers;
+      });
+    });
+    engine.RunFor(1.0);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(sim.FormUp());
+    EXPECT_EQ(sim.GetConsentStatus(), ConsentStatus::Required);
+    EXPECT_EQ(sim.FormsShown(), 1);
+
+    EXPECT_TRUE(sim.AnswerForm(consents));
+    EXPECT_FALSE(sim.FormUp());
+    EXPECT_FALSE(sim.AnswerForm(consents));
+    EXPECT_EQ(sim.GetConsentStatus(), ConsentStatus::Required);  // the answer arrives with the next frame
+    engine.RunFor(0.1);
+    EXPECT_EQ(sim.GetConsentStatus(), ConsentStatus::Obtained);
+    EXPECT_EQ(sim.CanRequestAds(), consents);
+    EXPECT_EQ(answers, 1);
+    sim.Reset();
+  }
+}
+
 }  // namespace
 }  // namespace stunt

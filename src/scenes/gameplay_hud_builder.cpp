@@ -173,11 +173,11 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   ui_.Label(panel, "MusicLabel", "MUSIC", {-500, -60, 300, 80});
   manager_.music_volume = ui_.Bar(panel, "MusicVolume", 0, 1, 1, {100, -60, 700, 60});
 
-  GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-250, -200, 260, 110}, "VolumeOn");
-  GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {50, -200, 260, 110}, "VolumeOf");
+  GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-450, -200, 260, 110}, "VolumeOn");
+  GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {-150, -200, 260, 110}, "VolumeOf");
   manager_.volumeGlow = {Glow(volumeOn), Glow(volumeOff)};
-  GameObject* musicOn = ButtonTo(panel, "MusicOnButton", "MUSIC ON", {350, -200, 260, 110}, "MusicOn");
-  GameObject* musicOff = ButtonTo(panel, "MusicOffButton", "MUSIC OFF", {650, -200, 260, 110}, "MusicOff");
+  GameObject* musicOn = ButtonTo(panel, "MusicOnButton", "MUSIC ON", {150, -200, 260, 110}, "MusicOn");
+  GameObject* musicOff = ButtonTo(panel, "MusicOffButton", "MUSIC OFF", {450, -200, 260, 110}, "MusicOff");
   manager_.musicglow = {Glow(musicOn), Glow(musicOff)};
 }
 
@@ -256,7 +256,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   ui_.Label(fail, "Title", "LEVEL FAILED", {0, 350, 900, 150});
 
   // Restart and home serve both result panels, drawn over whichever is up.
-  GameObject* restartOrHome = ui_.Panel(canvas, "loose_btns", {0, -450, 1200, 120}, false);
+  GameObject* restartOrHome = ui_.Panel(canvas, "loose_btns", {0, -300, 1200, 120}, false);
   PanelLoggers::SubScreen(restartOrHome, "LevelEndButtons");
   ButtonTo(restartOrHome, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
   ButtonTo(restartOrHome, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");

@@ -18,6 +18,7 @@
 #include "platform/sdk/sim_service_sdk.h"
 #include "progress/pref_keys.h"
 #include "scenes/gameplay_scenes.h"
+#include "support/test_ads_controller.h"
 
 namespace stunt::testing {
 
@@ -50,6 +51,15 @@ class GameplayRig {
     engine.Frame();
     return *GamePlayManager::instance;
   }
+  // The level with its countdown skipped, driving, and a placement controller
+  // the test steers in `ads`.
+  GamePlayManager& Ready(int mode, int level) {
+    GamePlayManager& m = Play(mode, level);
+    ads = engine.CreateObject("TestAds")->AddComponent<TestAdsController>();
+    m.skipCounterScene();
+    engine.Frame();
+    return m;
+  }
   // Skips the countdown and lets the vehicle settle on the start line.
   void ReadyToDrive() {
     Manager().skipCounterScene();
@@ -73,6 +83,7 @@ class GameplayRig {
   Engine engine;
   LogCapture log;
   int menuLoads = 0;
+  TestAdsController* ads = nullptr;
 };
 
 inline bool Shown(const Ref<GameObject>& object) { return object && object->activeSelf(); }

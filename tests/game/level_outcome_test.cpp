@@ -26,14 +26,6 @@ using RewardMode = TestAdsController::RewardMode;
 
 class LevelOutcomeTest : public ::testing::Test, public GameplayRig {
  protected:
-  // The level, driving, with a placement controller the test steers.
-  GamePlayManager& Ready(int mode, int level) {
-    GamePlayManager& m = Play(mode, level);
-    ads = engine.CreateObject("TestAds")->AddComponent<TestAdsController>();
-    m.skipCounterScene();
-    engine.Frame();
-    return m;
-  }
   // A won level whose reward panel is up, paying `earning`.
   GamePlayManager& Won(int mode, int level, int earning) {
     GamePlayManager& m = Ready(mode, level);
@@ -56,7 +48,6 @@ class LevelOutcomeTest : public ::testing::Test, public GameplayRig {
     return shown;
   }
 
-  TestAdsController* ads = nullptr;
 };
 
 // --- Win ------------------------------------------------------------------------------

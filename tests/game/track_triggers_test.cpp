@@ -43,14 +43,6 @@ std::vector<GameObject*> Tagged(const GameObject& root, const std::string& tag) 
 
 class TrackTriggersTest : public ::testing::Test, public GameplayRig {
  protected:
-  // Frames of 1/60 s, so the timings below are read to a frame.
-  GamePlayManager& Ready(int mode, int level) {
-    GamePlayManager& m = Play(mode, level);
-    ads = engine.CreateObject("TestAds")->AddComponent<TestAdsController>();
-    m.skipCounterScene();
-    engine.Frame();
-    return m;
-  }
   // Drives to the finish line; the contact's game time.
   double DriveToFinish() {
     Autopilot* pilot = Autopilot::Live();
@@ -81,7 +73,6 @@ class TrackTriggersTest : public ::testing::Test, public GameplayRig {
     return false;
   }
 
-  TestAdsController* ads = nullptr;
 };
 
 // --- Win sequences --------------------------------------------------------------------------

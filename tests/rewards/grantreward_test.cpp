@@ -34,13 +34,10 @@ void ActivateGrant(Engine& engine) {
 class GameplayGrantTest : public ::testing::Test, public GameplayRig {
  protected:
   // Level 5 of mode 0 with progress 4, won, the reward panel up with 200 coins on it.
-  GamePlayManager& Ready() {
+  GamePlayManager& Won() {
     PrefStore::SetInt(PrefKeys::LevelsCompleted, 4);
     PrefStore::SetInt(PrefKeys::SelectedVehicleIndex, 1);
-    GamePlayManager& m = Play(0, 5);
-    ads = engine.CreateObject("TestAds")->AddComponent<TestAdsController>();
-    m.skipCounterScene();
-    engine.Frame();
+    GamePlayManager& m = Ready(0, 5);
     PrefStore::SetInt(PrefKeys::TotalEarning, 1000);
     m.earning = 200;
     return m;
@@ -66,8 +63,6 @@ class GameplayGrantTest : public ::testing::Test, public GameplayRig {
     };
   }
   static constexpr int kPaidOnce[] = {400, 1, 1};
-
-  TestAdsController* ads = nullptr;
 };
 
 TEST_F(GameplayGrantTest, EachPendingGameplayRewardIsPaidOnceWhicheverComesFirstGrantOrCallback) {
@@ -75,7 +70,7 @@ TEST_F(GameplayGrantTest, EachPendingGameplayRewardIsPaidOnceWhicheverComesFirst
   for (size_t i = 0; i < offers.size(); ++i) {
     for (const bool grantFirst : {true, false}) {
       SCOPED_TRACE(::testing::Message() << offers[i].name << (grantFirst ? ": grant first" : ": callback first"));
-      GamePlayManager& m = Ready();
+      GamePlayManager& m = Won();
       ads->rewardMode = RewardMode::Hold;
       offers[i].ask(m);
       if (grantFirst) {
@@ -94,7 +89,7 @@ TEST_F(GameplayGrantTest, EachPendingGameplayRewardIsPaidOnceWhicheverComesFirst
 }
 
 TEST_F(GameplayGrantTest, AGrantedDoublingAndSkipPayAsTheirVideosWould) {
-  GamePlayManager& m = Ready();
+  GamePlayManager& m = Won();
   GamePlayManager::reward_double = true;
   GamePlayManager::skip_level = true;
   ActivateGrant(engine);
@@ -110,7 +105,7 @@ TEST_F(GameplayGrantTest, AGrantedDoublingAndSkipPayAsTheirVideosWould) {
 }
 
 TEST_F(GameplayGrantTest, AGrantedVehiclePutsTheOfferedVehicleIntoTheRunningLevel) {
-  GamePlayManager& m = Ready();
+  GamePlayManager& m = Won();
   m.cars_popup();
   GameObject* before = m.rccCar->gameObject();
   m.give_car = 6;
@@ -130,7 +125,7 @@ TEST_F(GameplayGrantTest, AGrantedVehiclePutsTheOfferedVehicleIntoTheRunningLeve
 }
 
 TEST_F(GameplayGrantTest, AVideoRefusedInOneLevelIsNotPaidWhenTheNextSceneStarts) {
-  GamePlayManager& m = Ready();
+  GamePlayManager& m = Won();
   EXPECT_NE(engine.FindComponent<grantreward>(), nullptr);
   ads->rewardMode = RewardMode::Refuse;
   m.skip_this_level();

@@ -18,13 +18,6 @@ using testing::TestAdsController;
 // A level of the real gameplay scene, driving, with the analytics gateway running.
 class GameplayLoggersTest : public ::testing::Test, public testing::GameplayRig {
  protected:
-  GamePlayManager& Driving(int mode, int level) {
-    GamePlayManager& m = Play(mode, level);
-    ads = engine.CreateObject("TestAds")->AddComponent<TestAdsController>();
-    m.skipCounterScene();
-    engine.Frame();
-    return m;
-  }
   Names TakeSent() {
     Names names = Events();
     sim().analytics().ClearEvents();
@@ -38,11 +31,10 @@ class GameplayLoggersTest : public ::testing::Test, public testing::GameplayRig 
     button->Click();
   }
 
-  TestAdsController* ads = nullptr;
 };
 
 TEST_F(GameplayLoggersTest, TheDrivingScreenAndThePausePopupLogVisitsAndClicks) {
-  GamePlayManager& m = Driving(0, 3);
+  GamePlayManager& m = Ready(0, 3);
   const Names started = TakeSent();
   EXPECT_NE(std::find(started.begin(), started.end(), "Gameplay_Visit"), started.end());
   EXPECT_EQ(PrefStore::GetString(PrefKeys::ScreenNameForInter), "Gameplay");
@@ -62,7 +54,7 @@ TEST_F(GameplayLoggersTest, TheDrivingScreenAndThePausePopupLogVisitsAndClicks) 
 }
 
 TEST_F(GameplayLoggersTest, TheResultPopupsLogTheirVideoButtonsByTheirOwnNames) {
-  GamePlayManager& m = Driving(0, 3);
+  GamePlayManager& m = Ready(0, 3);
   m.LevelComplete();
   const Names won = TakeSent();
   EXPECT_NE(std::find(won.begin(), won.end(), "LevelReward_Visit"), won.end());

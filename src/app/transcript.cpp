@@ -187,7 +187,7 @@ void Transcript::ObservePanels() {
 
 void Transcript::ObservePrefs() {
   const uint64_t changes = PrefStore::Installed().ChangeCount();
-  if (changes == prefChangesSeen_ && !prefs_.empty()) return;
+  if (changes == prefChangesSeen_) return;
   prefChangesSeen_ = changes;
   struct Watched {
     const char* key;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace stunt {
 namespace {
@@ -21,6 +22,7 @@ constexpr PaintStyle::Rgb kPurple{146, 72, 214};
 constexpr PaintStyle::Rgb kOrange{238, 146, 28};
 constexpr PaintStyle::Rgb kBlue{38, 118, 218};
 constexpr PaintStyle::Rgb kCyan{20, 170, 210};
+constexpr PaintStyle::Rgb kGrey{110, 116, 134};
 
 // The body colour of vehicle `index` on the vehicle screen.
 PaintStyle::Rgb VehicleColour(int index) {
@@ -28,6 +30,95 @@ PaintStyle::Rgb VehicleColour(int index) {
                                                  {150, 60, 200},       {240, 120, 20},  {20, 180, 190}, {90, 90, 100},
                                                  {230, 230, 235},      {200, 40, 130}};
   return kPalette[static_cast<size_t>(index) % std::size(kPalette)];
+}
+
+
+ImU32 Rgba(float r, float g, float b, float alpha) { return PaintStyle::Rgba(r, g, b, alpha); }
+
+ImVec2 Centre(ImVec2 a, ImVec2 b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
+
+void Coin(ImDrawList& draw, ImVec2 c, float radius, float alpha) {
+  draw.AddCircleFilled(c, radius, Rgba(255, 196, 0, alpha), 24);
+  draw.AddCircle(c, radius * 0.7f, Rgba(200, 130, 0, alpha), 24, std::max(1.0f, radius * 0.12f));
+}
+
+// The prize wheel: eight coloured segments round a hub.
+void PrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
+  static constexpr PaintStyle::Rgb kSegments[] = {{230, 60, 60},  {250, 170, 30}, {60, 170, 80},  {40, 130, 220},
+                                                  {160, 70, 210}, {240, 110, 30}, {20, 170, 190}, {220, 50, 130}};
+  const ImVec2 c = Centre(a, b);
+  const float radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+  constexpr int kCount = static_cast<int>(std::size(kSegments));
+  constexpr float kTurn = 6.2831853f;
+  for (int i = 0; i < kCount; ++i) {
+    // Segment i lies clockwise from the top, as the wheel's prizes are laid out.
+    const float from = -1.5707963f + kTurn * static_cast<float>(i) / kCount;
+    draw.PathLineTo(c);
+    draw.PathArcTo(c, radius, from, from + kTurn / kCount, 12);
+    draw.PathFillConvex(PaintStyle::Shade(kSegments[i], 1.0f, alpha));
+  }
+  draw.AddCircle(c, radius, Rgba(255, 220, 90, alpha), 64, std::max(3.0f, radius * 0.04f));
+  draw.AddCircleFilled(c, radius * 0.12f, Rgba(255, 220, 90, alpha), 24);
+}
+
+// A pointer aimed down at what it marks.
+void PointerDown(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
+  const float w = b.x - a.x;
+  draw.AddTriangleFilled({a.x, a.y}, {b.x, a.y}, {a.x + w * 0.5f, b.y}, Rgba(255, 230, 80, alpha));
+  draw.AddTriangle({a.x, a.y}, {b.x, a.y}, {a.x + w * 0.5f, b.y}, Rgba(150, 90, 0, alpha), std::max(1.5f, w * 0.05f));
+}
+
+// The hint that a button wants tapping: a fingertip ring.
+void TapHint(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
+  const ImVec2 c = Centre(a, b);
+  const float r = std::min(b.x - a.x, b.y - a.y) * 0.3f;
+  draw.AddCircleFilled(c, r, Rgba(255, 255, 255, 0.55f * alpha), 20);
+  draw.AddCircle(c, r * 1.5f, Rgba(255, 255, 255, 0.45f * alpha), 24, std::max(1.5f, r * 0.18f));
+}
+
+// A film with a play mark: this costs a video.
+void VideoMark(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
+  const float w = b.x - a.x;
+  const float h = b.y - a.y;
+  draw.AddRectFilled({a.x, a.y + h * 0.15f}, {b.x, b.y - h * 0.15f}, Rgba(146, 72, 214, alpha), w * 0.18f);
+  draw.AddTriangleFilled({a.x + w * 0.38f, a.y + h * 0.32f}, {a.x + w * 0.38f, b.y - h * 0.32f},
+                         {a.x + w * 0.7f, a.y + h * 0.5f}, Rgba(255, 255, 255, alpha));
+}
+
+// Light rays behind a prize, faint so the prize stays readable.
+void Rays(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
+  const ImVec2 c = Centre(a, b);
+  const float radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+  for (int i = 0; i < 12; ++i) {
+    const float angle = static_cast<float>(i) * 0.5235988f;
+    const ImVec2 p1{c.x + std::cos(angle - 0.12f) * radius, c.y + std::sin(angle - 0.12f) * radius};
+    const ImVec2 p2{c.x + std::cos(angle + 0.12f) * radius, c.y + std::sin(angle + 0.12f) * radius};
+    draw.AddTriangleFilled(c, p1, p2, Rgba(255, 230, 120, 0.22f * alpha));
+  }
+}
+
+// A driving control: a round pad coloured by what it does.
+bool ControlPad(ImDrawList& draw, const std::string& sprite, ImVec2 a, ImVec2 b, float scale, float alpha) {
+  static constexpr std::pair<std::string_view, PaintStyle::Rgb> kPads[] = {
+      {"GasButton", {46, 176, 84}},       {"BrakeButton", {206, 58, 58}},  {"LeanBackButton", {38, 118, 218}},
+      {"LeanForwardButton", {38, 118, 218}}, {"NitroButton", {20, 170, 210}}, {"SteeringWheel", {90, 96, 120}}};
+  for (const auto& [name, colour] : kPads) {
+    if (sprite != name) continue;
+    const ImVec2 c = Centre(a, b);
+    const float r = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+    draw.AddCircleFilled(c, r, PaintStyle::Shade(colour, 1.0f, 0.72f * alpha), 40);
+    draw.AddCircle(c, r, Rgba(255, 255, 255, 0.8f * alpha), 40, 4.0f * scale);
+    if (name == "SteeringWheel") {
+      draw.AddCircle(c, r * 0.7f, Rgba(230, 230, 240, 0.8f * alpha), 40, 14.0f * scale);
+    }
+    return true;
+  }
+  return false;
+}
+
+// A cover over a choice that is not open yet: dark glass with a padlock.
+void LockCover(ImDrawList& draw, ImVec2 a, ImVec2 b, float r, float alpha) {
+  draw.AddRectFilled(a, b, Rgba(10, 12, 20, 0.55f * alpha), r);
 }
 
 }  // namespace
@@ -47,8 +138,9 @@ PaintStyle::Look PaintStyle::ButtonLook(const std::string& name, const std::stri
       label == "OK" || label == "NEXT" || label == "PLAY") {
     return {kGreen};
   }
+  if (label == "NO THANKS" || Has(name, "nothanks") || Has(name, "NoThanks")) return {kGrey};
   if (label == "X" || Has(name, "Close") || Has(name, "Brake") || Has(name, "Back") || Has(name, "Exit") ||
-      Has(name, "NoThanks") || label == "NO" || label == "CLOSE") {
+      label == "NO" || label == "CLOSE") {
     return {kRed};
   }
   if (Has(name, "Video") || Has(name, "Double") || Has(name, "Revive") || Has(name, "Multiply") ||
@@ -128,6 +220,24 @@ void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Colo
       for (int k = 0; k < 10; ++k) draw.AddTriangleFilled(c, star[k], star[(k + 1) % 10], Rgba(255, 210, 40, alpha));
     }
     return;
+  }
+  if (sprite == "wheel") return PrizeWheel(draw, a, b, alpha);
+  if (sprite == "pointer") return PointerDown(draw, a, b, alpha);
+  if (sprite == "tap_hand") return TapHint(draw, a, b, alpha);
+  if (sprite == "video_icon") return VideoMark(draw, a, b, alpha);
+  if (sprite == "gift_rays") return Rays(draw, a, b, alpha);
+  if (sprite == "mode_open") return;
+  if (sprite == "mode_locked") {
+    LockCover(draw, a, b, r, alpha);
+    return Picture(draw, "lock_icon", tint, 1.0f, {a.x + w * 0.35f, a.y + h * 0.1f}, {b.x - w * 0.35f, a.y + h * 0.45f},
+                   scale, alpha);
+  }
+  if (sprite == "coins" || sprite.rfind("prize_", 0) == 0) {
+    return Coin(draw, Centre(a, b), std::min(w, h) * 0.4f, alpha);
+  }
+  if (ControlPad(draw, sprite, a, b, scale, alpha)) return;
+  if (sprite.rfind("car", 0) == 0 && sprite.size() > 3 && std::isdigit(static_cast<unsigned char>(sprite[3]))) {
+    return Picture(draw, "vehicle_" + sprite.substr(3), tint, fill, a, b, scale, alpha);
   }
   if (sprite.rfind("vehicle_", 0) == 0) {
     const int index = std::atoi(sprite.c_str() + 8);

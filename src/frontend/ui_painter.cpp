@@ -59,6 +59,30 @@ const char* ControlCaption(const std::string& name) {
   return nullptr;
 }
 
+// Texts that are sums of coins carry a coin in front.
+bool CoinAmount(const std::string& name) {
+  return name == "Coins" || name == "current_earning" || name == "total_earning" || name == "multy_text" ||
+         name == "multy_text1";
+}
+
+// The largest size up to `size` at which the text, wrapped between its words
+// at `room`, keeps every word whole and stays within `height`; 0 for one word.
+float WrappedSize(ImFont& font, const std::string& text, float size, float room, float height) {
+  if (text.find(' ') == std::string::npos) return 0.0f;
+  float widest = 0.0f;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    widest = std::max(widest, font.CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str() + start, text.c_str() + end).x);
+    start = end + 1;
+  }
+  // A hair under the room: the wrapping itself must not find the widest word too wide.
+  if (widest > room * 0.97f) size *= room * 0.97f / widest;
+  while (size > 1.0f && font.CalcTextSizeA(size, FLT_MAX, room, text.c_str()).y > height) size *= 0.92f;
+  return size;
+}
+
 float Alpha(const GameObject& object, float inherited) {
   const CanvasGroup* group = object.GetComponent<CanvasGroup>();
   return group && group->enabled() ? inherited * group->alpha() : inherited;
@@ -90,25 +114,27 @@ void UiPainter::Paint(Engine& engine, ImDrawList& draw) {
   draw_ = nullptr;
 }
 
+UiPainter::Frame UiPainter::FrameOf(const GameObject& object, const Frame& parent) {
+  const UiRect* rect = object.GetComponent<UiRect>();
+  if (!rect) return parent;
+  if (rect->anchor == UiAnchor::Stretch) {
+    return {parent.x0 + rect->x, parent.y0 - rect->y, parent.x1 + rect->x, parent.y1 - rect->y};
+  }
+  float ax = (parent.x0 + parent.x1) * 0.5f;
+  float ay = (parent.y0 + parent.y1) * 0.5f;
+  const UiAnchor a = rect->anchor;
+  if (a == UiAnchor::TopLeft || a == UiAnchor::Left || a == UiAnchor::BottomLeft) ax = parent.x0;
+  if (a == UiAnchor::TopRight || a == UiAnchor::Right || a == UiAnchor::BottomRight) ax = parent.x1;
+  if (a == UiAnchor::TopLeft || a == UiAnchor::Top || a == UiAnchor::TopRight) ay = parent.y0;
+  if (a == UiAnchor::BottomLeft || a == UiAnchor::Bottom || a == UiAnchor::BottomRight) ay = parent.y1;
+  const float cx = ax + rect->x;
+  const float cy = ay - rect->y;
+  return {cx - rect->width * 0.5f, cy - rect->height * 0.5f, cx + rect->width * 0.5f, cy + rect->height * 0.5f};
+}
+
 void UiPainter::PaintObject(GameObject& object, const Frame& parent, float alpha, int depth) {
   if (!object.activeInHierarchy()) return;
-  Frame frame = parent;
-  if (const UiRect* rect = object.GetComponent<UiRect>()) {
-    if (rect->anchor == UiAnchor::Stretch) {
-      frame = {parent.x0 + rect->x, parent.y0 - rect->y, parent.x1 + rect->x, parent.y1 - rect->y};
-    } else {
-      float ax = (parent.x0 + parent.x1) * 0.5f;
-      float ay = (parent.y0 + parent.y1) * 0.5f;
-      const UiAnchor a = rect->anchor;
-      if (a == UiAnchor::TopLeft || a == UiAnchor::Left || a == UiAnchor::BottomLeft) ax = parent.x0;
-      if (a == UiAnchor::TopRight || a == UiAnchor::Right || a == UiAnchor::BottomRight) ax = parent.x1;
-      if (a == UiAnchor::TopLeft || a == UiAnchor::Top || a == UiAnchor::TopRight) ay = parent.y0;
-      if (a == UiAnchor::BottomLeft || a == UiAnchor::Bottom || a == UiAnchor::BottomRight) ay = parent.y1;
-      const float cx = ax + rect->x;
-      const float cy = ay - rect->y;
-      frame = {cx - rect->width * 0.5f, cy - rect->height * 0.5f, cx + rect->width * 0.5f, cy + rect->height * 0.5f};
-    }
-  }
+  const Frame frame = FrameOf(object, parent);
   alpha = Alpha(object, alpha);
   if (alpha <= 0.01f) return;
 
@@ -152,11 +178,33 @@ void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, 
                         PaintStyle::Rgba(8, 12, 28, alpha));
     } else {
       filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(6, 10, 24, 0.62f * alpha));
+      if (IsPopup(object)) PaintCard(ToWindow(ContentFrame(object, frame)), alpha);
     }
     Add(Kind::Panel, object, frame, true);
     return;
   }
   if (!IsPopup(object)) return;
+  PaintCard(box, alpha);
+  Add(Kind::Popup, object, frame, true);
+}
+
+// The smallest frame round the panel's shown children, with a margin, kept on the canvas.
+UiPainter::Frame UiPainter::ContentFrame(const GameObject& panel, const Frame& frame) {
+  constexpr float kMargin = 70.0f;
+  Frame content{frame.x1, frame.y1, frame.x0, frame.y0};
+  for (const Transform* child : panel.transform().Children()) {
+    const GameObject& o = *child->gameObject();
+    if (!o.activeSelf() || !o.GetComponent<UiRect>()) continue;
+    const Frame f = FrameOf(o, frame);
+    content = {std::min(content.x0, f.x0), std::min(content.y0, f.y0), std::max(content.x1, f.x1),
+               std::max(content.y1, f.y1)};
+  }
+  if (content.x0 >= content.x1) return frame;
+  return {std::max(frame.x0, content.x0 - kMargin), std::max(frame.y0, content.y0 - kMargin * 0.6f),
+          std::min(frame.x1, content.x1 + kMargin), std::min(frame.y1, content.y1 + kMargin * 0.6f)};
+}
+
+void UiPainter::PaintCard(const Box& box, float alpha) {
   const float r = 28.0f * scale_;
   const float shadow = 10.0f * scale_;
   filler_->Fill(*draw_, {box.x0 + shadow, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow},
@@ -165,7 +213,6 @@ void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, 
                     PaintStyle::Rgba(24, 32, 64, alpha), 12);
   draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 200, 60, alpha), r * 0.3f, 0,
                  5.0f * scale_);
-  Add(Kind::Popup, object, frame, true);
 }
 
 void UiPainter::PaintButton(GameObject& object, Button& button, const Frame& frame, float alpha) {
@@ -238,21 +285,27 @@ void UiPainter::PaintText(GameObject& object, const std::string& text, const Fra
   const float width = box.x1 - box.x0;
   const float height = box.y1 - box.y0;
   const bool title = !onButton && object.name() == "Title";
-  const bool coins = !onButton && object.name() == "Coins";
-  float size = std::clamp(height * (onButton ? 0.42f : title ? 0.62f : 0.55f), 14.0f * scale_, 96.0f * scale_);
+  const bool coins = !onButton && CoinAmount(object.name());
+  // Big numbers (a countdown) ask for their size; the rest follow their box.
+  const Text* component = object.GetComponent<Text>();
+  const float largest = std::max(96.0f, component ? static_cast<float>(component->fontSize) : 0.0f) * scale_;
+  float size = std::clamp(height * (onButton ? 0.42f : title ? 0.62f : 0.55f), 14.0f * scale_, largest);
   const float minimum = 22.0f * scale_;
   float wrap = 0.0f;
   ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
   const float room = width * (coins ? 0.7f : 0.92f);
   if (extent.x > room) {
-    // One word shrinks to fit; a sentence shrinks to a readable size, then wraps.
-    const bool words = text.find(' ') != std::string::npos;
-    size = std::max(words ? minimum : 8.0f * scale_, size * room / extent.x);
-    extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-    if (extent.x > room && words) {
+    // Too wide for one line: shrink it onto one line, or wrap it between
+    // words when that reads larger (no word is ever cut).
+    const float single = size * room / extent.x;
+    const float wrapped = WrappedSize(*font, text, size, room, height * 0.95f);
+    if (wrapped > single * 1.25f && wrapped >= minimum) {
+      size = wrapped;
       wrap = room;
-      extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
+    } else {
+      size = std::max(8.0f * scale_, single);
     }
+    extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str());
   }
   float x = box.x0 + (width - extent.x) * 0.5f;
   const float y = box.y0 + (height - extent.y) * 0.5f;

@@ -65,7 +65,11 @@ class UiPainter {
     float x0, y0, x1, y1;  // reference pixels, y down
   };
   void PaintObject(GameObject& object, const Frame& parent, float alpha, int depth);
+  // Where an object stands inside its parent's frame, from its rectangle and anchor.
+  static Frame FrameOf(const GameObject& object, const Frame& parent);
+  static Frame ContentFrame(const GameObject& panel, const Frame& frame);
   void PaintPanel(GameObject& object, const Frame& frame, float alpha, int depth);
+  void PaintCard(const Box& box, float alpha);
   void PaintButton(GameObject& object, Button& button, const Frame& frame, float alpha);
   void PaintSlider(GameObject& object, Slider& slider, const Frame& frame, float alpha);
   void PaintImage(GameObject& object, const Frame& frame, float alpha);

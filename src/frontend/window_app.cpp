@@ -312,9 +312,10 @@ void WindowApp::PaintBackdrop(Engine& engine) {
   const GameObject* home = engine.FindByName("MainPanel");
   if (engine.ActiveSceneName() == SceneNames::MainMenu && home) {
     const float s = ui_.Scale();
-    const ImVec2 c{w * 0.5f, h * 0.5f + 40.0f * s};
-    draw.AddRectFilled({c.x - 380.0f * s, c.y + 95.0f * s}, {c.x + 380.0f * s, c.y + 150.0f * s}, PaintStyle::Rgba(0, 0, 0, 0.45f), 28.0f * s);
-    PaintStyle::CarPicture(draw, {c.x - 360.0f * s, c.y - 190.0f * s}, {c.x + 360.0f * s, c.y + 170.0f * s},
+    // Between the title and the play button, clear of both.
+    const ImVec2 c{w * 0.5f, h * 0.5f - 70.0f * s};
+    draw.AddRectFilled({c.x - 320.0f * s, c.y + 90.0f * s}, {c.x + 320.0f * s, c.y + 135.0f * s}, PaintStyle::Rgba(0, 0, 0, 0.45f), 22.0f * s);
+    PaintStyle::CarPicture(draw, {c.x - 300.0f * s, c.y - 150.0f * s}, {c.x + 300.0f * s, c.y + 150.0f * s},
                            PaintStyle::kVehicle, 1.0f);
   }
 }

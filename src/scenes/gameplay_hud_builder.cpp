@@ -119,15 +119,15 @@ void GameplayHudBuilder::Hud(GameObject* canvas) {
 
   GameObject* respawn = ButtonTo(hud, "RespawnButton", "", {-90, -80, 140, 140, UiAnchor::TopRight}, "respawnCar");
   manager_.respawnButton = respawn->GetComponent<Button>();
-  manager_.respawn_count = ui_.Label(respawn, "Count", "0", {40, 40, 60, 60});
+  manager_.respawn_count = ui_.Label(respawn, "Count", "0", {38, 38, 56, 56});
   manager_.respawn_text = ui_.Label(respawn, "RespawnText", "RESPAWN", {0, -90, 200, 50})->gameObject();
-  manager_.respawn_ad = ui_.Picture(respawn, "RespawnAd", "video_icon", {0, 0, 80, 80})->gameObject();
+  manager_.respawn_ad = ui_.Picture(respawn, "RespawnAd", "video_icon", {-22, -18, 64, 64})->gameObject();
 
   GameObject* skipLevel = VideoButtonTo(hud, "SkipLevelButton", "SkipLevel", "SKIP LEVEL",
                                         {-120, -240, 220, 110, UiAnchor::TopRight}, "skip_this_level",
                                         "skip_level_video", PanelLoggers::Video::Plain);
   manager_.skip_level_button = skipLevel;
-  GameObject* gift = VideoButtonTo(hud, "GiftBox", "GiftBox", "", {-120, -400, 160, 160, UiAnchor::TopRight},
+  GameObject* gift = VideoButtonTo(hud, "GiftBox", "GiftBox", "GIFT", {-120, -430, 160, 160, UiAnchor::TopRight},
                                    "watchRewardVideo", "gift_box_video", PanelLoggers::Video::Coins);
   ui_.Picture(gift, "Rays", "gift_rays", {0, 0, 220, 220})->gameObject()->AddComponent<rotatebtn>();
   gift->SetActive(false);
@@ -162,16 +162,16 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   PanelLoggers::Popup(panel, "Pause");
   ui_.Label(panel, "Title", "PAUSED", {0, 380, 600, 120});
   for (GameObject* leave : {ButtonTo(panel, "ResumeButton", "RESUME", {0, 220, 420, 120}, "Resume"),
-                            ButtonTo(panel, "RestartButton", "RESTART", {-250, -380, 380, 120}, "Restart"),
-                            ButtonTo(panel, "HomeButton", "HOME", {250, -380, 380, 120}, "mainMenu")}) {
+                            ButtonTo(panel, "RestartButton", "RESTART", {-250, -340, 380, 120}, "Restart"),
+                            ButtonTo(panel, "HomeButton", "HOME", {250, -340, 380, 120}, "mainMenu")}) {
     leave->GetComponent<Button>()->onClick.AddListener(
         PlacementCall(&AllAdsController::HideMrecBanner, AllAdsController::kRectangle));
   }
 
-  ui_.Label(panel, "MasterLabel", "VOLUME", {-500, 60, 300, 80});
-  manager_.master_volume = ui_.Bar(panel, "MasterVolume", 0, 1, 1, {100, 60, 700, 60});
-  ui_.Label(panel, "MusicLabel", "MUSIC", {-500, -60, 300, 80});
-  manager_.music_volume = ui_.Bar(panel, "MusicVolume", 0, 1, 1, {100, -60, 700, 60});
+  ui_.Label(panel, "MasterLabel", "VOLUME", {-420, 60, 300, 80});
+  manager_.master_volume = ui_.Bar(panel, "MasterVolume", 0, 1, 1, {170, 60, 680, 60});
+  ui_.Label(panel, "MusicLabel", "MUSIC", {-420, -60, 300, 80});
+  manager_.music_volume = ui_.Bar(panel, "MusicVolume", 0, 1, 1, {170, -60, 680, 60});
 
   GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-450, -200, 260, 110}, "VolumeOn");
   GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {-150, -200, 260, 110}, "VolumeOf");
@@ -238,7 +238,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   PanelLoggers::Screen(complete, "LevelComplete");
   manager_.LevelCompletePanel = complete;
   ui_.Label(complete, "Title", "LEVEL COMPLETE", {0, 350, 900, 150});
-  GameObject* winButtons = ui_.Panel(complete, "win_btns", {0, -300, 1200, 150}, false);
+  GameObject* winButtons = ui_.Panel(complete, "win_btns", {0, -165, 1200, 150}, false);
   ButtonTo(winButtons, "NextButton", "NEXT", {0, 0, 380, 130}, "next_onbutton_new");
   manager_.win_btns = winButtons;
   GameObject* preview = ui_.Panel(complete, "offers_cars1", {0, 60, 600, 300});
@@ -282,10 +282,10 @@ void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
   GameObject* offers = ui_.Panel(panel, "offers_cars", {0, 60, 900, 500});
   for (int i = 0; i < kOffers; ++i) {
     GameObject* offer = ui_.Picture(offers, "Offer" + std::to_string(i), "car" + std::to_string(i + 1),
-                                    {0, 0, 900, 450})->gameObject();
+                                    {0, 40, 760, 380})->gameObject();
     // Element k stands for vehicle k + 1; the last one, past the list's end, for the last vehicle.
     const int vehicle = i + 1 < kOffers ? i + 1 : i;
-    VideoButtonTo(offer, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -260, 300, 100},
+    VideoButtonTo(offer, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -240, 300, 100},
                   "get_rewarded_car", "car_offer_video", PanelLoggers::Video::Plain, vehicle);
     offer->SetActive(false);
     manager_.offers_cars.emplace_back(offer);

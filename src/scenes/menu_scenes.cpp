@@ -191,7 +191,7 @@ void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
   // Holding the title is the hidden way into the debug console.
   b.ui.Label(panel, "Title", "STUNT RAMPS", {0, 380, 1000, 160})->gameObject()->AddComponent<DebugHandler>();
   Coins(b, panel);
-  MenuButton(b, panel, "PlayButton", "PLAY", {0, -300, 420, 150}, "Play");
+  MenuButton(b, panel, "PlayButton", "PLAY", {0, -170, 420, 150}, "Play");
   MenuButton(b, panel, "SettingsButton", "SETTINGS", {-820, 440, 140, 140}, "SettingPanelShow")
       ->onClick.AddListener(PlacementCall(&AllAdsController::Setting_Interstitial));
   MenuButton(b, panel, "ExitButton", "EXIT", {-820, 280, 140, 140}, "exit");
@@ -206,7 +206,7 @@ void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
   MenuButton(b, panel, "MoreAppsButton", "MORE GAMES", {-820, -40, 140, 140}, "moreApps");
   MenuButton(b, panel, "PrivacyButton", "PRIVACY", {-820, -200, 140, 140}, "privacy_policy");
   ShareButton(b, panel);
-  GameObject* promos = b.ui.Panel(panel, "CrossPromotion", {0, -470, 1100, 120});
+  GameObject* promos = b.ui.Panel(panel, "CrossPromotion", {0, -340, 1100, 120});
   MenuButton(b, promos, "TaxiButton", "TAXI", {-440, 0, 200, 110}, "taxi_link");
   MenuButton(b, promos, "ParkingButton", "PARKING", {-220, 0, 200, 110}, "parking_link");
   MenuButton(b, promos, "ShootingButton", "SHOOTING", {0, 0, 200, 110}, "shooting_link");
@@ -240,10 +240,10 @@ void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
   b.menu->settingsPanel = panel;
   PanelLoggers::Popup(panel, "Settings");
   b.ui.Label(panel, "Title", "SETTINGS", {0, 380, 600, 100});
-  b.ui.Label(panel, "MasterVolumeLabel", "VOLUME", {-450, 250, 300, 80});
-  b.menu->master_volume = b.ui.Bar(panel, "MasterVolume", 0, 1, 1, {150, 250, 700, 60});
-  b.ui.Label(panel, "MusicVolumeLabel", "MUSIC", {-450, 150, 300, 80});
-  b.menu->music_volume = b.ui.Bar(panel, "MusicVolume", 0, 1, 1, {150, 150, 700, 60});
+  b.ui.Label(panel, "MasterVolumeLabel", "VOLUME", {-420, 250, 300, 80});
+  b.menu->master_volume = b.ui.Bar(panel, "MasterVolume", 0, 1, 1, {170, 250, 680, 60});
+  b.ui.Label(panel, "MusicVolumeLabel", "MUSIC", {-420, 150, 300, 80});
+  b.menu->music_volume = b.ui.Bar(panel, "MusicVolume", 0, 1, 1, {170, 150, 680, 60});
   OnOffPair(b, panel, "Sound", 30, "SetSound", 0, "SetSound", 1, b.menu->soundsGlow);
   OnOffPair(b, panel, "Music", -90, "MusicOn", {}, "MusicOff", {}, b.menu->musicglow);
   OnOffPair(b, panel, "Volume", -210, "VolumeOn", {}, "VolumeOf", {}, b.menu->volumeGlow);
@@ -261,15 +261,15 @@ void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
 }
 
 void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
-  GameObject* exitPanel = b.ui.Panel(canvas, "ExitPanel", {0, 0, 900, 500}, false);
+  GameObject* exitPanel = b.ui.Panel(canvas, "ExitPanel", {0, 0, 900, 680}, false);
   b.menu->exitPanel = exitPanel;
   PanelLoggers::Popup(exitPanel, "Exit");
-  b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 100, 800, 120});
-  MenuButton(b, exitPanel, "YesButton", "YES", {-200, -120, 280, 120}, "Yes");
-  MenuButton(b, exitPanel, "NoButton", "NO", {200, -120, 280, 120}, "No");
+  b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 200, 800, 120});
+  MenuButton(b, exitPanel, "YesButton", "YES", {-200, 20, 280, 120}, "Yes");
+  MenuButton(b, exitPanel, "NoButton", "NO", {200, 20, 280, 120}, "No");
   // Our other games, offered to a player on the way out; it comes up late, so
   // a quick "yes" or "no" does not land on it.
-  GameObject* promo = MenuButton(b, exitPanel, "MoreGamesButton", "MORE GAMES", {0, -300, 360, 110}, "moreApps")
+  GameObject* promo = MenuButton(b, exitPanel, "MoreGamesButton", "MORE GAMES", {0, -210, 360, 110}, "moreApps")
                           ->gameObject();
   promo->AddComponent<Image>()->sprite = "more_games_promo";
   promo->AddComponent<_CrossManage>()->delay =
@@ -340,7 +340,7 @@ void BuildModePanel(MenuBuild& b, GameObject* canvas) {
   b.menu->mode1 = mega;
   b.menu->mode2 = impossible;
   b.menu->playbtnmodes =
-      MenuButton(b, panel, "ModePlayButton", "NEXT", {700, -420, 300, 120}, "ModeSelection_PlayButton")->gameObject();
+      MenuButton(b, panel, "ModePlayButton", "NEXT", {700, -330, 300, 120}, "ModeSelection_PlayButton")->gameObject();
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->playbtnmodes;
   MenuButton(b, panel, "ModeBackButton", "BACK", {-800, 440, 200, 100}, "mode_back")
       ->onClick.AddListener(PlacementCall(&AllAdsController::Home_Interstitial));
@@ -353,9 +353,9 @@ void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
   b.ui.Label(panel, "Title", "DAY OR NIGHT", {0, 420, 800, 100});
   MenuButton(b, panel, "DayButton", "DAY", {-400, 0, 600, 500}, "DayNight_ModeSelect", 0);
   MenuButton(b, panel, "NightButton", "NIGHT", {400, 0, 600, 500}, "DayNight_ModeSelect", 1);
-  b.menu->DayNightPanel_Highlighter = Mark(b, panel, "DayNightHighlighter", "mode_highlight", {0, 0, 640, 540}, false);
+  b.menu->DayNightPanel_Highlighter = Mark(b, panel, "DayNightHighlighter", "mode_highlight", {0, 0, 1480, 580}, false);
   GameObject* play =
-      MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -420, 300, 120}, "select_mode")->gameObject();
+      MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -330, 300, 120}, "select_mode")->gameObject();
   play->SetActive(false);
   b.menu->DayNightPanel_PlayButton = play;
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = play;
@@ -426,7 +426,7 @@ void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
   BuildLevelList(b, impossible, "Imp", b.menu->Impossible_levels, b.menu->Impossible_levels_set);
 
   b.menu->PlayButton =
-      MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -420, 300, 120}, "LevelSelected_PlayButton")->gameObject();
+      MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -330, 300, 120}, "LevelSelected_PlayButton")->gameObject();
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->PlayButton;
   MenuButton(b, panel, "LevelsBackButton", "BACK", {-800, 440, 200, 100}, "levels_back");
   b.menu->level_isLocked_popup = LockedPopup(b, panel, "LevelLockedPopup", "LevelLocked");
@@ -459,7 +459,7 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   const VehicleInfo first = screen->vehicleInfo_List.empty() ? VehicleInfo{} : screen->vehicleInfo_List.front();
   screen->vehicle_name = b.ui.Label(panel, "VehicleName", first.name, {0, 330, 800, 100});
   screen->priceText = b.ui.Label(panel, "Price", screen->prices.empty() ? "0" : std::to_string(screen->prices.front()),
-                                 {0, -330, 300, 80});
+                                 {-500, -210, 300, 80});
 
   GameObject* pictures = b.ui.Panel(panel, "Pictures", {-500, 0, 500, 300});
   for (int i = 0; i < static_cast<int>(screen->vehicleInfo_List.size()); ++i) {
@@ -480,11 +480,11 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   screen->leftButton = button(panel, "LeftArrow", "<", {-860, 0, 120, 200}, "LeftFun");
   screen->rightButton = button(panel, "RightArrow", ">", {-140, 0, 120, 200}, "RightFun");
 
-  Button* play = button(panel, "PlayButton", "PLAY", {700, -420, 300, 120}, "Play");
+  Button* play = button(panel, "PlayButton", "PLAY", {700, -330, 300, 120}, "Play");
   play->onClick.AddListener(BoundCall(b.target, "store_race"));
   screen->playButton = play;
 
-  GameObject* offers = b.ui.Panel(panel, "BuyOptions", {400, -420, 900, 140});
+  GameObject* offers = b.ui.Panel(panel, "BuyOptions", {400, -330, 900, 140});
   screen->buybutton = offers;
   Button* buy = button(offers, "BuyButton", "BUY", {-200, 0, 300, 120}, "Buy");
   // The balance labels of the other panels follow a purchase too.

@@ -115,7 +115,7 @@ std::vector<std::string> ConfiguredStripPrizes() {
 // The wheel graphic with its eight segments; segment s sits under the pointer
 // (at the top) while the wheel's angle lies in segment s's stretch.
 void BuildWheel(UiBuilder& ui, GameObject* panel, WheelManager& wheel) {
-  GameObject* spinner = ui.Picture(panel, "Spinner", "wheel", {-300, 0, 700, 700})->gameObject();
+  GameObject* spinner = ui.Picture(panel, "Spinner", "wheel", {-300, 40, 680, 680})->gameObject();
   wheel._Spinner = spinner;
   for (int i = 0; i < WheelManager::kSegments; ++i) {
     int coins = 0;
@@ -147,18 +147,18 @@ void FillSpinPanel(Engine& engine, GameObject* spinPanel) {
   const Ref<Component> target(wheel);
 
   BuildWheel(ui, spinPanel, *wheel);
-  wheel->arrow = Pointer(ui, spinPanel, {-300, 390, 80, 100});
-  Button* spin = ui.ButtonTo(spinPanel, "SpinButton", "SPIN", {-300, -440, 320, 120},
+  wheel->arrow = Pointer(ui, spinPanel, {-300, 400, 80, 100});
+  Button* spin = ui.ButtonTo(spinPanel, "SpinButton", "SPIN", {-300, -370, 320, 110},
                              PanelLoggers::Click(spinPanel, "spin_video"), target, "Spin");
   wheel->spin = spin;
-  wheel->hands = ui.Picture(spinPanel, "Hand", "tap_hand", {-150, -480, 120, 120})->gameObject();
+  wheel->hands = ui.Picture(spinPanel, "Hand", "tap_hand", {-170, -400, 100, 100})->gameObject();
   wheel->coins_txt = ui.Label(spinPanel, "CoinsText", "0 COINS", {-300, 0, 400, 100});
   Hidden(wheel->coins_txt->gameObject());
   wheel->close = CloseButtonOf(ui, spinPanel)->gameObject();
 
   GameObject* stripPage = ui.Panel(spinPanel, "SlideSpinPanel", kFullScreen, false);
   FillSlideSpinPanel(engine, stripPage);
-  ActionButton(ui, spinPanel, "StripButton", "PRIZE STRIP", {550, -440, 380, 120},
+  ActionButton(ui, spinPanel, "StripButton", "PRIZE STRIP", {550, -370, 380, 110},
                Combine(PanelLoggers::Click(spinPanel, "PrizeStrip"), SetShown(stripPage, true)));
   // Drawn last: the strip page covers the wheel, the win popup covers both.
   stripPage->transform().SetSiblingIndex(spinPanel->ChildCount() - 1);
@@ -254,7 +254,9 @@ void FillLotteryPanel(Engine& engine, GameObject* lotteryPanel) {
 void AddPanelCountdown(Engine& engine, GameObject* panel, bool winPanel) {
   if (Missing(panel, winPanel ? "reward panel" : "revive panel")) return;
   UiBuilder ui(engine);
-  Text* label = ui.Label(panel, "Countdown", "4", {0, 320, 200, 160});
+  // On the revive panel the count stands between the question and its video button.
+  const Rect at = winPanel ? Rect{0, 320, 200, 160} : Rect{0, 130, 200, 160};
+  Text* label = ui.Label(panel, "Countdown", "4", at);
   label->fontSize = 120;
   auto* countdown = label->gameObject()->AddComponent<CountdownTime>();
   countdown->isWinPanel = winPanel;

@@ -21,6 +21,8 @@ namespace stunt {
 GameHost::GameHost(ProgramOptions options, Transcript& transcript)
     : options_(std::move(options)), transcript_(transcript), flakyRandom_(options_.seed ^ 0x5eedULL) {
   online_ = options_.network != "offline";
+  flakyNetwork_ = options_.network == "flaky";
+  flakyAds_ = options_.ads == "flaky";
 }
 
 GameHost::~GameHost() {
@@ -47,6 +49,7 @@ bool GameHost::Boot(std::string* error) {
   }
   ++boots_;
   engine_ = std::make_unique<Engine>(Engine::Options{options_.seed + static_cast<uint64_t>(boots_ - 1)});
+  profiledSceneId_ = engine_->ActiveSceneId();
   Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters
   device_.Reset();
   device_.SetDevelopmentBuild(options_.devBuild);
@@ -89,17 +92,19 @@ void GameHost::Shutdown(bool clean) {
 
 void GameHost::Frame() {
   if (!Running()) return;
-  if (options_.network == "flaky" && engine_->clock().RealTime() >= nextFlip_) {
+  if (flakyNetwork_ && engine_->clock().RealTime() >= nextFlip_) {
     nextFlip_ = engine_->clock().RealTime() + 20.0 + flakyRandom_.Range(0.0f, 20.0f);
     SetOnline(!online_);
   }
-  if (options_.ads == "flaky" && engine_->clock().RealTime() >= nextAdsFlip_) {
+  if (flakyAds_ && engine_->clock().RealTime() >= nextAdsFlip_) {
     nextAdsFlip_ = engine_->clock().RealTime() + 30.0 + flakyRandom_.Range(0.0f, 30.0f);
     adsFilling_ = !adsFilling_;
     std::string error;
     SetAds("all", adsFilling_ ? "fill" : "nofill", &error);
   }
-  const auto start = std::chrono::steady_clock::now();
+  // The wall clock is read only when a frame is paced or profiled.
+  const bool timed = options_.realtime || options_.profile;
+  const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   engine_->Frame(kFrameStep);
   SimServiceSdk::Default().Drain();
   if (options_.realtime) {
@@ -118,15 +123,22 @@ void GameHost::ProfileFrame(double wallSeconds) {
   it->gameSeconds += engine_->clock().DeltaTime();
   it->playedSeconds += engine_->clock().UnscaledDeltaTime();
   it->wallSeconds += wallSeconds;
+  if (engine_->ActiveSceneId() != profiledSceneId_) {
+    profiledSceneId_ = engine_->ActiveSceneId();
+    ++it->loads;
+    it->loadWallSeconds += wallSeconds;
+  }
 }
 
 void GameHost::PrintProfile() const {
   SceneProfile all{"(all scenes)"};
   const auto print = [](const SceneProfile& p) {
     const double factor = p.wallSeconds > 0.0 ? p.playedSeconds / p.wallSeconds : 0.0;
-    std::fprintf(stderr, "profile: scene \"%s\" frames %llu game %.2f s played %.2f s wall %.6f s factor %.0f x\n",
+    std::fprintf(stderr,
+                 "profile: scene \"%s\" frames %llu game %.2f s played %.2f s wall %.6f s factor %.0f x"
+                 " loads %llu load_wall %.6f s\n",
                  p.scene.c_str(), static_cast<unsigned long long>(p.frames), p.gameSeconds, p.playedSeconds,
-                 p.wallSeconds, factor);
+                 p.wallSeconds, factor, static_cast<unsigned long long>(p.loads), p.loadWallSeconds);
   };
   for (const SceneProfile& p : profile_) {
     print(p);
@@ -134,6 +146,8 @@ void GameHost::PrintProfile() const {
     all.gameSeconds += p.gameSeconds;
     all.playedSeconds += p.playedSeconds;
     all.wallSeconds += p.wallSeconds;
+    all.loads += p.loads;
+    all.loadWallSeconds += p.loadWallSeconds;
   }
   print(all);
 }

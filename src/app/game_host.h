@@ -67,6 +67,9 @@ class GameHost {
   double nextAdsFlip_ = 0.0;
   bool adsFilling_ = true;
   bool online_ = true;
+  // --network flaky / --ads flaky, read once: the frame loop asks every frame.
+  bool flakyNetwork_ = false;
+  bool flakyAds_ = false;
   int boots_ = 0;
   // --profile: where the frames went, per scene, over every boot of the run.
   struct SceneProfile {
@@ -75,8 +78,12 @@ class GameHost {
     double gameSeconds = 0.0;
     double playedSeconds = 0.0;  // the clock's real time: what a player sits through
     double wallSeconds = 0.0;
+    // Frames that built this scene (and destroyed the one before), part of the above.
+    uint64_t loads = 0;
+    double loadWallSeconds = 0.0;
   };
   std::vector<SceneProfile> profile_;
+  int profiledSceneId_ = 0;
 };
 
 }  // namespace stunt

@@ -139,7 +139,8 @@ void EdgePlaneControl::RunPropeller(float dt) {
   if (GameObject* still = propOff.Get()) still->SetActive(false);
   if (GameObject* spinning = propOn.Get()) {
     spinning->SetActive(true);
-    Turn(spinning, Axis::Y, kPropellerDegreesPerSecond * dt);
+    Transform& t = spinning->transform();
+    t.SetLocalRotation(t.LocalRotation() * propellerTurn_.Turn(kPropellerDegreesPerSecond * dt, Vector3::Up()));
   }
   if (GameObject* body = plane.Get()) {
     Transform& t = body->transform();
@@ -147,20 +148,25 @@ void EdgePlaneControl::RunPropeller(float dt) {
   }
 }
 
+std::array<Quaternion, 5> EdgePlaneControl::SurfacePose() const {
+  std::array<Quaternion, 5> pose{};
+  const std::array<const Ref<GameObject>*, 5> parts = {&WingFR, &WingFL, &WingBR, &WingBL, &tail};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (const GameObject* part = parts[i]->Get()) pose[i] = part->transform().LocalRotation();
+  }
+  return pose;
+}
+
 void EdgePlaneControl::SteerByKeys(float dt) {
   const KeyTable& table = Keys();
   const Device& device = Device::Installed();
-  if (surfacesAtRest_) {
-    bool anyHeld = false;
-    for (const KeyRow& row : table) anyHeld = anyHeld || device.GetKey(row.key);
-    if (!anyHeld) return;
-  }
-  bool turned = false;
   bool anyHeld = false;
+  for (const KeyRow& row : table) anyHeld = anyHeld || device.GetKey(row.key);
+  const std::array<Quaternion, 5> before = SurfacePose();
+  if (!anyHeld && surfacesAtRest_ && restStep_ == dt && restPose_ == before) return;
   for (size_t i = 0; i < table.size(); ++i) {
     const KeyRow& row = table[i];
     const bool held = device.GetKey(row.key);
-    anyHeld = anyHeld || held;
     if (held) {
       Turn(plane.Get(), row.planeAxis, row.planeRate * dt);
       if (const GameObject* watched = (this->*row.watched).Get()) {
@@ -176,10 +182,11 @@ void EdgePlaneControl::SteerByKeys(float dt) {
       const float angle = LocalAngle(*watched, row.surfaceAxis);
       if (angle > turn.upTo && angle < turn.from) continue;
       for (Part part : turn.parts) Turn((this->*part).Get(), row.surfaceAxis, turn.rate * dt);
-      turned = true;
     }
   }
-  surfacesAtRest_ = !anyHeld && !turned;
+  restPose_ = SurfacePose();
+  surfacesAtRest_ = !anyHeld && restPose_ == before;
+  restStep_ = dt;
 }
 
 void EdgePlaneControl::ToggleSmoke() {

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "platform/engine/component.h"
+#include "platform/engine/quaternion.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/turn_memo.h"
 
 namespace stunt {
 
@@ -53,13 +55,21 @@ class EdgePlaneControl : public Component {
   void RunPropeller(float dt);
   void SteerByKeys(float dt);
   void ToggleSmoke();
+  // The local rotations of the control surfaces, identity for a missing one.
+  std::array<Quaternion, 5> SurfacePose() const;
 
   // Whether each steering key was held last frame, for the line written when
   // one is let go.
   std::array<bool, kSteeringKeys> wasHeld_{};
-  // No key was held and no surface turned in the last frame: the surfaces sit
-  // still until a key goes down, so their angles need not be read again.
+  // With no key held, a frame's surface turns depend only on the surfaces'
+  // rotations and the frame's time step. When the last frame held no key and
+  // left every surface exactly where it found it (turns that cancel out, or
+  // none), a frame with the same step and the same rotations does the same
+  // again, so it is skipped.
+  TurnMemo propellerTurn_;
   bool surfacesAtRest_ = false;
+  float restStep_ = 0.0f;
+  std::array<Quaternion, 5> restPose_{};
 };
 
 }  // namespace stunt

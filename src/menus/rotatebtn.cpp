@@ -14,7 +14,7 @@ const ClassBindings* rotatebtn::GetBindings() const {
 void rotatebtn::Update() {
   const float degrees = kDegreesPerSecond * static_cast<float>(engine().clock().DeltaTime());
   Transform& t = transform();
-  t.SetLocalRotation(t.LocalRotation() * Quaternion::AngleAxis(degrees, Vector3::Forward()));
+  t.SetLocalRotation(t.LocalRotation() * turn_.Turn(degrees, Vector3::Forward()));
 }
 
 }  // namespace stunt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/turn_memo.h"
 
 namespace stunt {
 
@@ -11,6 +12,9 @@ class rotatebtn : public Component {
 
   const ClassBindings* GetBindings() const override;
   void Update() override;
+
+ private:
+  TurnMemo turn_;
 };
 
 }  // namespace stunt

@@ -56,6 +56,17 @@ TEST_F(EdgePlaneControlTest, WithNoKeysItFliesStraightAheadWithTheSurfacesAtRest
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// The resting surfaces are not read again frame after frame, but one moved
+// from outside (an animation, a script) is still brought back.
+TEST_F(EdgePlaneControlTest, ASurfaceTurnedWhileThePlaneRestsIsBroughtBack) {
+  engine.RunFor(1.0);
+  control->WingBR->transform().SetLocalEulerAngles({20.0f, 0.0f, 0.0f});
+  control->WingBL->transform().SetLocalEulerAngles({20.0f, 0.0f, 0.0f});
+  engine.RunFor(1.0);
+  EXPECT_NEAR(WingAngle(control->WingBR), 0.0f, 2.0f);
+  EXPECT_NEAR(WingAngle(control->WingBL), 0.0f, 2.0f);
+}
+
 TEST_F(EdgePlaneControlTest, AStoppedPropellerShowsTheStillOneAndThePlaneStays) {
   control->propRunning = false;
   engine.RunFor(1.0);

@@ -29,6 +29,12 @@ PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, kDefaultGravity)) { world_.Se
 
 void PhysicsWorld::FixedStep(double dt) {
   if (asleep_) return;
+  // The world outlives the gameplay scenes; a step with no bodies in it
+  // (the menus after a level) changes nothing, so it is not taken.
+  if (world_.GetBodyCount() == 0) {
+    triggers_.Dispatch();
+    return;
+  }
   PushMovedTransforms();
   world_.Step(static_cast<float>(dt), kVelocityIterations, kPositionIterations);
   PullMovedPoses();

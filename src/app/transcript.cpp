@@ -30,16 +30,19 @@ std::string JsonEscape(const std::string& s) {
 }
 
 // A panel is a UI container one or two levels under a canvas root.
+// The shape checks come before the component lookups, which cost most.
 bool IsPanel(GameObject& o, std::string* path) {
-  if (!o.GetComponent<UiRect>() || o.ChildCount() == 0) return false;
+  if (o.ChildCount() == 0) return false;
   GameObject* parent = o.Parent();
   if (!parent) return false;
   GameObject* grand = parent->Parent();
+  if (grand && grand->Parent()) return false;
+  if (!o.GetComponent<UiRect>()) return false;
   if (!grand) {
     *path = parent->name() + "/" + o.name();
     return parent->GetComponent<UiRect>() != nullptr;
   }
-  if (grand->Parent() || !grand->GetComponent<UiRect>()) return false;
+  if (!grand->GetComponent<UiRect>()) return false;
   *path = grand->name() + "/" + parent->name() + "/" + o.name();
   return true;
 }
@@ -88,14 +91,16 @@ void Transcript::Write(const LogLine& line) {
   // Possibly from the analytics worker: queue it for the next observation.
   std::lock_guard lock(logMutex_);
   pendingLog_.push_back(line);
+  anyLogged_.store(true, std::memory_order_release);
 }
 
 void Transcript::Observe() {
   // Log lines first: they were written during the frame.
   std::vector<LogLine> logged;
-  {
+  if (anyLogged_.load(std::memory_order_acquire)) {
     std::lock_guard lock(logMutex_);
     logged.swap(pendingLog_);
+    anyLogged_.store(false, std::memory_order_relaxed);
   }
   for (const LogLine& l : logged) {
     logTexts_.push_back(l.text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -73,6 +74,7 @@ class Transcript : public LogSink {
   std::vector<std::string> logTexts_;
   std::mutex logMutex_;
   std::vector<LogLine> pendingLog_;
+  std::atomic<bool> anyLogged_{false};  // pendingLog_ may hold lines; checked without the lock
   size_t lines_ = 0;
   uint64_t hash_ = 1469598103934665603ULL;
 };

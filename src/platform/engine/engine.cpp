@@ -92,13 +92,16 @@ void Engine::Post(Action action) {
   if (!action) return;
   std::lock_guard lock(postMutex_);
   posted_.push_back(std::move(action));
+  anyPosted_.store(true, std::memory_order_release);
 }
 
 void Engine::RunPosted() {
+  if (!anyPosted_.load(std::memory_order_acquire)) return;
   std::vector<Action> batch;
   {
     std::lock_guard lock(postMutex_);
     batch.swap(posted_);
+    anyPosted_.store(false, std::memory_order_relaxed);
   }
   for (const Action& action : batch) {
     try {
@@ -187,7 +190,7 @@ void Engine::RegisterComponent(Component* component) {
   components_.push_back(component);
   component->serial_ = nextSerial_++;
   const Component& c = *component;
-  component->classUnusedHooks_ = &unusedHooksByClass_[std::type_index(typeid(c))];
+  component->classUnusedHooks_ = &unusedHooksByClass_[&typeid(c)];
   if (component->owner_->activeInHierarchy()) ActivateComponent(component);
 }
 

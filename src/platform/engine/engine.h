@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -223,7 +224,10 @@ class Engine {
   HookList updateHooks_;
   HookList lateHooks_;
   uint64_t nextSerial_ = 1;
-  std::unordered_map<std::type_index, uint8_t> unusedHooksByClass_;
+  // Keyed by the class's type_info object, which hashes as a pointer (a
+  // type_index hashes the class name on every lookup). Should one class ever
+  // have two type_info objects, it learns its unused hooks twice; no harm.
+  std::unordered_map<const std::type_info*, uint8_t> unusedHooksByClass_;
   template <class Call>
   void DispatchHook(HookList& list, uint8_t hookBit, const char* name, Call call);
   void JoinHooks(Component* c);
@@ -237,6 +241,9 @@ class Engine {
 
   std::mutex postMutex_;
   std::vector<Action> posted_;
+  // Set with each post, cleared when the batch is taken: a frame with nothing
+  // posted takes no lock.
+  std::atomic<bool> anyPosted_{false};
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> ownedSystems_;
   std::vector<EngineSystem*> systems_;

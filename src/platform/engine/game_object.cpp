@@ -33,7 +33,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 void GameObject::OnParentChanged() {
   if (GameObject* parent = Parent()) {
     // A child lives in its root's scene.
-    std::vector<GameObject*> stack{this};
+    sceneId_ = parent->sceneId_;
+    std::vector<GameObject*> stack;
+    for (Transform* c : transform_.Children()) stack.push_back(c->gameObject());
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();

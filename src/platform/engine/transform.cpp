@@ -47,8 +47,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Log::Error("Transform.SetParent: '" + owner_->name() + "' cannot become a child of its own descendant");
     return;
   }
-  const Vector3 worldPos = Position();
-  const Quaternion worldRot = Rotation();
+  const Vector3 worldPos = worldPositionStays ? Position() : Vector3{};
+  const Quaternion worldRot = worldPositionStays ? Rotation() : Quaternion{};
   DetachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);

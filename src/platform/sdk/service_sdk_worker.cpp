@@ -24,6 +24,7 @@ void ServiceSdkWorker::Post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back({Clock::now() + latency_, nextSequence_++, std::move(task)});
+    outstanding_.fetch_add(1, std::memory_order_relaxed);
   }
   wake_.notify_all();
 }
@@ -61,6 +62,7 @@ void ServiceSdkWorker::Drain() {
     Log::Error("ServiceSdkWorker: Drain called from a completion; it would wait for itself");
     return;
   }
+  if (outstanding_.load(std::memory_order_acquire) == 0) return;
   std::unique_lock lock(mutex_);
   if (held_ && !queue_.empty()) {
     Log::Error("ServiceSdkWorker: Drain called while completions are held; release them first");
@@ -114,6 +116,7 @@ void ServiceSdkWorker::Run() {
     task = nullptr;  // what it captured may post more work; release it unlocked
     lock.lock();
     running_ = false;
+    outstanding_.fetch_sub(1, std::memory_order_release);
   }
 }
 

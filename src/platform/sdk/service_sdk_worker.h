@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -56,6 +57,10 @@ class ServiceSdkWorker {
   uint64_t nextSequence_ = 0;
   std::chrono::milliseconds latency_{0};
   bool running_ = false;
+  // Tasks queued or running, changed under the mutex after the task's own
+  // work: a Drain that reads zero has nothing to wait for and takes no lock
+  // (the game drains every frame).
+  std::atomic<size_t> outstanding_{0};
   bool held_ = false;
   bool stopping_ = false;
   std::thread thread_;

@@ -15,12 +15,14 @@ void SimAnalyticsSdk::SetAnalyticsCollectionEnabled(bool enabled) {
 void SimAnalyticsSdk::LogEvent(std::string_view name) {
   std::lock_guard lock(mutex_);
   events_.push_back({std::string(name), {}});
+  eventCount_.store(events_.size(), std::memory_order_release);
 }
 
 void SimAnalyticsSdk::LogEvent(std::string_view name, std::string_view parameterName,
                                std::string_view parameterValue) {
   std::lock_guard lock(mutex_);
   events_.push_back({std::string(name), {{std::string(parameterName), std::string(parameterValue)}}});
+  eventCount_.store(events_.size(), std::memory_order_release);
 }
 
 void SimAnalyticsSdk::GetAnalyticsInstanceIdAsync(InstanceIdCallback done) {
@@ -59,10 +61,7 @@ std::vector<std::string> SimAnalyticsSdk::EventNamesSince(size_t first) const {
   return names;
 }
 
-size_t SimAnalyticsSdk::EventCount() const {
-  std::lock_guard lock(mutex_);
-  return events_.size();
-}
+size_t SimAnalyticsSdk::EventCount() const { return eventCount_.load(std::memory_order_acquire); }
 
 std::vector<std::string> SimAnalyticsSdk::ScreenViews() const {
   std::lock_guard lock(mutex_);
@@ -94,11 +93,13 @@ int SimAnalyticsSdk::InstanceIdRequests() const {
 void SimAnalyticsSdk::ClearEvents() {
   std::lock_guard lock(mutex_);
   events_.clear();
+  eventCount_.store(0, std::memory_order_release);
 }
 
 void SimAnalyticsSdk::Reset() {
   std::lock_guard lock(mutex_);
   events_.clear();
+  eventCount_.store(0, std::memory_order_release);
   consent_.reset();
   collectionEnabled_.reset();
   instanceId_ = std::string(kDefaultInstanceId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ class SimAnalyticsSdk : public AnalyticsSdk {
   ServiceSdkWorker& worker_;
   mutable std::mutex mutex_;
   std::vector<LoggedEvent> events_;
+  // events_.size(), readable without the lock: observers ask every frame.
+  std::atomic<size_t> eventCount_{0};
   std::optional<AnalyticsConsent> consent_;
   std::optional<bool> collectionEnabled_;
   std::optional<std::string> instanceId_ = std::string(kDefaultInstanceId);

@@ -11,7 +11,8 @@
 # gameplay scenes (where the physics world steps), and the peak RSS.
 #
 # The split comes from the program's --profile summary: frame time per scene,
-# summed over every boot of the run. The factor is played time (the game
+# summed over every boot of the run, with the frames that loaded a scene
+# (building it and destroying the one before) shown apart. The factor is played time (the game
 # clock's real time) over the wall time of the frames; start-up outside the
 # frames shows in the process wall time only. Each session runs RUNS times
 # (default 3) and the fastest run is shown. Builds nothing.
@@ -55,10 +56,12 @@ measure() {
       for (i = 1; i < n; ++i) v[f[i]] = f[i + 1]
       k = ($2 ~ driving) ? "drive" : "menu"
       played[k] += v["played"]; game[k] += v["game"]; frameWall[k] += v["wall"]
+      loads[k] += v["loads"]; loadWall[k] += v["load_wall"]
     }
     END {
-      printf "%.6f %d %.6f %.6f %.6f %.6f %.6f %.6f\n", wall / 1e6, rss,
-             played["menu"], game["menu"], frameWall["menu"], played["drive"], game["drive"], frameWall["drive"]
+      printf "%.6f %d %.6f %.6f %.6f %.6f %.6f %.6f %d %.6f %d %.6f\n", wall / 1e6, rss,
+             played["menu"], game["menu"], frameWall["menu"], played["drive"], game["drive"], frameWall["drive"],
+             loads["menu"], loadWall["menu"], loads["drive"], loadWall["drive"]
     }' "$work/profile"
 }
 
@@ -76,10 +79,11 @@ report() {
     split(line, x, " ")
     wall = x[1]; rss = x[2]
     mp = x[3]; mg = x[4]; mw = x[5]; dp = x[6]; dg = x[7]; dw = x[8]
+    ml = x[9]; mlw = x[10]; dl = x[11]; dlw = x[12]
     printf "%s\n", name
     printf "  wall %.3f s   game %.1f s   played %.1f s   peak RSS %.1f MB\n", wall, mg + dg, mp + dp, rss / 1024
-    if (mw > 0) printf "  menus and loading: %8.1f s played in %.4f s   %7.0f x real time\n", mp, mw, mp / mw
-    if (dw > 0) printf "  gameplay scenes:   %8.1f s played in %.4f s   %7.0f x real time\n", dp, dw, dp / dw
+    if (mw > 0) printf "  menus and loading: %8.1f s played in %.4f s   %7.0f x real time   (%d scene loads: %.4f s)\n", mp, mw, mp / mw, ml, mlw
+    if (dw > 0) printf "  gameplay scenes:   %8.1f s played in %.4f s   %7.0f x real time   (%d scene loads: %.4f s)\n", dp, dw, dp / dw, dl, dlw
     if (mw + dw > 0) printf "  all frames:        %8.1f s played in %.4f s   %7.0f x real time\n", mp + dp, mw + dw, (mp + dp) / (mw + dw)
   }'
 }

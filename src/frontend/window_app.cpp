@@ -124,6 +124,7 @@ void WindowApp::EndOfFrame() {
   if (!engine || engine != engine_) return;
   const WallClock::time_point start = WallClock::now();
   FakeFocusCycle(*engine);
+  FakeClicks(*engine);
   HandleEvents(*engine);
   Draw(*engine);
   const WallClock::time_point drawn = WallClock::now();
@@ -156,6 +157,25 @@ void WindowApp::FakeFocusCycle(Engine& engine) {
   if (focusLostFrame_ >= 0 && frames_ == focusLostFrame_ + kFramesAway) {
     event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&event);
+  }
+}
+
+// A press and release of the left button at a pixel, queued as the display
+// would queue them, so they take the player's path through the window.
+void WindowApp::FakeClicks(Engine& engine) {
+  while (nextClick_ < options_.clicks.size() && options_.clicks[nextClick_].gameSeconds <= engine.clock().GameTime()) {
+    const WindowOptions::Click& click = options_.clicks[nextClick_++];
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.button.windowID = SDL_GetWindowID(window_);
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      event.button.clicks = 1;
+      event.button.x = click.x;
+      event.button.y = click.y;
+      SDL_PushEvent(&event);
+    }
   }
 }
 

@@ -55,6 +55,7 @@ class WindowApp : public EngineSystem {
 
  private:
   void FakeFocusCycle(Engine& engine);
+  void FakeClicks(Engine& engine);
   void HandleEvents(Engine& engine);
   void HandleEvent(Engine& engine, const SDL_Event& event);
   void HandleKey(Engine& engine, int key, bool down, bool repeat);
@@ -86,6 +87,7 @@ class WindowApp : public EngineSystem {
   int width_ = 0;
   int height_ = 0;
   size_t nextShot_ = 0;
+  size_t nextClick_ = 0;
   long long frames_ = 0;
   bool focused_ = true;
   bool lostFocus_ = false;

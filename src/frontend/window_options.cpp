@@ -14,6 +14,13 @@ bool ParseNumber(const std::string& text, double* out) {
   return !text.empty() && end == text.c_str() + text.size() && std::isfinite(*out);
 }
 
+bool ParsePixel(const std::string& text, int* out) {
+  double value = 0.0;
+  if (!ParseNumber(text, &value) || value < 0.0 || value > 8192.0 || value != std::floor(value)) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
 bool ParseSize(const std::string& text, int* width, int* height) {
   int w = 0;
   int h = 0;
@@ -32,7 +39,8 @@ const char* WindowOptions::Usage() {
          "                    [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
          "                    [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
          "                    [--size WxH] [--screenshot-at SECONDS FILE]... [--frames N] [--exit-after SECONDS]\n"
-         "                    [--draw-log FILE] [--frame-stats] [--unpaced] [--focus-cycle-at SECONDS] [--quiet]\n";
+         "                    [--draw-log FILE] [--frame-stats] [--unpaced] [--focus-cycle-at SECONDS] [--quiet]\n"
+         "                    [--click-at SECONDS X Y]...\n";
 }
 
 std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -81,6 +89,19 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
         *error = "--focus-cycle-at needs seconds of game time, not '" + std::string(argv[i]) + "'";
         return std::nullopt;
       }
+    } else if (flag == "--click-at") {
+      if (!needs(3)) return std::nullopt;
+      Click click;
+      if (!ParseNumber(argv[++i], &click.gameSeconds) || click.gameSeconds < 0.0) {
+        *error = "--click-at needs seconds of game time, not '" + std::string(argv[i]) + "'";
+        return std::nullopt;
+      }
+      if (!ParsePixel(argv[i + 1], &click.x) || !ParsePixel(argv[i + 2], &click.y)) {
+        *error = "--click-at needs window pixels X Y, not '" + std::string(argv[i + 1]) + " " + argv[i + 2] + "'";
+        return std::nullopt;
+      }
+      i += 2;
+      o.clicks.push_back(click);
     } else if (flag == "--draw-log") {
       if (!needs(1)) return std::nullopt;
       o.drawLogPath = argv[++i];
@@ -97,6 +118,8 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
   o.game = *game;
   std::stable_sort(o.screenshots.begin(), o.screenshots.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.gameSeconds < b.gameSeconds; });
+  std::stable_sort(o.clicks.begin(), o.clicks.end(),
+                   [](const Click& a, const Click& b) { return a.gameSeconds < b.gameSeconds; });
   return o;
 }
 

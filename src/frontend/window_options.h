@@ -15,6 +15,12 @@ struct WindowOptions {
     double gameSeconds = 0.0;
     std::string path;
   };
+  // A left click at a window pixel, sent as the display would send it.
+  struct Click {
+    double gameSeconds = 0.0;
+    int x = 0;
+    int y = 0;
+  };
 
   ProgramOptions game;
   int width = 1280;  // --size WxH
@@ -27,6 +33,7 @@ struct WindowOptions {
   bool unpaced = false;                 // --unpaced: frames as fast as they come, not 60 a second
   double focusCycleAt = -1.0;           // --focus-cycle-at SECONDS: the window loses focus then, and
                                         // regains it some frames later (-1: never)
+  std::vector<Click> clicks;            // --click-at SECONDS X Y, in time order
 
   // Parses argv; on a bad flag returns nullopt with *error naming it.
   static std::optional<WindowOptions> Parse(int argc, const char* const* argv, std::string* error);

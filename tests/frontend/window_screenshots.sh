@@ -33,6 +33,41 @@ run() {
   [[ -s "$out/$name.png" ]] || { echo "FAIL $name: no screenshot"; failures=$((failures + 1)); return 1; }
 }
 
+# play NAME FRAMES [flags]: runs the window for FRAMES frames with no script and
+# no screenshot (for runs whose game time stands still, as it does behind a
+# notice that waits for the player).
+play() {
+  local name="$1" frames="$2"
+  shift 2
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --unpaced --size 1280x720 \
+      --frames "$frames" --draw-log "$out/$name.log" "$@" >"$out/$name.out" 2>&1; then
+    echo "FAIL $name: the window did not run"
+    cat "$out/$name.out"
+    failures=$((failures + 1))
+    return 1
+  fi
+}
+
+# centre NAME PATTERN: "X Y", the window pixel at the middle of the first widget
+# drawn at the screenshot whose draw-log line matches PATTERN.
+centre() {
+  sed -n '/^# screenshot/,/^# /p' "$out/$1.log" | grep -E -m1 -- "$2" |
+    sed -E 's/.* @ (-?[0-9]+),(-?[0-9]+) ([0-9]+)x([0-9]+)$/\1 \2 \3 \4/' | awk '{ print int($1 + $3 / 2), int($2 + $4 / 2) }'
+}
+
+# expect_in FILE PATTERN WHAT / refute_in FILE PATTERN WHAT: FILE has / has no
+# line matching PATTERN. last_frame NAME: the draw log's last frame, as a file.
+expect_in() {
+  grep -Eq -- "$2" "$1" || { echo "FAIL $3 (no line matches '$2')"; failures=$((failures + 1)); }
+}
+refute_in() {
+  ! grep -Eq -- "$2" "$1" || { echo "FAIL $3 (a line matches '$2')"; failures=$((failures + 1)); }
+}
+last_frame() {
+  sed -n '/^# last frame/,$p' "$out/$1.log" >"$out/$1.last"
+  echo "$out/$1.last"
+}
+
 # expect NAME PATTERN WHAT: the widgets drawn at the screenshot include PATTERN.
 expect() {
   local name="$1" pattern="$2" what="$3"
@@ -66,6 +101,36 @@ if run consent - 4 4.5 --consent required; then
   expect consent '^form Consent ' "the consent form is drawn"
   expect consent '^button Consent/CONSENT ' "the form offers consent"
   expect consent '^button Consent/DO NOT CONSENT ' "the form offers a refusal"
+fi
+
+# The player answers the form with a click of the window's mouse at each drawn
+# button: both answers take the game on to its loader (whose privacy notice
+# then waits for the player); only a consent lets the ad layer ask for ads. A
+# click on the card beside the buttons answers nothing.
+consent_at="$(centre consent '^button Consent/CONSENT ')"
+refuse_at="$(centre consent '^button Consent/DO NOT CONSENT ')"
+if [[ -z "$consent_at" || -z "$refuse_at" ]]; then
+  echo "FAIL consent clicks: the form's buttons were not in the draw log"
+  failures=$((failures + 1))
+else
+  # shellcheck disable=SC2086
+  if play consent-yes 400 --consent required --click-at 2 $consent_at; then
+    expect_in "$out/consent-yes.out" '\] scene "Loading Splash"' "consent-yes: the game goes on past the form"
+    expect_in "$out/consent-yes.out" '\] ad requested ' "consent-yes: a consent lets the ad layer ask for ads"
+    refute_in "$(last_frame consent-yes)" '^form Consent ' "consent-yes: the form is gone once answered"
+  fi
+  # shellcheck disable=SC2086
+  if play consent-no 400 --consent required --click-at 2 $refuse_at; then
+    expect_in "$out/consent-no.out" '\] scene "Loading Splash"' "consent-no: the game goes on past the form"
+    refute_in "$out/consent-no.out" '\] ad requested ' "consent-no: a refusal asks for no ads"
+    refute_in "$(last_frame consent-no)" '^form Consent ' "consent-no: the form is gone once answered"
+  fi
+  # Beside the buttons, on the card: 60 pixels above the consent button.
+  read -r x y <<<"$consent_at"
+  if play consent-beside 400 --consent required --click-at 2 "$x" $((y - 60)); then
+    refute_in "$out/consent-beside.out" '\] scene "Loading Splash"' "consent-beside: a click off the buttons answers nothing"
+    expect_in "$(last_frame consent-beside)" '^form Consent ' "consent-beside: the form stays up"
+  fi
 fi
 
 # The player switches away from the window and back once the ad interval has

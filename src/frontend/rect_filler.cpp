@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stunt {
@@ -19,6 +20,34 @@ void RectFiller::Fill(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour) {
   }
   items_.push_back({renderer_, a.x, a.y, b.x, b.y, colour});
   draw.AddCallback(&RectFiller::Run, &items_.back());
+}
+
+void RectFiller::Rounded(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour, float radius) {
+  const float r = std::floor(std::min(radius, std::min(b.x - a.x, b.y - a.y) * 0.5f));
+  if (!renderer_ || r < 1.0f) {
+    draw.AddRectFilled(a, b, colour, radius);
+    return;
+  }
+  if ((colour >> IM_COL32_A_SHIFT) == 0) return;
+  // Whole pixels, so the pieces meet without a seam.
+  a = {std::round(a.x), std::round(a.y)};
+  b = {std::round(b.x), std::round(b.y)};
+  Fill(draw, {a.x, a.y + r}, {b.x, b.y - r}, colour);
+  Fill(draw, {a.x + r, a.y}, {b.x - r, a.y + r}, colour);
+  Fill(draw, {a.x + r, b.y - r}, {b.x - r, b.y}, colour);
+  constexpr float kQuarter = 1.5707963f;
+  const ImVec2 corners[] = {{a.x + r, a.y + r}, {b.x - r, a.y + r}, {b.x - r, b.y - r}, {a.x + r, b.y - r}};
+  // Without the anti-aliased fringe, which would draw a line along the
+  // corners' straight edges where they meet the fills.
+  const ImDrawListFlags flags = draw.Flags;
+  draw.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+  for (int i = 0; i < 4; ++i) {
+    const float from = kQuarter * static_cast<float>(i + 2);
+    draw.PathLineTo(corners[i]);
+    draw.PathArcTo(corners[i], r, from, from + kQuarter, 6);
+    draw.PathFillConvex(colour);
+  }
+  draw.Flags = flags;
 }
 
 void RectFiller::Gradient(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 top, ImU32 bottom, int bands) {

@@ -18,6 +18,9 @@ class RectFiller {
   void BeginFrame() { items_.clear(); }
 
   void Fill(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour);
+  // A rectangle with corners rounded to `radius`: the straight part by the
+  // renderer's fill, only the four corners as triangles.
+  void Rounded(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour, float radius);
   // Top to bottom in `bands` horizontal steps.
   void Gradient(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 top, ImU32 bottom, int bands = 24);
 

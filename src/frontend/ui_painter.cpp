@@ -235,10 +235,10 @@ void UiPainter::PaintButton(GameObject& object, Button& button, const Frame& fra
   const ImU32 top = PaintStyle::Shade(look.colour, shade * 1.12f, alpha);
   const ImU32 bottom = PaintStyle::Shade(look.colour, shade * 0.78f, alpha);
   const float depth = 6.0f * scale_;
-  draw_->AddRectFilled({box.x0, box.y0 + depth}, {box.x1, box.y1 + depth}, PaintStyle::Shade(look.colour, 0.4f, alpha),
-                       r);
-  draw_->AddRectFilled({box.x0, box.y0}, {box.x1, box.y1}, bottom, r);
-  draw_->AddRectFilled({box.x0 + depth, box.y0 + depth * 0.5f}, {box.x1 - depth, (box.y0 + box.y1) * 0.5f}, top, r);
+  filler_->Rounded(*draw_, {box.x0, box.y0 + depth}, {box.x1, box.y1 + depth}, PaintStyle::Shade(look.colour, 0.4f, alpha),
+                   r);
+  filler_->Rounded(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, bottom, r);
+  filler_->Rounded(*draw_, {box.x0 + depth, box.y0 + depth * 0.5f}, {box.x1 - depth, (box.y0 + box.y1) * 0.5f}, top, r);
   draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 255, 255, 0.55f * alpha), r, 0,
                  2.5f * scale_);
   if (!text.empty()) PaintText(object, text, frame, clickable ? alpha : alpha * 0.7f, true);

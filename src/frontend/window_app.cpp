@@ -80,6 +80,11 @@ bool WindowApp::Open(std::string* error) {
   }
   // The software renderer unless the environment names a driver (SDL_RENDER_DRIVER).
   const bool driverChosen = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  // The software renderer's picture goes to the display as it is: SDL would
+  // otherwise upload it through an OpenGL texture each frame, which on a
+  // display without a GPU (a virtual one, a remote one) costs a second software
+  // rasteriser about as much time as the drawing itself.
+  if (!driverChosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, driverChosen ? 0 : SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     *error = std::string("cannot create the renderer: ") + SDL_GetError();

@@ -74,8 +74,8 @@ GameObject* GameplayHudBuilder::VideoButtonTo(GameObject* parent, const std::str
       ->gameObject();
 }
 
-GameObject* GameplayHudBuilder::Glow(GameObject* parent) {
-  GameObject* glow = ui_.Picture(parent, "Glow", "glow", {0, 0, 260, 130})->gameObject();
+GameObject* GameplayHudBuilder::Glow(GameObject* parent, UiBuilder::Rect rect) {
+  GameObject* glow = ui_.Picture(parent, "Glow", "glow", rect)->gameObject();
   glow->SetActive(false);
   return glow;
 }
@@ -191,7 +191,7 @@ void GameplayHudBuilder::SettingsPanel(GameObject* canvas) {
   for (int i = 0; i < 3; ++i) {
     GameObject* choice = ButtonTo(panel, names[i], labels[i], {-400.0f + 400.0f * static_cast<float>(i), 60, 300, 200},
                                 "SetMobileController", i);
-    manager_.controls.emplace_back(Glow(choice));
+    manager_.controls.emplace_back(Glow(choice, {0, 0, 330, 230}));
   }
   ButtonTo(panel, "CloseButton", "OK", {0, -350, 380, 120}, "hide_controls");
 }

@@ -40,7 +40,8 @@ class GameplayHudBuilder {
   GameObject* VideoButtonTo(GameObject* parent, const std::string& name, const std::string& click,
                             const std::string& label, UiBuilder::Rect rect, const std::string& operation,
                             const std::string& video, PanelLoggers::Video kind, std::optional<int> argument = {});
-  GameObject* Glow(GameObject* parent);
+  // The highlight round a button, a little larger than the button.
+  GameObject* Glow(GameObject* parent, UiBuilder::Rect rect = {0, 0, 280, 130});
   GameObject* Popup(GameObject* canvas, const std::string& name, const std::string& message);
 
   Engine& engine_;

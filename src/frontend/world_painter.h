@@ -23,6 +23,8 @@ class WorldPainter {
  private:
   ImVec2 ToScreen(float x, float y) const;
   void PaintSky(ImDrawList& draw) const;
+  // A convex polygon; an upright box goes to the renderer's rectangle fill.
+  void FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImU32 colour) const;
   void PaintMarkers(Engine& engine, ImDrawList& draw) const;
 
   RectFiller* filler_ = nullptr;

@@ -200,7 +200,7 @@ void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Colo
     draw.AddCircleFilled({c.x, c.y + s * 0.3f}, s * 0.15f, Rgba(60, 60, 70, alpha), 12);
     return;
   }
-  if (sprite == "level_done") {
+  if (sprite == "level_done" || sprite == "claimed" || sprite == "won_mark") {
     draw.AddRectFilled(a, b, Rgba(40, 170, 80, 0.35f * alpha), r);
     const ImVec2 tick[] = {{a.x + w * 0.25f, a.y + h * 0.55f}, {a.x + w * 0.42f, a.y + h * 0.72f},
                            {a.x + w * 0.76f, a.y + h * 0.32f}};

@@ -34,10 +34,11 @@ bool SeeThrough(const std::string& name) {
   return name == "MainPanel" || name == "Gameplay" || name == "CounterPanelStart" || name == "Canvas";
 }
 
-// A panel that reads as a dialog: it logs itself as a popup, or it carries the
-// message of one.
+// A panel that reads as a dialog: it logs itself as a popup, is named as one,
+// or carries the message of one.
 bool IsPopup(const GameObject& object) {
   if (object.GetComponent<FirebaseScreenViewLogger_forpopups>()) return true;
+  if (Contains(object.name(), "opup") || Contains(object.name(), "Dialog")) return true;
   for (const Transform* child : object.transform().Children()) {
     const GameObject* o = child->gameObject();
     if (!o->GetComponent<Text>()) continue;
@@ -62,7 +63,7 @@ const char* ControlCaption(const std::string& name) {
 // Texts that are sums of coins carry a coin in front.
 bool CoinAmount(const std::string& name) {
   return name == "Coins" || name == "current_earning" || name == "total_earning" || name == "multy_text" ||
-         name == "multy_text1";
+         name == "multy_text1" || name == "PrizeLabel";
 }
 
 // The largest size up to `size` at which the text, wrapped between its words
@@ -184,6 +185,9 @@ void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, 
     return;
   }
   if (!IsPopup(object)) return;
+  // What stands behind a dialog steps back, so the dialog reads first.
+  const Box canvas = ToWindow({0, 0, UiRect::kReferenceWidth, UiRect::kReferenceHeight});
+  filler_->Fill(*draw_, {canvas.x0, canvas.y0}, {canvas.x1, canvas.y1}, PaintStyle::Rgba(4, 6, 16, 0.45f * alpha));
   PaintCard(box, alpha);
   Add(Kind::Popup, object, frame, true);
 }

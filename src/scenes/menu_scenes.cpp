@@ -298,7 +298,7 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
 }
 
 void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
-  GameObject* panel = b.ui.Panel(canvas, "DailyRewardPanel", {0, 0, 1200, 800}, false);
+  GameObject* panel = b.ui.Panel(canvas, "DailyRewardPanel", {0, 0, 1100, 700}, false);
   b.menu->dailyRewardPanel = panel;
   PanelLoggers::Popup(panel, "DailyReward");
   auto* daily = panel->AddComponent<DailyRewardPanel>();
@@ -310,14 +310,14 @@ void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
       if (prize.is_number_integer()) daily->prizes.push_back(prize.get<int>());
     }
   }
-  b.ui.Label(panel, "Title", "DAILY REWARD", {0, 320, 800, 100});
-  daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 160, 400, 100});
-  daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 40, 400, 100});
+  b.ui.Label(panel, "Title", "DAILY REWARD", {0, 265, 800, 100});
+  daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 135, 400, 100});
+  daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 15, 400, 100});
   Ref<Component> dailyTarget(daily);
-  daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -160, 360, 130},
+  daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -170, 360, 130},
                                      PanelLoggers::Click(panel, "Claim"), dailyTarget, "Claim");
-  daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {0, -160, 380, 150}, false);
-  b.ui.ButtonTo(panel, "CloseButton", "X", {550, 350, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
+  daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {0, -170, 380, 150}, false);
+  b.ui.ButtonTo(panel, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
                 "Close");
   daily->onClaimed.AddListener(BoundCall(b.target, "update_earnings"));
 }

@@ -294,6 +294,7 @@ void UiPainter::PaintText(GameObject& object, const std::string& text, const Fra
   const Text* component = object.GetComponent<Text>();
   const float largest = std::max(96.0f, component ? static_cast<float>(component->fontSize) : 0.0f) * scale_;
   float size = std::clamp(height * (onButton ? 0.42f : title ? 0.62f : 0.55f), 14.0f * scale_, largest);
+  if (largest > 96.0f * scale_) size = std::min(largest, height * 0.9f);
   const float minimum = 22.0f * scale_;
   float wrap = 0.0f;
   ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());

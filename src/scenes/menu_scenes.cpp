@@ -97,7 +97,7 @@ GameObject* Mark(MenuBuild& b, GameObject* parent, const std::string& name, cons
 }
 
 Text* Coins(MenuBuild& b, GameObject* parent) {
-  Text* label = b.ui.Label(parent, "Coins", "0", {760, 480, 300, 80});
+  Text* label = b.ui.Label(parent, "Coins", "0", {780, 480, 280, 80});
   b.menu->earnings.push_back(label);
   return label;
 }
@@ -189,7 +189,7 @@ void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
   b.menu->menu = panel;
   PanelLoggers::Screen(panel, "MainMenu");
   // Holding the title is the hidden way into the debug console.
-  b.ui.Label(panel, "Title", "STUNT RAMPS", {0, 380, 1000, 160})->gameObject()->AddComponent<DebugHandler>();
+  b.ui.Label(panel, "Title", "STUNT RAMPS", {0, 380, 800, 160})->gameObject()->AddComponent<DebugHandler>();
   Coins(b, panel);
   MenuButton(b, panel, "PlayButton", "PLAY", {0, -170, 420, 150}, "Play");
   MenuButton(b, panel, "SettingsButton", "SETTINGS", {-820, 440, 140, 140}, "SettingPanelShow")
@@ -201,7 +201,7 @@ void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
       ->AddComponent<rotatebtn>();
   MenuButton(b, panel, "LotteryButton", "LOTTERY", {820, 60, 160, 160}, "open_lottery_panel");
   MenuButton(b, panel, "DailyRewardButton", "DAILY", {820, -120, 160, 160}, "open_daily_reward");
-  MenuButton(b, panel, "FreeCoinsButton", "FREE COINS", {560, 480, 220, 90}, "showWatchVideoPanel");
+  MenuButton(b, panel, "FreeCoinsButton", "FREE COINS", {520, 480, 220, 90}, "showWatchVideoPanel");
   MenuButton(b, panel, "RateUsButton", "RATE US", {-820, 120, 140, 140}, "rateUs");
   MenuButton(b, panel, "MoreAppsButton", "MORE GAMES", {-820, -40, 140, 140}, "moreApps");
   MenuButton(b, panel, "PrivacyButton", "PRIVACY", {-820, -200, 140, 140}, "privacy_policy");
@@ -278,7 +278,7 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   GameObject* video = b.ui.Panel(canvas, "WatchVideoPanel", {0, 0, 1000, 600}, false);
   b.menu->watchVideoPanel = video;
   PanelLoggers::Popup(video, "FreeCoins");
-  b.ui.Label(video, "Offer", "Watch a video for free coins", {0, 180, 900, 100});
+  b.ui.Label(video, "Offer", "Watch a video for free coins", {0, 180, 780, 100});
   Coins(b, video);
   VideoButton(b, video, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, b.target, "watchRewardVideo",
               "menu_coins_video", PanelLoggers::Video::Coins);
@@ -340,7 +340,7 @@ void BuildModePanel(MenuBuild& b, GameObject* canvas) {
   b.menu->mode1 = mega;
   b.menu->mode2 = impossible;
   b.menu->playbtnmodes =
-      MenuButton(b, panel, "ModePlayButton", "NEXT", {700, -330, 300, 120}, "ModeSelection_PlayButton")->gameObject();
+      MenuButton(b, panel, "ModePlayButton", "NEXT", {700, -350, 300, 120}, "ModeSelection_PlayButton")->gameObject();
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->playbtnmodes;
   MenuButton(b, panel, "ModeBackButton", "BACK", {-800, 440, 200, 100}, "mode_back")
       ->onClick.AddListener(PlacementCall(&AllAdsController::Home_Interstitial));
@@ -355,7 +355,7 @@ void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
   MenuButton(b, panel, "NightButton", "NIGHT", {400, 0, 600, 500}, "DayNight_ModeSelect", 1);
   b.menu->DayNightPanel_Highlighter = Mark(b, panel, "DayNightHighlighter", "mode_highlight", {0, 0, 1480, 580}, false);
   GameObject* play =
-      MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -330, 300, 120}, "select_mode")->gameObject();
+      MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -350, 300, 120}, "select_mode")->gameObject();
   play->SetActive(false);
   b.menu->DayNightPanel_PlayButton = play;
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = play;
@@ -426,7 +426,7 @@ void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
   BuildLevelList(b, impossible, "Imp", b.menu->Impossible_levels, b.menu->Impossible_levels_set);
 
   b.menu->PlayButton =
-      MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -330, 300, 120}, "LevelSelected_PlayButton")->gameObject();
+      MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -350, 300, 120}, "LevelSelected_PlayButton")->gameObject();
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->PlayButton;
   MenuButton(b, panel, "LevelsBackButton", "BACK", {-800, 440, 200, 100}, "levels_back");
   b.menu->level_isLocked_popup = LockedPopup(b, panel, "LevelLockedPopup", "LevelLocked");
@@ -453,7 +453,7 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   PanelLoggers::Screen(panel, "VehicleSelection");
 
   b.ui.Label(panel, "Title", "SELECT VEHICLE", {0, 440, 800, 100});
-  Text* coins = b.ui.Label(panel, "Coins", "0", {760, 480, 300, 80});
+  Text* coins = b.ui.Label(panel, "Coins", "0", {780, 480, 280, 80});
   screen->totalEarningTxt = coins;
   b.menu->earnings.push_back(coins);
   const VehicleInfo first = screen->vehicleInfo_List.empty() ? VehicleInfo{} : screen->vehicleInfo_List.front();
@@ -505,7 +505,7 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   GameObject* video = b.ui.Panel(panel, "VehicleVideoPanel", {0, 0, 1000, 600}, false);
   screen->watchVideoPanel = video;
   PanelLoggers::Popup(video, "VehicleOffer");
-  b.ui.Label(video, "Offer", "Unlock with 3 videos, or try it once with 1", {0, 180, 900, 100});
+  b.ui.Label(video, "Offer", "Unlock with 3 videos, or try it once with 1", {0, 180, 780, 100});
   VideoButton(b, video, "UnlockVideoButton", "UNLOCK", {-220, -60, 340, 140}, target, "watch_video_for_unlock_car",
               "vehicle_unlock_video");
   VideoButton(b, video, "TryVideoButton", "TRY ONCE", {220, -60, 340, 140}, target, "watch_video_for_try_car",

@@ -272,9 +272,9 @@ void AddGiftBoxCountdown(Engine& engine, GameObject* giftBox) {
   UiBuilder ui(engine);
   auto* countdown = giftBox->AddComponent<Timer1>();
   countdown->_Time = static_cast<float>(GameConfig::Number("/reward_panels/gift_box_seconds", kDefaultGiftBoxSeconds));
-  countdown->minutes = ui.Label(giftBox, "Minutes", "00", {-30, -100, 60, 50});
+  countdown->minutes = ui.Label(giftBox, "Minutes", "00", {-42, -100, 60, 50});
   ui.Label(giftBox, "Colon", ":", {0, -100, 20, 50});
-  countdown->seconds = ui.Label(giftBox, "Seconds", "00", {30, -100, 60, 50});
+  countdown->seconds = ui.Label(giftBox, "Seconds", "00", {42, -100, 60, 50});
 }
 
 GameObject* AddMultiplierPanel(Engine& engine, GameObject* canvas) {

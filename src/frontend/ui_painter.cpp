@@ -12,6 +12,7 @@
 #include "frontend/paint_style.h"
 #include "frontend/rect_filler.h"
 #include "platform/engine/engine.h"
+#include "platform/packages/vehicle_inputs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -135,6 +136,10 @@ UiPainter::Frame UiPainter::FrameOf(const GameObject& object, const Frame& paren
 
 void UiPainter::PaintObject(GameObject& object, const Frame& parent, float alpha, int depth) {
   if (!object.activeInHierarchy()) return;
+  // The vehicle package shows only the drive controls its steering mode reads.
+  if (const auto* control = object.GetComponent<VehicleUiController>()) {
+    if (!VehicleInputs::ModeReads(control->role)) return;
+  }
   const Frame frame = FrameOf(object, parent);
   alpha = Alpha(object, alpha);
   if (alpha <= 0.01f) return;

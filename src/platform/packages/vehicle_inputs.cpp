@@ -61,6 +61,20 @@ float VehicleInputs::Steer() {
   return std::clamp(steer, -1.0f, 1.0f);
 }
 
+bool VehicleInputs::ModeReads(VehicleUiController::Role r) {
+  using Role = VehicleUiController::Role;
+  const bool lean = r == Role::SteerLeft || r == Role::SteerRight;
+  switch (mobileController) {
+    case MobileController::TouchScreen:
+      return r != Role::SteeringWheel;
+    case MobileController::SteeringWheel:
+      return !lean;
+    case MobileController::Gyro:
+      return !lean && r != Role::SteeringWheel;
+  }
+  return true;
+}
+
 void VehicleInputs::Register(VehicleUiController* control) {
   std::vector<Ref<VehicleUiController>>& controls = Controls();
   std::erase_if(controls, [](const Ref<VehicleUiController>& ref) { return !ref; });

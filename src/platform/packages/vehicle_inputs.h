@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "platform/engine/ref.h"
+#include "platform/packages/vehicle_ui_controller.h"
 
 namespace stunt {
-
-class VehicleUiController;
 
 // How the player steers on a phone: on-screen buttons, an on-screen steering
 // wheel, or tilting the device.
@@ -24,6 +23,11 @@ class VehicleInputs {
   static float gyroTilt;
 
   static void SetMobileController(MobileController mode) { mobileController = mode; }
+
+  // Whether the current mode reads controls of this role: the steering wheel
+  // steers only in wheel mode, the lean buttons only in touch mode, tilting
+  // replaces both. A screen shows only the controls the mode reads.
+  static bool ModeReads(VehicleUiController::Role role);
 
   // 0..1
   static float Throttle();

@@ -125,6 +125,12 @@ TEST_F(VehicleControllerTest, InputsFollowTheShownMobileControlsOfTheChosenMode)
     Steps(1);
     EXPECT_EQ(controller->throttleInput, c.throttle) << static_cast<int>(c.mode);
     EXPECT_FLOAT_EQ(controller->steerInput, c.steer) << static_cast<int>(c.mode);
+    // What a screen shows is what the mode reads.
+    EXPECT_EQ(VehicleInputs::ModeReads(VehicleUiController::Role::SteerLeft), c.mode == MobileController::TouchScreen);
+    EXPECT_EQ(VehicleInputs::ModeReads(VehicleUiController::Role::SteeringWheel),
+              c.mode == MobileController::SteeringWheel);
+    EXPECT_TRUE(VehicleInputs::ModeReads(VehicleUiController::Role::Gas));
+    EXPECT_TRUE(VehicleInputs::ModeReads(VehicleUiController::Role::None));  // the nitro button
   }
 
   brake->OnPointerDown();

@@ -160,13 +160,17 @@ std::array<Quaternion, 5> EdgePlaneControl::SurfacePose() const {
 void EdgePlaneControl::SteerByKeys(float dt) {
   const KeyTable& table = Keys();
   const Device& device = Device::Installed();
+  std::array<bool, kSteeringKeys> keyHeld{};
   bool anyHeld = false;
-  for (const KeyRow& row : table) anyHeld = anyHeld || device.GetKey(row.key);
+  for (size_t i = 0; i < table.size(); ++i) {
+    keyHeld[i] = device.GetKey(table[i].key);
+    anyHeld = anyHeld || keyHeld[i];
+  }
   const std::array<Quaternion, 5> before = SurfacePose();
   if (!anyHeld && surfacesAtRest_ && restStep_ == dt && restPose_ == before) return;
   for (size_t i = 0; i < table.size(); ++i) {
     const KeyRow& row = table[i];
-    const bool held = device.GetKey(row.key);
+    const bool held = keyHeld[i];
     if (held) {
       Turn(plane.Get(), row.planeAxis, row.planeRate * dt);
       if (const GameObject* watched = (this->*row.watched).Get()) {

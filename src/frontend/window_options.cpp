@@ -54,6 +54,12 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
       *error = flag + " needs " + (count == 1 ? "a value" : std::to_string(count) + " values");
       return false;
     };
+    // The flag's next value as seconds of game time (0 or more).
+    const auto gameSeconds = [&](double* out) {
+      if (ParseNumber(argv[++i], out) && *out >= 0.0) return true;
+      *error = flag + " needs seconds of game time, not '" + std::string(argv[i]) + "'";
+      return false;
+    };
     if (flag == "--size") {
       if (!needs(1)) return std::nullopt;
       if (!ParseSize(argv[++i], &o.width, &o.height)) {
@@ -63,10 +69,7 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
     } else if (flag == "--screenshot-at") {
       if (!needs(2)) return std::nullopt;
       Screenshot shot;
-      if (!ParseNumber(argv[++i], &shot.gameSeconds) || shot.gameSeconds < 0.0) {
-        *error = "--screenshot-at needs seconds of game time, not '" + std::string(argv[i]) + "'";
-        return std::nullopt;
-      }
+      if (!gameSeconds(&shot.gameSeconds)) return std::nullopt;
       shot.path = argv[++i];
       o.screenshots.push_back(shot);
     } else if (flag == "--frames") {
@@ -79,23 +82,14 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
       o.frames = static_cast<long long>(frames);
     } else if (flag == "--exit-after") {
       if (!needs(1)) return std::nullopt;
-      if (!ParseNumber(argv[++i], &o.exitAfter) || o.exitAfter < 0.0) {
-        *error = "--exit-after needs seconds of game time, not '" + std::string(argv[i]) + "'";
-        return std::nullopt;
-      }
+      if (!gameSeconds(&o.exitAfter)) return std::nullopt;
     } else if (flag == "--focus-cycle-at") {
       if (!needs(1)) return std::nullopt;
-      if (!ParseNumber(argv[++i], &o.focusCycleAt) || o.focusCycleAt < 0.0) {
-        *error = "--focus-cycle-at needs seconds of game time, not '" + std::string(argv[i]) + "'";
-        return std::nullopt;
-      }
+      if (!gameSeconds(&o.focusCycleAt)) return std::nullopt;
     } else if (flag == "--click-at") {
       if (!needs(3)) return std::nullopt;
       Click click;
-      if (!ParseNumber(argv[++i], &click.gameSeconds) || click.gameSeconds < 0.0) {
-        *error = "--click-at needs seconds of game time, not '" + std::string(argv[i]) + "'";
-        return std::nullopt;
-      }
+      if (!gameSeconds(&click.gameSeconds)) return std::nullopt;
       if (!ParsePixel(argv[i + 1], &click.x) || !ParsePixel(argv[i + 2], &click.y)) {
         *error = "--click-at needs window pixels X Y, not '" + std::string(argv[i + 1]) + " " + argv[i + 2] + "'";
         return std::nullopt;

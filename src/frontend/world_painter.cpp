@@ -64,13 +64,8 @@ void WorldPainter::PaintSky(ImDrawList& draw) const {
   }
 }
 
-void WorldPainter::FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImU32 colour) const {
-  ImVec2 low = points[0];
-  ImVec2 high = points[0];
-  for (int i = 1; i < count; ++i) {
-    low = {std::min(low.x, points[i].x), std::min(low.y, points[i].y)};
-    high = {std::max(high.x, points[i].x), std::max(high.y, points[i].y)};
-  }
+void WorldPainter::FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImVec2 low, ImVec2 high,
+                               ImU32 colour) const {
   const auto onEdge = [](float v, float a, float b) { return std::fabs(v - a) < 0.5f || std::fabs(v - b) < 0.5f; };
   bool upright = count == 4;
   for (int i = 0; upright && i < count; ++i) {
@@ -154,13 +149,13 @@ bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height
         if (maxX < 0.0f || minX > width_) continue;
         if (f->IsSensor()) {
           if (tag == "Savepoint") {
-            FillPolygon(draw, points, polygon->m_count, PaintStyle::Rgba(60, 150, 255, 0.22f));
+            FillPolygon(draw, points, polygon->m_count, {minX, minY}, {maxX, maxY}, PaintStyle::Rgba(60, 150, 255, 0.22f));
             const float x = (minX + maxX) * 0.5f;
             draw.AddLine({x, minY}, {x, maxY}, PaintStyle::Rgba(230, 230, 240, 1), 3.0f);
             draw.AddTriangleFilled({x, minY}, {x + 0.9f * pixelsPerMetre_, minY + 0.35f * pixelsPerMetre_},
                                    {x, minY + 0.7f * pixelsPerMetre_}, PaintStyle::Rgba(40, 130, 255, 1));
           } else if (tag == "Crash") {
-            FillPolygon(draw, points, polygon->m_count, PaintStyle::Rgba(120, 20, 120, 0.18f));
+            FillPolygon(draw, points, polygon->m_count, {minX, minY}, {maxX, maxY}, PaintStyle::Rgba(120, 20, 120, 0.18f));
           } else if (tag == "Finish") {
             const float cell = std::max(4.0f, 0.5f * pixelsPerMetre_);
             int row = 0;

@@ -24,7 +24,8 @@ class WorldPainter {
   ImVec2 ToScreen(float x, float y) const;
   void PaintSky(ImDrawList& draw) const;
   // A convex polygon; an upright box goes to the renderer's rectangle fill.
-  void FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImU32 colour) const;
+  // `low` and `high` bound the points (the caller has them from culling).
+  void FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImVec2 low, ImVec2 high, ImU32 colour) const;
   void PaintMarkers(Engine& engine, ImDrawList& draw) const;
 
   RectFiller* filler_ = nullptr;

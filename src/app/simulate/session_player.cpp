@@ -237,6 +237,13 @@ void SessionPlayer::RunPlan() {
 
 void SessionPlayer::Offer(const char* offer, bool paysCoins) { observer_.SetOffer(offer, paysCoins); }
 
+bool SessionPlayer::TakeOffer(const char* offer, bool paysCoins, double chance) {
+  Offer(offer, paysCoins);
+  const bool take = Roll(chance);
+  record_.offersTaken += take ? 1 : 0;
+  return take;
+}
+
 // --- Deciding what to do next --------------------------------------------------------
 
 void SessionPlayer::Decide() {
@@ -422,9 +429,7 @@ void SessionPlayer::DecideInLevel(GamePlayManager& manager) {
   }
   const double r = model_.reactionSeconds;
   if (FirstSight(manager.revive_panel, seenRevive_)) {
-    Offer("revive", false);
-    const bool take = Roll(model_.take.revive);
-    record_.offersTaken += take ? 1 : 0;
+    const bool take = TakeOffer("revive", false, model_.take.revive);
     revived_ = take;
     Press(r, manager.revive_panel, take ? "ReviveButton" : "NoThanksButton");
     if (!take) return;
@@ -434,18 +439,14 @@ void SessionPlayer::DecideInLevel(GamePlayManager& manager) {
     return;
   }
   if (FirstSight(manager.ads_panel, seenReward_)) {
-    Offer("doubling", true);
-    const bool take = Roll(model_.take.doubling);
-    record_.offersTaken += take ? 1 : 0;
+    const bool take = TakeOffer("doubling", true, model_.take.doubling);
     Press(r, manager.ads_panel, take ? "DoubleButton" : "CloseButton");
     WaitForAd();
     if (take) Press(r + kRewardSettleSeconds, manager.ads_panel, "CloseButton", true);
     return;
   }
   if (FirstSight(manager.xmulty_popup, seenMultiplier_)) {
-    Offer("multiplier", true);
-    const bool take = Roll(model_.take.multiplier);
-    record_.offersTaken += take ? 1 : 0;
+    const bool take = TakeOffer("multiplier", true, model_.take.multiplier);
     if (take) {
       Press(r + rng_.Value01() * 2.0, manager.xmulty_popup, "MultiplyButton");
       WaitForAd();
@@ -456,9 +457,7 @@ void SessionPlayer::DecideInLevel(GamePlayManager& manager) {
     return;
   }
   if (FirstSight(manager.popup_car_offers, seenOffer_)) {
-    Offer("vehicle_offer", false);
-    const bool take = Roll(model_.take.vehicleOffer);
-    record_.offersTaken += take ? 1 : 0;
+    const bool take = TakeOffer("vehicle_offer", false, model_.take.vehicleOffer);
     if (take) {
       const size_t shown = static_cast<size_t>(std::max(0, manager.car_no));
       const Ref<GameObject> offer = shown < manager.offers_cars.size() ? manager.offers_cars[shown] : Ref<GameObject>();

@@ -94,6 +94,8 @@ class SessionPlayer {
   bool Roll(double chance) { return rng_.Value01() < chance; }
   double Draw(const PlayerModel::Range& range);
   void Offer(const char* offer, bool paysCoins);
+  // An offer the player takes with this chance: named for the ad observer, rolled and counted.
+  bool TakeOffer(const char* offer, bool paysCoins, double chance);
 
   bool TimeUp() const { return elapsed_ >= sessionSeconds_; }
   bool WantsMoreLevels() const { return !TimeUp() && record_.levelsTried < levelsWanted_; }

@@ -47,6 +47,7 @@ bool GameHost::Boot(std::string* error) {
     *error = "cannot create the save folder '" + options_.saveFolder + "': " + ec.message();
     return false;
   }
+  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters; the save's trouble goes to stderr below
   // The save first: a save in use by another copy of the game stops the start.
   std::unique_ptr<PrefStore> store =
       options_.readOnlySave ? PrefStore::OpenReadOnlyCopy(options_.saveFolder) : PrefStore::Open(options_.saveFolder);
@@ -60,7 +61,7 @@ bool GameHost::Boot(std::string* error) {
   ++boots_;
   engine_ = std::make_unique<Engine>(Engine::Options{options_.seed + static_cast<uint64_t>(boots_ - 1)});
   profiledSceneId_ = engine_->ActiveSceneId();
-  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters
+  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
   device_.Reset();
   device_.SetDevelopmentBuild(options_.devBuild);
   Device::Install(&device_);
@@ -150,6 +151,7 @@ void GameHost::ProfileFrame(double wallSeconds) {
   it->wallSeconds += wallSeconds;
   if (engine_->ActiveSceneId() != profiledSceneId_) {
     profiledSceneId_ = engine_->ActiveSceneId();
+  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
     ++it->loads;
     it->loadWallSeconds += wallSeconds;
   }

@@ -409,7 +409,9 @@ Routine AllAdsController::WaitForAdLoading() {
     WaitForSeconds settle(3.0);
     co_await settle;
   }
-  if (SplashAppOpen()) {
+  // With the master switch off no ad will be shown, so none is waited for.
+  const bool adsOn = RemoteBool("AllAds");
+  if (adsOn && SplashAppOpen()) {
     WaitUntil appOpen([this] {
       const AdManager* manager = AdManager::Main;
       return (manager && manager->IsAppOpenAvailable(0)) || timeFinished;
@@ -419,7 +421,7 @@ Routine AllAdsController::WaitForAdLoading() {
     co_await beforeShow;
     if (AdsManager* facade = Facade()) facade->Show_AppOpen(nullptr, RestartInterval(this));
   }
-  if (SplashInterstitial()) {
+  if (adsOn && SplashInterstitial()) {
     Log::Info("Splash Ad Wait");
     WaitUntil interstitial([this] {
       const AdManager* manager = AdManager::Main;

@@ -90,6 +90,28 @@ TEST_F(StartUpTest, SecondLaunchSkipsTheNoticeAndCountsSessionTwo) {
   EXPECT_TRUE(Sent("Offline_Session"));
 }
 
+// The start-up waits for the splash app-open ad only while ads are on: with
+// the master switch off it goes on as soon as the bar has run. (The ad SDK is
+// not started here, so an app-open ad never loads and an ad wait runs to its
+// 15 s limit.)
+TEST_F(StartUpTest, WithAdsSwitchedOffTheStartUpWaitsForNoAd) {
+  struct Case {
+    const char* allAds;
+    bool reachedSoon;
+  };
+  for (const Case c : {Case{"false", true}, Case{"true", false}}) {
+    Engine run;
+    RegisterGameScenes(run.catalog());
+    sim().remoteConfig().SetServerValue("AllAds", c.allAds);
+    sim().remoteConfig().SetServerValue("SplashAppOpen", "true");
+    PrefStore::SetInt(PrefKeys::Privacy, 1);
+    run.LoadScene("Loading Splash");
+    const bool soon = run.RunUntil([&] { return run.ActiveSceneName() == "Splash"; }, 10.0);
+    EXPECT_EQ(soon, c.reachedSoon) << "AllAds " << c.allAds;
+    sim().Drain();
+  }
+}
+
 TEST_F(StartUpTest, BarFillAndPercentFollowGameTime) {
   PrefStore::SetInt(PrefKeys::Privacy, 1);
   engine.LoadScene("Loading Splash");

@@ -94,23 +94,26 @@ TEST_F(StartUpTest, SecondLaunchSkipsTheNoticeAndCountsSessionTwo) {
 // the master switch off it goes on as soon as the bar has run. (The ad SDK is
 // not started here, so an app-open ad never loads and an ad wait runs to its
 // 15 s limit.)
-TEST_F(StartUpTest, WithAdsSwitchedOffTheStartUpWaitsForNoAd) {
-  struct Case {
-    const char* allAds;
-    bool reachedSoon;
-  };
-  for (const Case c : {Case{"false", true}, Case{"true", false}}) {
-    Engine run;
-    RegisterGameScenes(run.catalog());
-    sim().remoteConfig().SetServerValue("AllAds", c.allAds);
-    sim().remoteConfig().SetServerValue("SplashAppOpen", "true");
-    PrefStore::SetInt(PrefKeys::Privacy, 1);
-    run.LoadScene("Loading Splash");
-    const bool soon = run.RunUntil([&] { return run.ActiveSceneName() == "Splash"; }, 10.0);
-    EXPECT_EQ(soon, c.reachedSoon) << "AllAds " << c.allAds;
-    sim().Drain();
-  }
+struct AdsSwitchCase {
+  const char* allAds;
+  bool reachedSoon;
+};
+
+class StartUpAdsSwitchTest : public StartUpTest, public ::testing::WithParamInterface<AdsSwitchCase> {};
+
+TEST_P(StartUpAdsSwitchTest, WithAdsSwitchedOffTheStartUpWaitsForNoAd) {
+  const AdsSwitchCase& c = GetParam();
+  sim().remoteConfig().SetServerValue("AllAds", c.allAds);
+  sim().remoteConfig().SetServerValue("SplashAppOpen", "true");
+  PrefStore::SetInt(PrefKeys::Privacy, 1);
+  engine.LoadScene("Loading Splash");
+  while (engine.ActiveSceneName() != "Splash" && engine.clock().GameTime() < 10.0) Frames(1);
+  EXPECT_EQ(engine.ActiveSceneName() == "Splash", c.reachedSoon);
 }
+
+INSTANTIATE_TEST_SUITE_P(AllAds, StartUpAdsSwitchTest,
+                         ::testing::Values(AdsSwitchCase{"false", true}, AdsSwitchCase{"true", false}),
+                         [](const auto& c) { return std::string("AllAds_") + c.param.allAds; });
 
 TEST_F(StartUpTest, BarFillAndPercentFollowGameTime) {
   PrefStore::SetInt(PrefKeys::Privacy, 1);

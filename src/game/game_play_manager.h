@@ -260,7 +260,7 @@ class GamePlayManager : public Component {
   void LogLevelResult(const char* result);
   // The scene's placement controller; null, with an error line naming the offer, when there is none.
   AllAdsController* RewardedAds(const char* offer) const;
-  void AskForInterstitial();
+  void AskForInterstitial(void (AllAdsController::*placement)());
 
   RoutineHandle countdown_;
   bool countdownRunning_ = false;

@@ -11,6 +11,8 @@
 #include "analytics/firebase_screen_view_logger_forpopups.h"
 #include "frontend/paint_style.h"
 #include "frontend/rect_filler.h"
+#include "platform/device/device.h"
+#include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/vehicle_inputs.h"
 #include "platform/ui/button.h"
@@ -83,6 +85,32 @@ float WrappedSize(ImFont& font, const std::string& text, float size, float room,
   if (widest > room * 0.97f) size *= room * 0.97f / widest;
   while (size > 1.0f && font.CalcTextSizeA(size, FLT_MAX, room, text.c_str()).y > height) size *= 0.92f;
   return size;
+}
+
+// A drive control reads as pressed while a finger holds it or while the key
+// that drives the same input is down.
+bool ControlLit(const GameObject& object) {
+  const auto* control = object.GetComponent<VehicleUiController>();
+  if (!control) return false;
+  if (control->pressing()) return true;
+  using Role = VehicleUiController::Role;
+  const Device& device = Device::Installed();
+  switch (control->role) {
+    case Role::Gas:
+      return device.GetKey(KeyCode::UpArrow);
+    case Role::Brake:
+      return device.GetKey(KeyCode::DownArrow);
+    case Role::SteerLeft:
+      return device.GetKey(KeyCode::LeftArrow);
+    case Role::SteerRight:
+      return device.GetKey(KeyCode::RightArrow);
+    case Role::SteeringWheel:
+      return std::abs(control->input()) > 0.05f || device.GetKey(KeyCode::LeftArrow) ||
+             device.GetKey(KeyCode::RightArrow);
+    case Role::None:
+      return object.name() == "NitroButton" && device.GetKey(KeyCode::Space);
+  }
+  return false;
 }
 
 float Alpha(const GameObject& object, float inherited) {
@@ -168,6 +196,7 @@ void UiPainter::Add(Kind kind, GameObject& object, const Frame& frame, bool bloc
   w.object = Ref<GameObject>(&object);
   w.box = ToWindow(frame);
   w.blocks = blocks;
+  w.pointer = TakesPointer(object);
   widgets_.push_back(std::move(w));
 }
 
@@ -281,6 +310,15 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
                       scale_, alpha);
   if (const char* caption = ControlCaption(object.name())) {
     widgets_.back().caption = caption;
+    if (ControlLit(object)) {
+      // Held: the control sinks a little and glows.
+      const float cx = (box.x0 + box.x1) * 0.5f;
+      const float cy = (box.y0 + box.y1) * 0.5f;
+      const float radius = std::min(box.x1 - box.x0, box.y1 - box.y0) * 0.5f;
+      draw_->AddCircleFilled({cx, cy}, radius, PaintStyle::Rgba(255, 255, 255, 0.28f * alpha), 32);
+      draw_->AddCircle({cx, cy}, radius, PaintStyle::Rgba(255, 230, 90, alpha), 32, 6.0f * scale_);
+      widgets_.back().caption += " (pressed)";
+    }
     PaintText(object, caption, frame, alpha, true);
   }
   if (image.sprite == "black" || FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_.back().blocks = true;
@@ -339,10 +377,18 @@ void UiPainter::PaintText(GameObject& object, const std::string& text, const Fra
 const UiPainter::Widget* UiPainter::At(float x, float y) const {
   for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
     if (!it->box.Contains(x, y)) continue;
-    if (it->kind == Kind::Button || it->kind == Kind::Slider) return &*it;
+    if (it->kind == Kind::Button || it->kind == Kind::Slider || it->pointer) return &*it;
     if (it->blocks) return nullptr;
   }
   return nullptr;
+}
+
+bool UiPainter::TakesPointer(const GameObject& object) {
+  for (Component* component : object.GetComponents<Component>()) {
+    const ClassBindings* bindings = component->GetBindings();
+    if (bindings && bindings->FindOperation("OnPointerDown")) return true;
+  }
+  return false;
 }
 
 const char* UiPainter::KindName(Kind kind) {

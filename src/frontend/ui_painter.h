@@ -34,6 +34,7 @@ class UiPainter {
     Ref<Button> button;  // Kind::Button
     Ref<Slider> slider;  // Kind::Slider
     bool blocks = false;  // takes the mouse from what lies below
+    bool pointer = false;  // one of its components takes pointer down / up (a drive control)
     std::string caption;  // drawn over a picture that has no text of its own
   };
 
@@ -52,13 +53,15 @@ class UiPainter {
   void Paint(Engine& engine, ImDrawList& draw);
 
   const std::vector<Widget>& Widgets() const { return widgets_; }
-  // The widget that takes the mouse at a point: the topmost button or slider
-  // under it, unless a panel drawn above it blocks; null when none.
+  // The widget that takes the mouse at a point: the topmost button, slider or
+  // pointer-taking widget under it, unless a panel drawn above it blocks; null when none.
   const Widget* At(float x, float y) const;
 
   // One line per drawn widget: kind, path, label, window rectangle.
   std::string DrawLog() const;
   static const char* KindName(Kind kind);
+  // Whether a component of the object takes pointer down / up as a touch would.
+  static bool TakesPointer(const GameObject& object);
 
  private:
   struct Frame {

@@ -56,7 +56,7 @@ TEST(SimulationReport, CsvHasOneRowPerSessionAndAColumnPerPlacement) {
     return it == header.end() ? std::string("missing") : first[static_cast<size_t>(it - header.begin())];
   };
   EXPECT_EQ(cell("interstitials"), "2");
-  EXPECT_EQ(cell("interstitials_per_minute"), "2");
+  EXPECT_EQ(cell("interstitials_per_minute"), "2.0000");
   EXPECT_EQ(cell("placement:level_win"), "2");
   EXPECT_EQ(cell("placement:app_open_return"), "0");  // only the second session had one
   EXPECT_EQ(cell("coins:doubling"), "200");
@@ -65,7 +65,7 @@ TEST(SimulationReport, CsvHasOneRowPerSessionAndAColumnPerPlacement) {
 TEST(SimulationReport, ComparisonShowsTheDifferenceOfTheMeans) {
   const SimulationReport a("a.json", {Session(0, 2, 60.0), Session(1, 2, 60.0)});
   const SimulationReport b("b.json", {Session(0, 4, 60.0), Session(1, 4, 60.0)});
-  const std::string text = SimulationReport::Compare(a, b);
+  const std::string text = SimulationReport::Compare(a, b, SimulationReport::Pair(a, b, 1));
   const std::string row = text.substr(text.find("\ninterstitials "), 80);
   EXPECT_NE(row.find("+2.000 (+100.0%)"), std::string::npos) << row;
   EXPECT_NE(text.find("level_win"), std::string::npos);

@@ -164,11 +164,21 @@ UiPainter::Frame UiPainter::FrameOf(const GameObject& object, const Frame& paren
 
 void UiPainter::PaintObject(GameObject& object, const Frame& parent, float alpha, int depth) {
   if (!object.activeInHierarchy()) return;
+  PaintPlaced(object, FrameOf(object, parent), alpha, depth);
+}
+
+float UiPainter::TurnOf(const GameObject& object) {
+  if (!object.GetComponent<UiRect>()) return 0.0f;
+  const float z = object.transform().LocalEulerAngles().z;
+  return std::isfinite(z) ? z : 0.0f;
+}
+
+void UiPainter::PaintPlaced(GameObject& object, const Frame& frame, float alpha, int depth) {
+  if (!object.activeInHierarchy()) return;
   // The vehicle package shows only the drive controls its steering mode reads.
   if (const auto* control = object.GetComponent<VehicleUiController>()) {
     if (!VehicleInputs::ModeReads(control->role)) return;
   }
-  const Frame frame = FrameOf(object, parent);
   alpha = Alpha(object, alpha);
   if (alpha <= 0.01f) return;
 
@@ -185,8 +195,26 @@ void UiPainter::PaintObject(GameObject& object, const Frame& parent, float alpha
     if (text && text->enabled() && !text->text.empty()) PaintText(object, text->text, frame, alpha, false);
     if (!image && !text) PaintPanel(object, frame, alpha, depth);
   }
+  // A turned object carries its children round its centre with it; they stay upright.
+  const float turn = TurnOf(object);
+  const float radians = turn * 3.14159265f / 180.0f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const float px = (frame.x0 + frame.x1) * 0.5f;
+  const float py = (frame.y0 + frame.y1) * 0.5f;
   for (const Transform* child : object.transform().Children()) {
-    PaintObject(*child->gameObject(), frame, alpha, depth + 1);
+    GameObject& o = *child->gameObject();
+    if (!o.activeInHierarchy()) continue;
+    Frame f = FrameOf(o, frame);
+    if (turn != 0.0f) {
+      // Canvas y points down: a counter-clockwise turn on screen.
+      const float dx = (f.x0 + f.x1) * 0.5f - px;
+      const float dy = (f.y0 + f.y1) * 0.5f - py;
+      const float mx = px + dx * c + dy * s - (f.x0 + f.x1) * 0.5f;
+      const float my = py - dx * s + dy * c - (f.y0 + f.y1) * 0.5f;
+      f = {f.x0 + mx, f.y0 + my, f.x1 + mx, f.y1 + my};
+    }
+    PaintPlaced(o, f, alpha, depth + 1);
   }
 }
 
@@ -306,8 +334,12 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
     widgets_.back().blocks = true;
     return;
   }
-  PaintStyle::Picture(*draw_, image.sprite, image.color, image.fillAmount(), {box.x0, box.y0}, {box.x1, box.y1},
-                      scale_, alpha);
+  if (image.sprite == "wheel") {
+    PaintStyle::PrizeWheel(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, TurnOf(object), alpha);
+  } else {
+    PaintStyle::Picture(*draw_, image.sprite, image.color, image.fillAmount(), {box.x0, box.y0}, {box.x1, box.y1},
+                        scale_, alpha);
+  }
   if (const char* caption = ControlCaption(object.name())) {
     widgets_.back().caption = caption;
     if (ControlLit(object)) {

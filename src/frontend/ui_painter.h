@@ -68,6 +68,10 @@ class UiPainter {
     float x0, y0, x1, y1;  // reference pixels, y down
   };
   void PaintObject(GameObject& object, const Frame& parent, float alpha, int depth);
+  // The same with the object's frame already placed (a turned parent places its children).
+  void PaintPlaced(GameObject& object, const Frame& frame, float alpha, int depth);
+  // An object's turn about its centre, degrees counter-clockwise (a prize wheel's spin).
+  static float TurnOf(const GameObject& object);
   // Where an object stands inside its parent's frame, from its rectangle and anchor.
   static Frame FrameOf(const GameObject& object, const Frame& parent);
   static Frame ContentFrame(const GameObject& panel, const Frame& frame);

@@ -157,6 +157,12 @@ for signal in INT TERM; do
   expect_in "$out/$name.log" '^# last frame' "$name: the window drew its last frame and ended cleanly"
 done
 
+# The prize wheel after a spin: the drawn wheel has turned with the widget,
+# its lit segment lies under the pointer and is the prize paid.
+if run spin "$here/spin.scenario" 30 31; then
+  python3 "$here/check_wheel.py" "$(last_frame spin)" || failures=$((failures + 1))
+fi
+
 if run rewarded "$here/rewarded.scenario" 20 21; then
   expect rewarded '^ad rewarded ' "the rewarded video covers the window"
   expect rewarded '^button Ad/CloseButton "X"' "the video's close button is drawn"

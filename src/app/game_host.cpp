@@ -17,12 +17,18 @@
 #include "scenes/game_scenes.h"
 
 namespace stunt {
+namespace {
+
+constexpr const char* kAdFormats[] = {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native"};
+
+}  // namespace
 
 GameHost::GameHost(ProgramOptions options, Transcript& transcript)
     : options_(std::move(options)), transcript_(transcript), flakyRandom_(options_.seed ^ 0x5eedULL) {
   online_ = options_.network != "offline";
   flakyNetwork_ = options_.network == "flaky";
   flakyAds_ = options_.ads == "flaky";
+  for (const char* name : kAdFormats) adSteering_[name].mode = options_.ads == "nofill" ? "nofill" : "fill";
 }
 
 GameHost::~GameHost() {
@@ -64,6 +70,7 @@ bool GameHost::Boot(std::string* error) {
   Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
   device_.Reset();
   device_.SetDevelopmentBuild(options_.devBuild);
+  if (memoryMb_ > 0) device_.SetSystemMemorySizeMb(memoryMb_);
   Device::Install(&device_);
   web_.Reset();
   WebRequests::Install(&web_);
@@ -78,8 +85,7 @@ bool GameHost::Boot(std::string* error) {
   }
   ApplyNetwork();
   ApplyConsent();
-  std::string adsError;
-  if (options_.ads != "flaky") SetAds("all", options_.ads == "nofill" ? "nofill" : "fill", &adsError);
+  ApplyAds();
   RegisterGameScenes(engine_->catalog());
   transcript_.Attach(*engine_);
   engine_->LoadScene(FirstScene(*engine_));
@@ -187,7 +193,44 @@ void GameHost::SetOnline(bool online) {
 void GameHost::ApplyNetwork() {
   device_.SetInternetReachability(online_ ? NetworkReachability::ReachableViaLocalAreaNetwork
                                           : NetworkReachability::NotReachable);
-  web_.ScriptDefault(online_ ? WebResult::Ok() : WebResult::ConnectionFailed("no route to host"));
+  web_.ScriptDefault(!online_        ? WebResult::ConnectionFailed("no route to host")
+                     : probesAnswer_ ? WebResult::Ok()
+                                     : WebResult::ConnectionFailed("probe blocked"));
+}
+
+void GameHost::SetProbesAnswer(bool answer) {
+  probesAnswer_ = answer;
+  if (Running()) ApplyNetwork();
+}
+
+void GameHost::SetMemoryMb(int megabytes) {
+  memoryMb_ = megabytes;
+  device_.SetSystemMemorySizeMb(megabytes);
+}
+
+void GameHost::SetConsent(const std::string& mode) {
+  options_.consent = mode;
+  ApplyConsent();
+}
+
+void GameHost::ApplyAds() {
+  SimAdNetworkSdk& sim = SimAdNetworkSdk::Default();
+  for (const auto& [format, steering] : adSteering_) {
+    sim.SetMode(*SimAdNetworkSdk::ParseFormat(format), *SimAdNetworkSdk::ParseMode(steering.mode),
+                steering.latencySeconds);
+  }
+}
+
+bool GameHost::SetAdsLatency(const std::string& format, double seconds, std::string* error) {
+  if (format != "all" && !adSteering_.count(format)) {
+    *error = "unknown ad format '" + format + "'";
+    return false;
+  }
+  for (auto& [name, steering] : adSteering_) {
+    if (format == "all" || name == format) steering.latencySeconds = seconds;
+  }
+  ApplyAds();
+  return true;
 }
 
 bool GameHost::SetAds(const std::string& format, const std::string& mode, std::string* error) {
@@ -196,19 +239,14 @@ bool GameHost::SetAds(const std::string& format, const std::string& mode, std::s
     *error = "unknown ad mode '" + mode + "'";
     return false;
   }
-  SimAdNetworkSdk& sim = SimAdNetworkSdk::Default();
-  if (format == "all") {
-    for (const char* name : {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native"}) {
-      sim.SetMode(*SimAdNetworkSdk::ParseFormat(name), *parsedMode);
-    }
-    return true;
-  }
-  const auto parsedFormat = SimAdNetworkSdk::ParseFormat(format);
-  if (!parsedFormat) {
+  if (format != "all" && !adSteering_.count(format)) {
     *error = "unknown ad format '" + format + "'";
     return false;
   }
-  sim.SetMode(*parsedFormat, *parsedMode);
+  for (auto& [name, steering] : adSteering_) {
+    if (format == "all" || name == format) steering.mode = mode;
+  }
+  ApplyAds();
   return true;
 }
 
@@ -216,10 +254,11 @@ void GameHost::ApplyConsent() {
   SimConsentSdk& consent = SimConsentSdk::Default();
   const std::string& mode = options_.consent;
   consent.SetRegionRequiresConsent(mode != "notrequired");
-  if (mode == "error") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Fails);
-  if (mode == "denied") consent.SetFormChoice(SimConsentSdk::FormChoice::Denies);
-  if (mode == "silent") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Silent);  // never answers
-  if (mode == "required") consent.SetFormChoice(SimConsentSdk::FormChoice::Consents);
+  // Every answer is set, so a later mode replaces an earlier one whole.
+  consent.SetUpdateOutcome(mode == "error"    ? SimConsentSdk::Outcome::Fails
+                           : mode == "silent" ? SimConsentSdk::Outcome::Silent  // never answers
+                                              : SimConsentSdk::Outcome::Succeeds);
+  consent.SetFormChoice(mode == "denied" ? SimConsentSdk::FormChoice::Denies : SimConsentSdk::FormChoice::Consents);
 }
 
 void GameHost::SetBackground(bool background) {

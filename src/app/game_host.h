@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,17 @@ class GameHost {
   void SetBackground(bool background);
   // Steers the ad network sim: a format name or "all", and fill|nofill|failshow|closeearly.
   bool SetAds(const std::string& format, const std::string& mode, std::string* error);
+  // How long the ad network takes to answer a request of that format (or "all").
+  bool SetAdsLatency(const std::string& format, double seconds, std::string* error);
+  // The consent region and answers: required|notrequired|error|denied|silent.
+  void SetConsent(const std::string& mode);
+  // Whether the reachability probe pages answer while the device has a route.
+  void SetProbesAnswer(bool answer);
+  // The device's memory size.
+  void SetMemoryMb(int megabytes);
+  // Every steering setting above, and the network's, is kept by the host and
+  // applied again at each boot: a restart or kill keeps what the script set,
+  // as it keeps what the flags set.
 
   Engine& engine() { return *engine_; }
   HostDevice& device() { return device_; }
@@ -59,6 +71,7 @@ class GameHost {
  private:
   void ApplyNetwork();
   void ApplyConsent();
+  void ApplyAds();
   void ProfileFrame(double wallSeconds);
   void PrintProfile() const;
 
@@ -73,6 +86,13 @@ class GameHost {
   double nextAdsFlip_ = 0.0;
   bool adsFilling_ = true;
   bool online_ = true;
+  bool probesAnswer_ = true;
+  int memoryMb_ = 0;  // 0: the device's own
+  struct AdSteering {
+    std::string mode = "fill";
+    double latencySeconds = 0.0;
+  };
+  std::map<std::string, AdSteering> adSteering_;  // by format name
   // --network flaky / --ads flaky, read once: the frame loop asks every frame.
   bool flakyNetwork_ = false;
   bool flakyAds_ = false;

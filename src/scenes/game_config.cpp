@@ -66,6 +66,12 @@ bool GameConfig::ParseJson(const std::string& text, const std::string& origin, n
     if (const std::size_t colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
     if (error) *error = origin + ":" + std::to_string(line) + ":" + std::to_string(end - lineStart + 1) + ": " + what;
     return false;
+  } catch (const nlohmann::json::exception& e) {
+    // A number past the double range, for one: the parser does not say where.
+    std::string what = e.what();
+    if (const std::size_t bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
+    if (error) *error = origin + ": " + what;
+    return false;
   }
 }
 

@@ -202,8 +202,9 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   PanelLoggers::Popup(ads, "LevelReward");
   manager_.current_earning = ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
   manager_.total_earning = ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
-  VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140}, "double_coins_videonew",
-                "double_coins_video", PanelLoggers::Video::Coins);
+  GameObject* doubleButton = VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140},
+                                           "double_coins_videonew", "double_coins_video", PanelLoggers::Video::Coins);
+  manager_.doubleButton = doubleButton->GetComponent<Button>();
   ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
   manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
 
@@ -227,6 +228,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
                    PanelLoggers::VideoClick(multiply, "Multiply", "multiplier_video", PanelLoggers::Video::Coins),
                    Ref<Component>(&manager_), "cancel_xmulti_invokes");
   multiplyButton->onClick.AddListener(BoundCall(Ref<Component>(&manager_), "x_multi_video"));
+  manager_.multiplyButton = multiplyButton;
   manager_.multy_text1 = ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
   GameObject* declineMultiplier = ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
   declineMultiplier->SetActive(false);

@@ -133,6 +133,8 @@ TEST_F(LevelPanelTest, ALockedChoiceClearsTheMegaHighlightsButKeepsTheImpossible
     Press(mode == 0 ? "Canvas/LevelsPanel/LevelLockedPopup/CloseButton"
                     : "Canvas/LevelsPanel/LevelLockedPopupImpossible/CloseButton");
     EXPECT_FALSE(Shown(popup));
+    // The play button the open choice showed is gone: the locked level cannot start without its trial.
+    EXPECT_FALSE(Shown(menu->PlayButton));
   }
 }
 

@@ -804,7 +804,7 @@ void GamePlayManager::levelFailed() {
   engine().clock().SetTimeScale(1.0f);
   CancelInvoke("show_result_buttons");
   Invoke("show_result_buttons", kFailButtonsDelay);
-  AskForInterstitial();
+  AskForInterstitial(&AllAdsController::LevelFail_Interstitial);
   if (PrefStore::GetInt(PrefKeys::Mode) == 0) HideCutSceneCar();
   LogLevelResult("_fail");
 }
@@ -825,8 +825,10 @@ AllAdsController* GamePlayManager::RewardedAds(const char* offer) const {
   return ads;
 }
 
-void GamePlayManager::AskForInterstitial() {
-  if (AllAdsController* ads = AllAdsController::instance.Get()) ads->ShowInterstitial();
+void GamePlayManager::AskForInterstitial(void (AllAdsController::*placement)()) {
+  // The result interstitials go through their named placements, so the
+  // remote flags and level lists of the win and fail places decide them.
+  if (AllAdsController* ads = AllAdsController::instance.Get()) (ads->*placement)();
 }
 
 // --- Reward panel: doubling -------------------------------------------------------------
@@ -916,7 +918,7 @@ void GamePlayManager::close_ads_panel() {
   Show(double_rewared_popup, false);
   Show(ads_panel, false);
   open_xmulti();
-  AskForInterstitial();
+  AskForInterstitial(&AllAdsController::LevelWin_Interstitial);
 }
 
 // --- Multiplier --------------------------------------------------------------------------

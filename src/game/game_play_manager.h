@@ -262,7 +262,7 @@ class GamePlayManager : public Component {
   void LogLevelResult(const char* result);
   // The scene's placement controller; null, with an error line naming the offer, when there is none.
   AllAdsController* RewardedAds(const char* offer) const;
-  void AskForInterstitial();
+  void AskForInterstitial(void (AllAdsController::*placement)());
 
   // An offer of the level result (the doubling, the multiplier) pays at most
   // once: its button stops taking presses when its video is asked for and

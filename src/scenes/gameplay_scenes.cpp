@@ -206,6 +206,8 @@ void BuildGameplayScene(Engine& engine, int mode) {
   GameplayHudBuilder(engine, *manager).Build();
   // A revive puts the vehicle back on its last checkpoint.
   manager->CarSpawn_Event.AddListener(BoundCall(Ref<Component>(manager), "respawnCar"));
+  // So does the HUD's respawn button.
+  manager->GamePlayButton_SpawnEvent.AddListener(BoundCall(Ref<Component>(manager), "respawnCar"));
   // Woken after the controller, which lowers what an earlier scene left pending.
   engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "progress/progress_rules.h"
+#include "rewards/xmulti_script.h"
 #include "support/test_ads_controller.h"
 
 namespace stunt {
@@ -226,6 +227,26 @@ TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAft
     EXPECT_EQ(Coins() - before, paid);
     EXPECT_EQ(ads->rewardedRequests, 2);
   }
+}
+
+TEST_F(LevelOutcomeTest, TheLevelCompletePanelOffersTheBonusMultiplierOnceAWin) {
+  GamePlayManager& m = Won(0, 3, 200);
+  m.close_popup();
+  ASSERT_TRUE(Shown(m.LevelCompletePanel));
+  Transform* found = m.LevelCompletePanel->transform().Find("BonusButton");
+  ASSERT_NE(found, nullptr);
+  Button* bonus = found->gameObject()->GetComponent<Button>();
+  ASSERT_TRUE(bonus->IsClickable());
+  bonus->Click();
+  auto* multiplier = engine.FindComponent<XmultiScript>();
+  ASSERT_NE(multiplier, nullptr) << "the bonus panel is open";
+  EXPECT_FALSE(bonus->gameObject()->activeSelf()) << "once a win";
+  engine.RunFor(0.3);
+  const int before = Coins();
+  multiplier->x_multi_video();
+  engine.RunFor(0.3);
+  EXPECT_EQ(Coins(), before + multiplier->rewarded_cash);
+  EXPECT_GT(multiplier->rewarded_cash, 0);
 }
 
 TEST_F(LevelOutcomeTest, ClosingTheRewardPanelSkipsTheDoublingForGood) {

@@ -209,8 +209,11 @@ TEST_F(LevelPanelTest, ThePlayFlowWalksThePanelsAndBacksOutOneStepAtATime) {
 
   Press("Canvas/VehicleScreen/BackButton");
   EXPECT_TRUE(Shown(menu->levels));
+  Press("Canvas/LevelsPanel/LevelsMega/MegaSet0/MegaLevel1");
+  ASSERT_TRUE(Shown(menu->PlayButton));
   Press("Canvas/LevelsPanel/LevelsBackButton");
   EXPECT_TRUE(Shown(menu->DayNight_Panel));
+  EXPECT_FALSE(Shown(menu->PlayButton)) << "leaving the level panel takes its play button away";
   Press("Canvas/DayNightPanel/DayNightBackButton");
   EXPECT_TRUE(Shown(menu->modePannel));
   Press("Canvas/ModePanel/ModeBackButton");

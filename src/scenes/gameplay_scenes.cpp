@@ -208,7 +208,7 @@ void BuildGameplayScene(Engine& engine, int mode) {
   manager->CarSpawn_Event.AddListener(BoundCall(Ref<Component>(manager), "respawnCar"));
   // So does the HUD's respawn button.
   manager->GamePlayButton_SpawnEvent.AddListener(BoundCall(Ref<Component>(manager), "respawnCar"));
-  // Woken after the controller, which lowers what an earlier scene left pending.
+  // Woken after the controller, so an owed reward is paid into a started level.
   engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }
 

@@ -603,7 +603,7 @@ void BuildMainMenuScene(Engine& engine) {
   menu->level_try_popup = Popup(b, canvas, "LevelTryPopup", "Level unlocked for one try");
   BuildLoadingScreens(b, canvas);
   AddRenderPipelineSettings(engine);
-  // Woken after the menu, which lowers the pending flags an earlier visit left.
+  // Woken after the menu, so an owed coin video or level trial shows on a started menu.
   engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }
 

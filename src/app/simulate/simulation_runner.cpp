@@ -1,12 +1,15 @@
 #include "app/simulate/simulation_runner.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include "app/game_host.h"
@@ -28,12 +31,31 @@ std::string WorkerFile(const SimulationRunner::Setup& setup, int worker) {
   return setup.scratchDir + "/worker-" + std::to_string(worker) + ".jsonl";
 }
 
-// A child process: its players, one record per line.
-[[noreturn]] void RunWorker(const SimulationRunner::Setup& setup, int worker, int workers) {
+// The next player to run, in memory shared by the workers: each takes the next
+// one whenever it is free, so players that take longer than others never leave
+// one worker with a queue while the rest idle. Every player's sessions depend
+// on its seed only, and the records are put in order at the end, so the split
+// changes nothing in the results.
+struct PlayerQueue {
+  std::atomic<int> next{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the player queue is shared between processes");
+
+PlayerQueue* SharedPlayerQueue() {
+  void* page = mmap(nullptr, sizeof(PlayerQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) return nullptr;
+  return new (page) PlayerQueue();
+}
+
+// A child process: its players, one record per line. Without a shared queue
+// each worker takes every workers-th player.
+[[noreturn]] void RunWorker(const SimulationRunner::Setup& setup, int worker, int workers, PlayerQueue* queue) {
   std::ofstream out(WorkerFile(setup, worker));
   const int players = SimulationRunner::Players(setup);
-  for (int p = worker; p < players; p += workers) {
+  int p = queue ? queue->next.fetch_add(1) : worker;
+  while (p < players) {
     for (const SessionRecord& record : SimulationRunner::RunPlayer(setup, p)) out << record.ToJsonLine() << '\n';
+    p = queue ? queue->next.fetch_add(1) : p + workers;
   }
   out.close();
   std::fflush(nullptr);
@@ -99,11 +121,12 @@ std::vector<SessionRecord> SimulationRunner::Run(const Setup& setup) {
   std::filesystem::create_directories(setup.scratchDir, ec);
   const int players = Players(setup);
   const int workers = std::clamp(setup.workers, 1, std::max(1, players));
+  PlayerQueue* queue = SharedPlayerQueue();
   std::fflush(nullptr);
   std::vector<pid_t> children;
   for (int w = 0; w < workers; ++w) {
     const pid_t pid = fork();
-    if (pid == 0) RunWorker(setup, w, workers);
+    if (pid == 0) RunWorker(setup, w, workers, queue);
     if (pid < 0) {
       Log::Error("Simulation: cannot start worker " + std::to_string(w));
       continue;
@@ -117,6 +140,7 @@ std::vector<SessionRecord> SimulationRunner::Run(const Setup& setup) {
       Log::Error("Simulation: worker " + std::to_string(w) + " failed; its sessions are missing");
     }
   }
+  if (queue) munmap(queue, sizeof(PlayerQueue));
   std::vector<SessionRecord> records;
   for (int w = 0; w < workers; ++w) {
     std::ifstream in(WorkerFile(setup, w));

@@ -60,7 +60,7 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
     PrefStore::SetInt(key, 1);
   }
   GamePlayManager::isLevelComplete = GamePlayManager::isLevelFailed = GamePlayManager::revive_ad = true;
-  GamePlayManager::reward_double = GamePlayManager::skip_level = GamePlayManager::free_car = true;
+  // Owed rewards are not cleared: the scene's deferred grant pays them.
   GamePlayManager::loadingHome = GamePlayManager::loadingnext = true;
   PrefStore::SetInt(PrefKeys::SelectedVehicleIndex, 2);
 
@@ -69,7 +69,6 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
     EXPECT_EQ(PrefStore::GetInt(key), 0) << key;
   }
   EXPECT_FALSE(GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed || GamePlayManager::revive_ad ||
-               GamePlayManager::reward_double || GamePlayManager::skip_level || GamePlayManager::free_car ||
                GamePlayManager::loadingHome || GamePlayManager::loadingnext);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::Tutorial), 1);
   EXPECT_EQ(m.currentLevel, 7);

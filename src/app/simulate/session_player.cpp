@@ -94,8 +94,10 @@ void SessionPlayer::Run(Transcript* transcript) {
   while (host_.Running() && !TimeUp() && host_.device().QuitRequests() == quitsAtStart_) {
     SwitchApp();
     FlipNetwork();
+    // What is on screen is noticed even while the player is away: a panel's
+    // countdown may play its video meanwhile.
+    NoticeOffers();
     if (awayUntil_ < 0.0) {
-      NoticeOffers();
       if (plan_.empty()) Decide();
       RunPlan();
     }
@@ -427,6 +429,11 @@ void SessionPlayer::NoticeOffers() {
   // An offer that comes up while the player is busy is still the one on screen
   // (its countdown may play the video before the player gets to it).
   const GamePlayManager* manager = GamePlayManager::instance.Get();
+  if (!manager || manager != noticedIn_.Get()) {
+    // A panel seen in the last level is new when it comes up in this one.
+    std::fill(std::begin(noticed_), std::end(noticed_), false);
+    noticedIn_ = const_cast<GamePlayManager*>(manager);
+  }
   if (!manager) return;
   const struct {
     const Ref<GameObject>& panel;

@@ -143,6 +143,7 @@ class SessionPlayer {
   bool seenResult_ = false;
   bool seenGift_ = false;
   bool noticed_[4] = {false, false, false, false};
+  Ref<GamePlayManager> noticedIn_;  // the level noticed_ is about
   // The result panels' countdowns of the level, and whether each ran after the last frame.
   struct Timer {
     Ref<CountdownTime> timer;

@@ -217,7 +217,9 @@ TEST(Simulation, PlayerTakesBothModesAndTheVehicleScreensVideos) {
       EXPECT_EQ(r.impressionsByPlacement.count("none"), 0u) << c.name << ": a video with no offer";
     }
     EXPECT_GT(levels, 0) << c.name;
-    if (*c.placement) EXPECT_GT(shown, 0) << c.name;
+    if (*c.placement) {
+      EXPECT_GT(shown, 0) << c.name;
+    }
     if (*c.eventPart) {
       const std::vector<std::string>& events = transcript.Events();
       const bool logged = std::any_of(events.begin(), events.end(), [&](const std::string& e) {

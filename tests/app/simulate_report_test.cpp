@@ -170,7 +170,8 @@ TEST(PairedComparison, IntervalIsTheMeanDifferencesSpread) {
   const SimulationReport ra("a.json", a);
   const SimulationReport rb("b.json", b);
   for (const uint64_t seed : {1ULL, 99ULL}) {
-    const PairedComparison::Difference* d = SimulationReport::Pair(ra, rb, seed).Find("rewarded videos");
+    const PairedComparison paired = SimulationReport::Pair(ra, rb, seed);
+    const PairedComparison::Difference* d = paired.Find("rewarded videos");
     ASSERT_NE(d, nullptr);
     EXPECT_NEAR(d->diff, mean, 1e-9);
     EXPECT_NEAR(d->high - d->low, 2.0 * halfWidth, 0.25 * halfWidth) << "[" << d->low << ", " << d->high << "]";

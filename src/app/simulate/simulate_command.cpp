@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -299,6 +300,12 @@ int RunSimulateCommand(const SimulateOptions& options) {
   setup.seed = options.seed;
   setup.sessions = options.sessions;
   setup.workers = options.workers > 0 ? options.workers : SimulationRunner::DefaultWorkers();
+  if (options.workers == 0 && cluster->Distributed()) {
+    // Ranks that share a machine share its cores.
+    if (const char* local = std::getenv("OMPI_COMM_WORLD_LOCAL_SIZE")) {
+      setup.workers = std::max(1, setup.workers / std::max(1, std::atoi(local)));
+    }
+  }
   setup.trace = options.trace;
   if (setup.trace) setup.workers = 1;
   setup.shard = cluster->Distributed() ? cluster->rank() : options.shard;

@@ -129,7 +129,10 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
     case K::Call: {
       Component* target = FindClass(c.className, reason);
       if (!target) return false;
-      if (CallOperation(*target, c.operation, c.argument, reason)) return true;
+      if (c.textArgument ? CallOperationText(*target, c.operation, *c.textArgument, reason)
+                         : CallOperation(*target, c.operation, c.argument, reason)) {
+        return true;
+      }
       const ClassBindings* bindings = target->GetBindings();
       if (bindings && !bindings->FindOperation(c.operation)) {
         std::vector<std::string> operations;

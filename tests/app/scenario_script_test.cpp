@@ -74,7 +74,7 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
       {"until scene \"Menu\" within\n", 1, "expected 'within SECONDS' or the end of the line"},
       {"expect pref TotalEarning ~ 3\n", 1, "expected an operator (== != < <= > >=), not '~'"},
       {"call MainMenu\n", 1, "expected Class.operation after 'call'"},
-      {"call MainMenu.play x\n", 1, "expected an integer argument or the end of the line"},
+      {"call MainMenu.play x\n", 1, "expected an integer argument, a quoted text argument or the end of the line"},
       {"ads video fill\n", 1, "expected an ad format"},
       {"set pref Coins int lots\n", 1, "expected an integer value, not 'lots'"},
       {"set pref Volume float \"\"\n", 1, "expected a number value, not ''"},

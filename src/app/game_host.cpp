@@ -53,10 +53,21 @@ bool GameHost::Boot(std::string* error) {
     *error = "cannot create the save folder '" + options_.saveFolder + "': " + ec.message();
     return false;
   }
+  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters; the save's trouble goes to stderr below
+  // The save first: a save in use by another copy of the game stops the start.
+  std::unique_ptr<PrefStore> store =
+      options_.readOnlySave ? PrefStore::OpenReadOnlyCopy(options_.saveFolder) : PrefStore::Open(options_.saveFolder);
+  if (store->GetHealth() == PrefStore::Health::InUse) {
+    *error = "the save " + store->FilePath() + " is in use by another copy of the game" +
+             (store->OwnerProcess() > 0 ? " (process " + std::to_string(store->OwnerProcess()) + ")" : std::string()) +
+             "; close it, or add --read-only-save to play without saving";
+    return false;
+  }
+  if (!store->Problem().empty()) std::fprintf(stderr, "stunt_game: %s: %s\n", store->FilePath().c_str(), store->Problem().c_str());
   ++boots_;
   engine_ = std::make_unique<Engine>(Engine::Options{options_.seed + static_cast<uint64_t>(boots_ - 1)});
   profiledSceneId_ = engine_->ActiveSceneId();
-  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters
+  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
   device_.Reset();
   device_.SetDevelopmentBuild(options_.devBuild);
   if (memoryMb_ > 0) device_.SetSystemMemorySizeMb(memoryMb_);
@@ -65,7 +76,7 @@ bool GameHost::Boot(std::string* error) {
   WebRequests::Install(&web_);
   engine_->AddSystem(&web_);
   engine_->AddSystem(&device_);
-  store_ = PrefStore::Open(options_.saveFolder);
+  store_ = std::move(store);
   PrefStore::Install(store_.get());
   engine_->AddSystem(store_.get());
   if (!options_.remotePath.empty() &&
@@ -83,6 +94,12 @@ bool GameHost::Boot(std::string* error) {
 
 void GameHost::Shutdown(bool clean) {
   if (!Running()) return;
+  if (!clean) {
+    // What a killed process leaves: the changes of the unfinished frame never
+    // reach the file, and nothing the teardown writes does either.
+    store_->Abandon();
+    PrefStore::Install(nullptr);
+  }
   if (clean) engine_->Quit();
   transcript_.Detach();
   SimServiceSdk::Default().Drain();
@@ -91,6 +108,15 @@ void GameHost::Shutdown(bool clean) {
   engine_->RemoveSystem(&device_);
   engine_.reset();
   PrefStore::Install(nullptr);
+  if (clean) {
+    store_->Flush();
+    store_->RetryNow();
+    if (const std::size_t lost = store_->UnsavedChanges(); lost > 0) {
+      unsaved_ = "the save " + store_->FilePath() + " could not be written (" +
+                 (store_->LastFailure().empty() ? std::string("unknown failure") : store_->LastFailure()) + "); " +
+                 std::to_string(lost) + (lost == 1 ? " change" : " changes") + " of this run are lost";
+    }
+  }
   store_.reset();
   WebRequests::Install(nullptr);
   Device::Install(nullptr);
@@ -131,6 +157,7 @@ void GameHost::ProfileFrame(double wallSeconds) {
   it->wallSeconds += wallSeconds;
   if (engine_->ActiveSceneId() != profiledSceneId_) {
     profiledSceneId_ = engine_->ActiveSceneId();
+  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
     ++it->loads;
     it->loadWallSeconds += wallSeconds;
   }

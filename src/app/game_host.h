@@ -30,10 +30,16 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  // Starts the app: false (with *error) when the save folder or config is unusable.
+  // Starts the app: false (with *error) when the config is unusable or the
+  // save is in use by another copy of the game (unless --read-only-save).
   bool Boot(std::string* error);
-  // Ends the app; a clean exit tells the game it quits, a kill does not.
+  // Ends the app. A clean exit tells the game it quits and commits the frame; a
+  // kill ends it as SIGKILL would: the frame in progress is dropped and the
+  // save's connection closes without a commit.
   void Shutdown(bool clean);
+  // What the clean exits of this run could not save ("" when everything was
+  // saved): the save's path, why, and how many changes are lost.
+  const std::string& Unsaved() const { return unsaved_; }
   bool Running() const { return engine_ != nullptr; }
 
   void Frame();
@@ -91,6 +97,7 @@ class GameHost {
   bool flakyNetwork_ = false;
   bool flakyAds_ = false;
   int boots_ = 0;
+  std::string unsaved_;
   // --profile: where the frames went, per scene, over every boot of the run.
   struct SceneProfile {
     std::string scene;

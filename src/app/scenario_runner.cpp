@@ -91,6 +91,11 @@ ScenarioRunner::Result ScenarioRunner::Run(const ScenarioScript& script) {
       return {};
     }
     if (!Execute(command, &reason)) {
+      // A line cut short by SIGINT or SIGTERM did not fail: the run was ended.
+      if (Interrupted()) {
+        transcript_.Note("interrupted");
+        return {};
+      }
       transcript_.Note("script line " + std::to_string(command.line) + " failed: " + reason);
       return {false, command.line, command.source, reason};
     }

@@ -111,7 +111,8 @@ const ClassBindings* VehicleSelection::GetBindings() const {
           .Field("loadingPanel", &VehicleSelection::loadingPanel)
           .Field("soundAudioSource", &VehicleSelection::soundAudioSource)
           .Field("musicAudioSource", &VehicleSelection::musicAudioSource)
-          .QueryInt("IsEnoughCash", &VehicleSelection::IsEnoughCash);
+          // Not readable as a value: a short balance shows the insufficient-cash popup.
+          .OpIntFn("IsEnoughCash", [](Component& c, int amount) { (void)static_cast<VehicleSelection&>(c).IsEnoughCash(amount); });
   return &bindings;
 }
 

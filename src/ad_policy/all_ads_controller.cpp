@@ -133,13 +133,23 @@ const ClassBindings* AllAdsController::GetBindings() const {
           .StaticQuery("Sessions", &AllAdsController::Sessions)
           .StaticQuery("ram", &AllAdsController::ram)
           .OpFn("ShowInterstitial", [](Component& c) { static_cast<AllAdsController&>(c).ShowInterstitial(); })
-          .OpFn("WaitForAdLoading", [](Component& c) { c.StartRoutine(static_cast<AllAdsController&>(c).WaitForAdLoading()); })
+          .OpFn("WaitForAdLoading",
+                [](Component& c) { c.StartRoutine(static_cast<AllAdsController&>(c).WaitForAdLoading()); })
           .OpFn("OnFullScreenAdOpened", [](Component& c) { static_cast<AllAdsController&>(c).OnFullScreenAdOpened(); })
           .OpFn("OnFullScreenAdClosed", [](Component& c) { static_cast<AllAdsController&>(c).OnFullScreenAdClosed(); })
           .OpFn("TimeOutCheck", [](Component& c) { c.StartRoutine(static_cast<AllAdsController&>(c).TimeOutCheck()); })
-          .OpText("SessionsExclude", [](Component&, const std::string& s) { (void)AllAdsController::SessionsExclude(s); })
-          .OpText("ExcludeLevel", [](Component&, const std::string& s) { const TextArgs a(s); (void)AllAdsController::ExcludeLevel(a.Word(0), a.Word(1), a.Bool(2, false)); })
-          .OpText("LevelFailCount", [](Component&, const std::string& s) { const TextArgs a(s); (void)AllAdsController::LevelFailCount(a.Word(0), a.Int(1, 0)); })
+          .OpText("SessionsExclude",
+                  [](Component&, const std::string& s) { (void)AllAdsController::SessionsExclude(s); })
+          .OpText("ExcludeLevel",
+                  [](Component&, const std::string& s) {
+                    const TextArgs a(s);
+                    (void)AllAdsController::ExcludeLevel(a.Word(0), a.Word(1), a.Bool(2, false));
+                  })
+          .OpText("LevelFailCount",
+                  [](Component&, const std::string& s) {
+                    const TextArgs a(s);
+                    (void)AllAdsController::LevelFailCount(a.Word(0), a.Int(1, 0));
+                  })
           .OpFn("ShowRewarded", [](Component& c) { static_cast<AllAdsController&>(c).ShowRewarded(nullptr); })
           .OpIntFn("OpenInternet", [](Component& c, int i) { static_cast<AllAdsController&>(c).OpenInternet(i != 0); });
   return &bindings;

@@ -102,38 +102,93 @@ const ClassBindings* AdManager::GetBindings() const {
           .QueryInt("IsAppOpenAvailable", &AdManager::IsAppOpenAvailable)
           .QueryInt("IsBannerAvailable", &AdManager::IsBannerAvailable)
           .QueryInt("IsNativeAvailable", &AdManager::IsNativeAvailable)
-          .OpIntFn("StopInterstitialLoading", [](Component& c, int i) { static_cast<AdManager&>(c).StopInterstitialLoading(i); })
-          .OpIntFn("StopRewardedLoading", [](Component& c, int i) { static_cast<AdManager&>(c).StopRewardedLoading(i); })
+          .OpIntFn("StopInterstitialLoading",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).StopInterstitialLoading(i); })
+          .OpIntFn("StopRewardedLoading",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).StopRewardedLoading(i); })
           .OpIntFn("LoadAppOpenAd", [](Component& c, int i) { static_cast<AdManager&>(c).LoadAppOpenAd(i); })
           .Query("CanShowAppOpenAd", &AdManager::CanShowAppOpenAd)
           .OpFn("ResetAppOpenAd", [](Component& c) { static_cast<AdManager&>(c).ResetAppOpenAd(); })
           .OpIntFn("DisplayBannerAd", [](Component& c, int i) { static_cast<AdManager&>(c).DisplayBannerAd(i); })
-          .OpIntFn("CollapsibleBannerAd", [](Component& c, int i) { static_cast<AdManager&>(c).CollapsibleBannerAd(i); })
+          .OpIntFn("CollapsibleBannerAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).CollapsibleBannerAd(i); })
           .OpIntFn("LoadInterstitialAd", [](Component& c, int i) { static_cast<AdManager&>(c).LoadInterstitialAd(i); })
-          .OpIntFn("LoadInterstitialAdOneTime", [](Component& c, int i) { static_cast<AdManager&>(c).LoadInterstitialAdOneTime(i); })
-          .OpIntFn("InstantInterstitialAd", [](Component& c, int i) { static_cast<AdManager&>(c).InstantInterstitialAd(i); })
-          .OpIntFn("LoadRewardedInterstitialAd", [](Component& c, int i) { static_cast<AdManager&>(c).LoadRewardedInterstitialAd(i); })
-          .OpIntFn("InstantRewardedInterstitialAd", [](Component& c, int i) { static_cast<AdManager&>(c).InstantRewardedInterstitialAd(i); })
+          .OpIntFn("LoadInterstitialAdOneTime",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).LoadInterstitialAdOneTime(i); })
+          .OpIntFn("InstantInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).InstantInterstitialAd(i); })
+          .OpIntFn("LoadRewardedInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).LoadRewardedInterstitialAd(i); })
+          .OpIntFn("InstantRewardedInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).InstantRewardedInterstitialAd(i); })
           .OpIntFn("LoadRewardedAd", [](Component& c, int i) { static_cast<AdManager&>(c).LoadRewardedAd(i); })
           .OpIntFn("InstantRewardedAd", [](Component& c, int i) { static_cast<AdManager&>(c).InstantRewardedAd(i); })
           .OpIntFn("ShowAppopenAd", [](Component& c, int i) { static_cast<AdManager&>(c).ShowAppopenAd(i); })
-          .OpIntFn("DisplayInterstitialAd", [](Component& c, int i) { static_cast<AdManager&>(c).DisplayInterstitialAd(i, true); })
-          .OpText("DisplayInterstitialAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).DisplayInterstitialAd(a.Int(0, -1), a.Bool(1, true)); })
-          .OpIntFn("DisplayRewardedInterstitialAd", [](Component& c, int i) { static_cast<AdManager&>(c).DisplayRewardedInterstitialAd(i, true); })
-          .OpText("DisplayRewardedInterstitialAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).DisplayRewardedInterstitialAd(a.Int(0, -1), a.Bool(1, true)); })
-          .OpIntFn("DisplayRewardedAd", [](Component& c, int i) { static_cast<AdManager&>(c).DisplayRewardedAd(i, true); })
-          .OpText("DisplayRewardedAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).DisplayRewardedAd(a.Int(0, -1), a.Bool(1, true)); })
-          .OpText("ToggleBannerAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).ToggleBannerAd(a.Int(0, -1), a.Bool(1, true)); })
-          .OpText("SetBannerAdPosition", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).SetBannerAdPosition(a.Int(0, -1), static_cast<AdPosition>(a.Int(1, 0))); })
-          .OpText("DestroyBannerAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).DestroyBannerAd(a.Int(0, -1), a.Bool(1, true)); })
-          .OpText("LoadNativeAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).LoadNativeAd(a.Int(0, -1), a.Int(1, 0)); })
-          .OpText("ShowNativeAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).ShowNativeAd(a.Int(0, -1), a.Int(1, 0)); })
-          .OpText("ToggleNativeAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).ToggleNativeAd(a.Int(0, -1), a.Bool(1, true)); })
-          .OpText("GenerateAdRequest", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AdManager&>(c).GenerateAdRequest(a.Bool(0, false), nullptr); })
+          .OpIntFn("DisplayInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).DisplayInterstitialAd(i, true); })
+          .OpText("DisplayInterstitialAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DisplayInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("DisplayRewardedInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).DisplayRewardedInterstitialAd(i, true); })
+          .OpText("DisplayRewardedInterstitialAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DisplayRewardedInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("DisplayRewardedAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).DisplayRewardedAd(i, true); })
+          .OpText("DisplayRewardedAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DisplayRewardedAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("ToggleBannerAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).ToggleBannerAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("SetBannerAdPosition",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).SetBannerAdPosition(a.Int(0, -1), static_cast<AdPosition>(a.Int(1, 0)));
+                  })
+          .OpText("DestroyBannerAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DestroyBannerAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("LoadNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).LoadNativeAd(a.Int(0, -1), a.Int(1, 0));
+                  })
+          .OpText("ShowNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).ShowNativeAd(a.Int(0, -1), a.Int(1, 0));
+                  })
+          .OpText("ToggleNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).ToggleNativeAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("GenerateAdRequest",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).GenerateAdRequest(a.Bool(0, false), nullptr);
+                  })
           .OpFn("GenerateAdRequest", [](Component& c) { static_cast<AdManager&>(c).GenerateAdRequest(false, nullptr); })
-          .OpIntFn("StopReloading", [](Component& c, int i) { static_cast<AdManager&>(c).StopReloading(RoutineHandle{static_cast<uint32_t>(i)}); })
+          .OpIntFn("StopReloading",
+                   [](Component& c, int i) {
+                     static_cast<AdManager&>(c).StopReloading(RoutineHandle{static_cast<uint32_t>(i)});
+                   })
           .OpFn("BroadcastAdResult", [](Component& c) { static_cast<AdManager&>(c).BroadcastAdResult(nullptr); })
-          .OpText("ReloadAd", [](Component& c, const std::string& s) { (void)static_cast<AdManager&>(c).ReloadAd(TextArgs(s).Float(0, 0.0f), nullptr, nullptr); });
+          .OpText("ReloadAd", [](Component& c, const std::string& s) {
+            (void)static_cast<AdManager&>(c).ReloadAd(TextArgs(s).Float(0, 0.0f), nullptr, nullptr);
+          });
   return &bindings;
 }
 

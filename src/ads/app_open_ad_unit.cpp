@@ -28,7 +28,11 @@ const RecordBindings& AppOpenAdUnit::Bindings() {
           .Field("_adRequestsSent", &AppOpenAdUnit::_adRequestsSent)
           .Field("_reloadOnLoadFail", &AppOpenAdUnit::_reloadOnLoadFail)
           .Field("_reloadAfterCompletion", &AppOpenAdUnit::_reloadAfterCompletion)
-          .Read("_adExpireTime", [](const void* r) { return FieldValue(std::chrono::duration<double>(static_cast<const AppOpenAdUnit*>(r)->_adExpireTime.time_since_epoch()).count()); });
+          .Read("_adExpireTime", [](const void* r) {
+            return FieldValue(
+                std::chrono::duration<double>(static_cast<const AppOpenAdUnit*>(r)->_adExpireTime.time_since_epoch())
+                    .count());
+          });
   return bindings;
 }
 

@@ -30,9 +30,16 @@ const ClassBindings* AppOpenedAd::GetBindings() const {
           .Field("_adReloadRoutine", &AppOpenedAd::_adReloadRoutine)
           .QueryInt("IsAdAvailable", &AppOpenedAd::IsAdAvailable)
           .OpIntFn("LoadAppOpenAd", [](Component& c, int i) { static_cast<AppOpenedAd&>(c).LoadAppOpenAd(i, true); })
-          .OpText("LoadAppOpenAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AppOpenedAd&>(c).LoadAppOpenAd(a.Int(0, -1), a.Bool(1, true)); })
+          .OpText("LoadAppOpenAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AppOpenedAd&>(c).LoadAppOpenAd(a.Int(0, -1), a.Bool(1, true));
+                  })
           .OpIntFn("ShowAppOpenAd", [](Component& c, int i) { static_cast<AppOpenedAd&>(c).ShowAppOpenAd(i); })
-          .OpText("DestroyAppOpenAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<AppOpenedAd&>(c).DestroyAppOpenAd(a.Int(0, -1), a.Bool(1, true)); });
+          .OpText("DestroyAppOpenAd", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<AppOpenedAd&>(c).DestroyAppOpenAd(a.Int(0, -1), a.Bool(1, true));
+          });
   return &bindings;
 }
 

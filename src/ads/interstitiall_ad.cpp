@@ -57,12 +57,26 @@ const ClassBindings* InterstitiallAd::GetBindings() const {
           .Field("_onLoadSuccess", &InterstitiallAd::_onLoadSuccess)
           .Field("_onLoadFail", &InterstitiallAd::_onLoadFail)
           .QueryInt("IsAdAvailable", &InterstitiallAd::IsAdAvailable)
-          .OpIntFn("ResetInterstitialAdRetries", [](Component& c, int i) { static_cast<InterstitiallAd&>(c).ResetInterstitialAdRetries(i); })
-          .OpIntFn("LoadInterstititalAd", [](Component& c, int i) { static_cast<InterstitiallAd&>(c).LoadInterstititalAd(i); })
-          .OpIntFn("ShowInterstitialAd", [](Component& c, int i) { static_cast<InterstitiallAd&>(c).ShowInterstitialAd(i, true); })
-          .OpText("ShowInterstitialAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<InterstitiallAd&>(c).ShowInterstitialAd(a.Int(0, -1), a.Bool(1, true)); })
-          .OpIntFn("InstantInterstitial", [](Component& c, int i) { static_cast<InterstitiallAd&>(c).InstantInterstitial(i, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); })
-          .OpText("DestroyInterstitialAd", [](Component& c, const std::string& s) { const TextArgs a(s); static_cast<InterstitiallAd&>(c).DestroyInterstitialAd(a.Int(0, -1), a.Bool(1, true)); });
+          .OpIntFn("ResetInterstitialAdRetries",
+                   [](Component& c, int i) { static_cast<InterstitiallAd&>(c).ResetInterstitialAdRetries(i); })
+          .OpIntFn("LoadInterstititalAd",
+                   [](Component& c, int i) { static_cast<InterstitiallAd&>(c).LoadInterstititalAd(i); })
+          .OpIntFn("ShowInterstitialAd",
+                   [](Component& c, int i) { static_cast<InterstitiallAd&>(c).ShowInterstitialAd(i, true); })
+          .OpText("ShowInterstitialAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<InterstitiallAd&>(c).ShowInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("InstantInterstitial",
+                   [](Component& c, int i) {
+                     static_cast<InterstitiallAd&>(c).InstantInterstitial(i, nullptr, nullptr, nullptr, nullptr,
+                                                                          nullptr, nullptr, nullptr);
+                   })
+          .OpText("DestroyInterstitialAd", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<InterstitiallAd&>(c).DestroyInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+          });
   return &bindings;
 }
 

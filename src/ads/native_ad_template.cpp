@@ -1,9 +1,8 @@
 #include "ads/native_ad_template.h"
 
 #include <cstdio>
-#include <string>
-
 #include <optional>
+#include <string>
 
 namespace stunt {
 

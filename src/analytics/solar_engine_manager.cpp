@@ -9,8 +9,8 @@
 namespace stunt {
 
 const ClassBindings* SolarEngineManager::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("SolarEngineManager")
-          .Field("appKey", &SolarEngineManager::appKey);
+  static const ClassBindings bindings =
+      ClassBindings("SolarEngineManager").Field("appKey", &SolarEngineManager::appKey);
   return &bindings;
 }
 

@@ -9,8 +9,7 @@ const ClassBindings* AudioClipPlayer::GetBindings() const {
     ClassBindings b("AudioClipPlayer");
     BindPlaylist(b);
     b.Field("pitch", &AudioClipPlayer::pitch);
-    b
-        .Field("source", &AudioClipPlayer::source)
+    b.Field("source", &AudioClipPlayer::source)
         .Field("skipBackward", &AudioClipPlayer::skipBackward)
         .Field("fastBackward", &AudioClipPlayer::fastBackward)
         .Field("pause", &AudioClipPlayer::pause)
@@ -32,11 +31,14 @@ const ClassBindings* AudioClipPlayer::GetBindings() const {
         .Field("canPlay", &AudioClipPlayer::canPlay)
         .Field("_isFinished", &AudioClipPlayer::_isFinished)
         .Field("switchCounter", &AudioClipPlayer::switchCounter);
-    b.OpIntFn("SetPitch", [](Component& c, int v) { static_cast<AudioClipPlayer&>(c).SetPitch(static_cast<float>(v)); })
-        .OpText("SetPitch", [](Component& c, const std::string& s) { static_cast<AudioClipPlayer&>(c).SetPitch(TextArgs(s).Float(0, 1.0f)); });
-    b
-        .OpFn("SetSource", [](Component& c) { static_cast<AudioClipPlayer&>(c).SetSource(nullptr); })
-        .OpFn("SetAudioClips", [](Component& c) { static_cast<AudioClipPlayer&>(c).SetAudioClips(AudioClipPlayer::ClipList{}); })
+    b.OpIntFn("SetPitch", [](Component& c, int v) {
+       static_cast<AudioClipPlayer&>(c).SetPitch(static_cast<float>(v));
+     }).OpText("SetPitch", [](Component& c, const std::string& s) {
+      static_cast<AudioClipPlayer&>(c).SetPitch(TextArgs(s).Float(0, 1.0f));
+    });
+    b.OpFn("SetSource", [](Component& c) { static_cast<AudioClipPlayer&>(c).SetSource(nullptr); })
+        .OpFn("SetAudioClips",
+              [](Component& c) { static_cast<AudioClipPlayer&>(c).SetAudioClips(AudioClipPlayer::ClipList{}); })
         .OpFn("SetSwitchClip", [](Component& c) { static_cast<AudioClipPlayer&>(c).SetSwitchClip(nullptr); });
     return b;
   }();

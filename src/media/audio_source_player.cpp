@@ -7,8 +7,7 @@ const ClassBindings* AudioSourcePlayer::GetBindings() const {
     ClassBindings b("AudioSourcePlayer");
     BindPlaylist(b);
     b.Field("pitch", &AudioSourcePlayer::pitch).Field("canGo", &AudioSourcePlayer::canGo);
-    b
-        .Field("skipBackward", &AudioSourcePlayer::skipBackward)
+    b.Field("skipBackward", &AudioSourcePlayer::skipBackward)
         .Field("fastBackward", &AudioSourcePlayer::fastBackward)
         .Field("pause", &AudioSourcePlayer::pause)
         .Field("fastForward", &AudioSourcePlayer::fastForward)
@@ -29,11 +28,16 @@ const ClassBindings* AudioSourcePlayer::GetBindings() const {
         .Field("switchCounter", &AudioSourcePlayer::switchCounter)
         .Field("audioSources", &AudioSourcePlayer::audioSources)
         .Field("switchSource", &AudioSourcePlayer::switchSource);
-    b.OpIntFn("SetPitch", [](Component& c, int v) { static_cast<AudioSourcePlayer&>(c).SetPitch(static_cast<float>(v)); })
-        .OpText("SetPitch", [](Component& c, const std::string& s) { static_cast<AudioSourcePlayer&>(c).SetPitch(TextArgs(s).Float(0, 1.0f)); });
-    b
-        .OpFn("SetSwitchSource", [](Component& c) { static_cast<AudioSourcePlayer&>(c).SetSwitchSource(nullptr); })
-        .OpFn("SetAudioSources", [](Component& c) { static_cast<AudioSourcePlayer&>(c).SetAudioSources(AudioSourcePlayer::SourceList{}); });
+    b.OpIntFn("SetPitch", [](Component& c, int v) {
+       static_cast<AudioSourcePlayer&>(c).SetPitch(static_cast<float>(v));
+     }).OpText("SetPitch", [](Component& c, const std::string& s) {
+      static_cast<AudioSourcePlayer&>(c).SetPitch(TextArgs(s).Float(0, 1.0f));
+    });
+    b.OpFn("SetSwitchSource", [](Component& c) {
+       static_cast<AudioSourcePlayer&>(c).SetSwitchSource(nullptr);
+     }).OpFn("SetAudioSources", [](Component& c) {
+      static_cast<AudioSourcePlayer&>(c).SetAudioSources(AudioSourcePlayer::SourceList{});
+    });
     return b;
   }();
   return &bindings;

@@ -112,7 +112,8 @@ const ClassBindings* VehicleSelection::GetBindings() const {
           .Field("soundAudioSource", &VehicleSelection::soundAudioSource)
           .Field("musicAudioSource", &VehicleSelection::musicAudioSource)
           // Not readable as a value: a short balance shows the insufficient-cash popup.
-          .OpIntFn("IsEnoughCash", [](Component& c, int amount) { (void)static_cast<VehicleSelection&>(c).IsEnoughCash(amount); });
+          .OpIntFn("IsEnoughCash",
+                   [](Component& c, int amount) { (void)static_cast<VehicleSelection&>(c).IsEnoughCash(amount); });
   return &bindings;
 }
 

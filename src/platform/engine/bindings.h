@@ -103,18 +103,18 @@ class ClassBindings {
   template <class C, class F>
   ClassBindings& Field(std::string name, F C::*member) {
     if constexpr (requires(const F& v) { v.size(); v[0]; v.begin(); } && !std::is_same_v<F, std::string>) {
-      fields_.push_back({std::move(name),
-                         [member](Component& c) { return FieldValue(static_cast<int>((static_cast<C&>(c).*member).size())); },
-                         [member](Component& c, int i) -> std::optional<FieldValue> {
-                           const F& list = static_cast<C&>(c).*member;
-                           if (i < 0 || static_cast<size_t>(i) >= list.size()) return std::nullopt;
-                           return ToFieldValue(list[static_cast<size_t>(i)]);
-                         },
-                         nullptr, nullptr});
-    } else {
       fields_.push_back(
-          {std::move(name), [member](Component& c) { return ToFieldValue(static_cast<C&>(c).*member); }, nullptr, nullptr,
-           nullptr});
+          {std::move(name),
+           [member](Component& c) { return FieldValue(static_cast<int>((static_cast<C&>(c).*member).size())); },
+           [member](Component& c, int i) -> std::optional<FieldValue> {
+             const F& list = static_cast<C&>(c).*member;
+             if (i < 0 || static_cast<size_t>(i) >= list.size()) return std::nullopt;
+             return ToFieldValue(list[static_cast<size_t>(i)]);
+           },
+           nullptr, nullptr});
+    } else {
+      fields_.push_back({std::move(name), [member](Component& c) { return ToFieldValue(static_cast<C&>(c).*member); },
+                         nullptr, nullptr, nullptr});
     }
     return *this;
   }
@@ -122,7 +122,10 @@ class ClassBindings {
   template <class C, class R>
   ClassBindings& Record(std::string name, R C::*member, const RecordBindings& record) {
     FieldBinding f{std::move(name), nullptr, nullptr, nullptr, &record};
-    if constexpr (requires(const R& v) { v.size(); v[0]; }) {
+    if constexpr (requires(const R& v) {
+                    v.size();
+                    v[0];
+                  }) {
       f.read = [member](Component& c) { return FieldValue(static_cast<int>((static_cast<C&>(c).*member).size())); };
       f.sub = [member, &record](Component& c, std::optional<int> i, std::string_view sub) -> std::optional<FieldValue> {
         auto& list = static_cast<C&>(c).*member;
@@ -158,9 +161,10 @@ class ClassBindings {
   template <class C, class R>
   ClassBindings& QueryInt(std::string name, R (C::*fn)(int)) {
     OperationSlot(name).intArg = [fn](Component& c, int i) { (void)(static_cast<C&>(c).*fn)(i); };
-    fields_.push_back({std::move(name), [](Component&) { return FieldValue(); },
-                       [fn](Component& c, int i) -> std::optional<FieldValue> { return ToFieldValue((static_cast<C&>(c).*fn)(i)); },
-                       nullptr, nullptr});
+    fields_.push_back(
+        {std::move(name), [](Component&) { return FieldValue(); },
+         [fn](Component& c, int i) -> std::optional<FieldValue> { return ToFieldValue((static_cast<C&>(c).*fn)(i)); },
+         nullptr, nullptr});
     return *this;
   }
   template <class C, class R>
@@ -189,7 +193,8 @@ class ClassBindings {
   // A class-wide (static) value, read like a field of every component of the class.
   template <class F>
   ClassBindings& Static(std::string name, const F* value) {
-    fields_.push_back({std::move(name), [value](Component&) { return ToFieldValue(*value); }, nullptr, nullptr, nullptr});
+    fields_.push_back(
+        {std::move(name), [value](Component&) { return ToFieldValue(*value); }, nullptr, nullptr, nullptr});
     return *this;
   }
   ClassBindings& FieldGetter(std::string name, FieldFn read) {
@@ -202,17 +207,16 @@ class ClassBindings {
   ClassBindings& Query(std::string name, R (C::*fn)()) {
     Operation& op = OperationSlot(name);
     op.noArg = [fn](Component& c) { (void)(static_cast<C&>(c).*fn)(); };
-    fields_.push_back(
-        {std::move(name), [fn](Component& c) { return ToFieldValue((static_cast<C&>(c).*fn)()); }, nullptr, nullptr, nullptr});
+    fields_.push_back({std::move(name), [fn](Component& c) { return ToFieldValue((static_cast<C&>(c).*fn)()); },
+                       nullptr, nullptr, nullptr});
     return *this;
   }
   template <class C, class R>
   ClassBindings& Query(std::string name, R (C::*fn)() const) {
     Operation& op = OperationSlot(name);
     op.noArg = [fn](Component& c) { (void)(static_cast<const C&>(c).*fn)(); };
-    fields_.push_back(
-        {std::move(name), [fn](Component& c) { return ToFieldValue((static_cast<const C&>(c).*fn)()); }, nullptr, nullptr,
-         nullptr});
+    fields_.push_back({std::move(name), [fn](Component& c) { return ToFieldValue((static_cast<const C&>(c).*fn)()); },
+                       nullptr, nullptr, nullptr});
     return *this;
   }
   // Operations of other shapes (a text argument, a callback, a result) are
@@ -256,7 +260,10 @@ class ClassBindings {
       return static_cast<double>(value.seconds);  // a wait: its length
     } else if constexpr (requires { value.load(); }) {
       return ToFieldValue(value.load());  // an atomic flag
-    } else if constexpr (requires { value.RawIndex(); value.Get(); }) {
+    } else if constexpr (requires {
+                           value.RawIndex();
+                           value.Get();
+                         }) {
       return Ref<Object>(static_cast<Object*>(value.Get()));
     } else if constexpr (std::is_pointer_v<F> && std::is_base_of_v<Object, std::remove_pointer_t<F>>) {
       return Ref<Object>(static_cast<Object*>(value));

@@ -62,11 +62,12 @@ TEST(BindingsShapes, ListsRecordsQueriesAndTextArgumentsReadAndCallByName) {
     const char* field;
     const char* text;  // null: does not read
   };
-  for (const Case& c : {Case{"units", "2"}, Case{"units[1].id", "b"}, Case{"units[0].sent", "1"},
-                        Case{"units[2].id", nullptr}, Case{"units[0].nope", nullptr}, Case{"units.id", nullptr},
-                        Case{"main.sent", "7"}, Case{"main[0].sent", nullptr}, Case{"marks[0]", "Mark 0"},
-                        Case{"marks[1]", nullptr}, Case{"marks", "1"}, Case{"Ready[1]", "true"}, Case{"Ready[0]", "false"},
-                        Case{"marks[x]", nullptr}, Case{"marks[-1]", nullptr}, Case{"marks[0", nullptr}}) {
+  for (const Case& c :
+       {Case{"units", "2"}, Case{"units[1].id", "b"}, Case{"units[0].sent", "1"}, Case{"units[2].id", nullptr},
+        Case{"units[0].nope", nullptr}, Case{"units.id", nullptr}, Case{"main.sent", "7"},
+        Case{"main[0].sent", nullptr}, Case{"marks[0]", "Mark 0"}, Case{"marks[1]", nullptr}, Case{"marks", "1"},
+        Case{"Ready[1]", "true"}, Case{"Ready[0]", "false"}, Case{"marks[x]", nullptr}, Case{"marks[-1]", nullptr},
+        Case{"marks[0", nullptr}}) {
     const auto value = ReadField(*ads, c.field);
     EXPECT_EQ(value.has_value(), c.text != nullptr) << c.field;
     if (value && c.text) EXPECT_EQ(FieldValueText(*value), c.text) << c.field;

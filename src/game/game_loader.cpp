@@ -14,14 +14,25 @@
 namespace stunt {
 
 const ClassBindings* GameLoader::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("GameLoader")
-                                            .Op("ShowLoading", &GameLoader::ShowLoading)
-                                            .Op("AcceptPrivacy", &GameLoader::AcceptPrivacy)
-                                            .Op("PrivacyPolicy", &GameLoader::PrivacyPolicy)
-                                            .Op("ReloadScene", &GameLoader::ReloadScene)
-                                            .Field("LoadingPanel", &GameLoader::LoadingPanel)
-                                            .Field("PrivacyPolicyPanel", &GameLoader::PrivacyPolicyPanel)
-                                            .Field("sceneName", &GameLoader::sceneName);
+  static const ClassBindings bindings =
+      ClassBindings("GameLoader")
+          .Op("ShowLoading", &GameLoader::ShowLoading)
+          .Op("AcceptPrivacy", &GameLoader::AcceptPrivacy)
+          .Op("PrivacyPolicy", &GameLoader::PrivacyPolicy)
+          .Op("ReloadScene", &GameLoader::ReloadScene)
+          .Field("LoadingPanel", &GameLoader::LoadingPanel)
+          .Field("PrivacyPolicyPanel", &GameLoader::PrivacyPolicyPanel)
+          .Field("sceneName", &GameLoader::sceneName)
+          .Field("fill", &GameLoader::fill)
+          .Field("percent", &GameLoader::percent)
+          .Field("loadingFillIcon", &GameLoader::loadingFillIcon)
+          .Field("loadingTime", &GameLoader::loadingTime)
+          .Field("waitForAdLoading", &GameLoader::waitForAdLoading)
+          .OpText("OpenURL", [](Component& c, const std::string& s) { static_cast<GameLoader&>(c).OpenURL(s); })
+          .OpText("AnimateLoading", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<GameLoader&>(c).AnimateLoading(a.Float(0, 1.0f));
+          });
   return &bindings;
 }
 

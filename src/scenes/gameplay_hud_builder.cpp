@@ -161,9 +161,11 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   manager_.levelPausePanel = panel;
   PanelLoggers::Popup(panel, "Pause");
   ui_.Label(panel, "Title", "PAUSED", {0, 380, 600, 120});
+  // The rectangle ad shown with the panel stands at the bottom left: the
+  // buttons keep clear of that corner.
   for (GameObject* leave : {ButtonTo(panel, "ResumeButton", "RESUME", {0, 220, 420, 120}, "Resume"),
-                            ButtonTo(panel, "RestartButton", "RESTART", {-250, -340, 380, 120}, "Restart"),
-                            ButtonTo(panel, "HomeButton", "HOME", {250, -340, 380, 120}, "mainMenu")}) {
+                            ButtonTo(panel, "RestartButton", "RESTART", {-20, -340, 380, 120}, "Restart"),
+                            ButtonTo(panel, "HomeButton", "HOME", {400, -340, 380, 120}, "mainMenu")}) {
     leave->GetComponent<Button>()->onClick.AddListener(
         PlacementCall(&AllAdsController::HideMrecBanner, AllAdsController::kRectangle));
   }
@@ -173,11 +175,11 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   ui_.Label(panel, "MusicLabel", "MUSIC", {-420, -60, 300, 80});
   manager_.music_volume = ui_.Bar(panel, "MusicVolume", 0, 1, 1, {170, -60, 680, 60});
 
-  GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-450, -200, 260, 110}, "VolumeOn");
-  GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {-150, -200, 260, 110}, "VolumeOf");
+  GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-300, -200, 260, 110}, "VolumeOn");
+  GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {-20, -200, 260, 110}, "VolumeOf");
   manager_.volumeGlow = {Glow(volumeOn), Glow(volumeOff)};
-  GameObject* musicOn = ButtonTo(panel, "MusicOnButton", "MUSIC ON", {150, -200, 260, 110}, "MusicOn");
-  GameObject* musicOff = ButtonTo(panel, "MusicOffButton", "MUSIC OFF", {450, -200, 260, 110}, "MusicOff");
+  GameObject* musicOn = ButtonTo(panel, "MusicOnButton", "MUSIC ON", {260, -200, 260, 110}, "MusicOn");
+  GameObject* musicOff = ButtonTo(panel, "MusicOffButton", "MUSIC OFF", {540, -200, 260, 110}, "MusicOff");
   manager_.musicglow = {Glow(musicOn), Glow(musicOff)};
 }
 

@@ -166,6 +166,27 @@ if run finish "$here/finish.scenario" 19 64 "${shots[@]}"; then
   python3 "$here/check_shots.py" "$out/finish.log" || failures=$((failures + 1))
 fi
 
+# The home screen's own pages cover the menu they were opened over, and on
+# each no widget lies over another (the wheel, its pointer and buttons; the
+# prize strip; the lottery's boxes, bar and PLAY). The lottery's boxes carry
+# their prize on a backing picture; its pointer rides the bar.
+shots=()
+for t in $(seq 10 1 24); do shots+=(--screenshot-at "$t.5" "$out/pages-$t.png"); done
+if run pages "$here/pages.scenario" 9 25 "${shots[@]}"; then
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel/SlideSpinPanel || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/LotteryPanel '/Back$' '^Canvas/LotteryPanel/Arrow$' ||
+    failures=$((failures + 1))
+fi
+
+# The pause panel with its rectangle ad at the bottom left: no button lies
+# under the ad or over another.
+shots=()
+for t in $(seq 28 1 44); do shots+=(--screenshot-at "$t.5" "$out/pause-$t.png"); done
+if run pause "$here/pause.scenario" 27 45 "${shots[@]}"; then
+  python3 "$here/check_layout.py" "$out/pause.log" Canvas/LevelPausePanel || failures=$((failures + 1))
+fi
+
 # The prize wheel after a spin: the drawn wheel has turned with the widget,
 # its lit segment lies under the pointer and is the prize paid.
 if run spin "$here/spin.scenario" 30 31; then

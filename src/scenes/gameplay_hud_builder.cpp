@@ -202,7 +202,12 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* ads = ui_.Panel(canvas, "ads_panel", kFullScreen, false);
   manager_.ads_panel = ads;
   PanelLoggers::Popup(ads, "LevelReward");
+  // Each number says what it is: the countdown to the video that starts by
+  // itself, the coins this level won, the balance.
+  ui_.Label(ads, "CountdownCaption", "DOUBLE-COINS VIDEO STARTS IN", {0, 440, 1000, 70});
+  ui_.Label(ads, "EarningCaption", "COINS WON", {-430, 150, 340, 80});
   manager_.current_earning = ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
+  ui_.Label(ads, "BalanceCaption", "BALANCE", {-430, 40, 340, 80});
   manager_.total_earning = ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
   VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140}, "double_coins_videonew",
                 "double_coins_video", PanelLoggers::Video::Coins);
@@ -212,6 +217,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* multiply = ui_.Panel(canvas, "xmulty_popup", kFullScreen, false);
   manager_.xmulty_popup = multiply;
   PanelLoggers::Popup(multiply, "Multiplier");
+  ui_.Label(multiply, "Title", "MULTIPLY YOUR COINS", {0, 430, 1000, 110});
   Slider* needle = ui_.Bar(multiply, "X_slider", 0, GamePlayManager::kNeedleTop, 0, {0, 200, 1200, 80});
   needle->SetWholeNumbers(true);
   manager_.X_slider = needle;
@@ -229,6 +235,8 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
                    PanelLoggers::VideoClick(multiply, "Multiply", "multiplier_video", PanelLoggers::Video::Coins),
                    Ref<Component>(&manager_), "cancel_xmulti_invokes");
   multiplyButton->onClick.AddListener(BoundCall(Ref<Component>(&manager_), "x_multi_video"));
+  // The press costs a video: the button carries the video mark beside its number.
+  ui_.Picture(multiplyButton->gameObject(), "VideoIcon", "video_icon", {-175, 0, 50, 50});
   manager_.multy_text1 = ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
   GameObject* declineMultiplier = ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
   declineMultiplier->SetActive(false);

@@ -161,9 +161,19 @@ done
 # the cuts between them never a held black screen: a screenshot each second
 # from the level's start to its result, each one of those two checked.
 shots=()
-for t in $(seq 20 1 62); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
-if run finish "$here/finish.scenario" 19 64 "${shots[@]}"; then
+for t in $(seq 20 1 70); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
+if run finish "$here/finish.scenario" 19 72 "${shots[@]}"; then
   python3 "$here/check_shots.py" "$out/finish.log" || failures=$((failures + 1))
+  # The reward panel then says what each number is, and nothing on it overlaps.
+  expect_in "$out/finish.log" '^text Canvas/ads_panel/CountdownCaption "DOUBLE-COINS VIDEO STARTS IN"' "finish: the countdown says which video starts"
+  expect_in "$out/finish.log" '^text Canvas/ads_panel/EarningCaption "COINS WON"' "finish: the level's coins are named"
+  expect_in "$out/finish.log" '^text Canvas/ads_panel/BalanceCaption "BALANCE"' "finish: the balance is named"
+  python3 "$here/check_layout.py" "$out/finish.log" Canvas/ads_panel || failures=$((failures + 1))
+  # Its NO THANKS brings the multiplier: titled, its button marked as a video
+  # (the number the video pays drawn on the button; each mark's glow behind it).
+  expect_in "$out/finish.log" '^text Canvas/xmulty_popup/Title "MULTIPLY YOUR COINS"' "finish: the multiplier says what it is"
+  expect_in "$out/finish.log" '^image Canvas/xmulty_popup/MultiplyButton/VideoIcon ' "finish: the multiplier's button shows it costs a video"
+  python3 "$here/check_layout.py" "$out/finish.log" Canvas/xmulty_popup '/multy_text1$' '/Highlight$' || failures=$((failures + 1))
 fi
 
 # The home screen's own pages cover the menu they were opened over, and on

@@ -195,6 +195,20 @@ shots=()
 for t in $(seq 28 1 44); do shots+=(--screenshot-at "$t.5" "$out/pause-$t.png"); done
 if run pause "$here/pause.scenario" 27 45 "${shots[@]}"; then
   python3 "$here/check_layout.py" "$out/pause.log" Canvas/LevelPausePanel || failures=$((failures + 1))
+  # The chosen SOUND ON has the same face as SOUND OFF beside it (marked by its
+  # ring, not greyed out as if it could not be pressed): a point a quarter down
+  # and a fifth in on each.
+  read -r png x1 y1 x2 y2 < <(awk '
+    /^# screenshot/ { png = $3 }
+    / Canvas\/LevelPausePanel\/VolumeOnButton "/ { split($NF, s, "x"); split($(NF-1), p, ","); on = int(p[1] + s[1] / 5) " " int(p[2] + s[2] / 4) }
+    / Canvas\/LevelPausePanel\/VolumeOffButton "/ && on { split($NF, s, "x"); split($(NF-1), p, ","); print png, on, int(p[1] + s[1] / 5), int(p[2] + s[2] / 4); exit }
+  ' "$out/pause.log")
+  if [[ -z "${png:-}" ]]; then
+    echo "FAIL pause: the sound buttons were not drawn"
+    failures=$((failures + 1))
+  else
+    python3 "$here/check_png.py" "$png" same "$x1" "$y1" "$x2" "$y2" || failures=$((failures + 1))
+  fi
 fi
 
 # The prize wheel after a spin: the drawn wheel has turned with the widget,

@@ -90,6 +90,15 @@ if run level "$here/level.scenario" 40 41; then
   python3 "$here/check_png.py" "$out/level.png" colour 232 32 40 800 || failures=$((failures + 1))
 fi
 
+# On the vehicle screen the first vehicle, owned from the start, says it is
+# owned where a locked one shows its price.
+shots=()
+for t in $(seq 8 1 16); do shots+=(--screenshot-at "$t.5" "$out/vehicle-$t.png"); done
+if run vehicle "$here/level.scenario" 8 17 "${shots[@]}"; then
+  expect_in "$out/vehicle.log" '^text Canvas/VehicleScreen/PlayButton/Owned "OWNED"' "vehicle: an owned vehicle says it is owned"
+  refute_in "$out/vehicle.log" '^text Canvas/VehicleScreen/BuyOptions/Price ' "vehicle: an owned vehicle shows no price"
+fi
+
 # The player holds the mouse on GAS as a finger on the phone's control: the
 # control shows itself pressed and the car drives off the start line; the
 # keys light the same control.

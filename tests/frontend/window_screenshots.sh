@@ -90,6 +90,15 @@ if run level "$here/level.scenario" 40 41; then
   python3 "$here/check_png.py" "$out/level.png" colour 232 32 40 800 || failures=$((failures + 1))
 fi
 
+# The loader's bar: its knob rides the edge of the fill as the bar fills.
+if run splash "$here/menu.scenario" 1 4.5 --screenshot-at 2.5 "$out/splash-2.png" --screenshot-at 4 "$out/splash-3.png"; then
+  knobs="$(sed -nE 's/^image Canvas\/LoadingPanel\/BarFrame\/FillIcon "" @ (-?[0-9]+),.*/\1/p' "$out/splash.log" | tr '\n' ' ')"
+  if ! awk -v k="$knobs" 'BEGIN { n = split(k, x, " "); ok = n >= 2; for (i = 2; i <= n; i++) if (x[i] <= x[i - 1]) ok = 0; exit !ok }'; then
+    echo "FAIL splash: the bar's knob did not move along as the bar filled (its x at each screenshot: ${knobs:-none})"
+    failures=$((failures + 1))
+  fi
+fi
+
 # On the vehicle screen the first vehicle, owned from the start, says it is
 # owned where a locked one shows its price.
 shots=()

@@ -93,6 +93,8 @@ Routine GameLoader::BarAnimation(float duration) {
     if (GameObject* icon = loadingFillIcon.Get()) {
       Vector3 p = icon->transform().LocalPosition();
       icon->transform().SetLocalPosition({width * amount - width * 0.5f, p.y, 0.0f});
+      // On screen the icon stands where its rectangle says: it rides the fill's edge.
+      if (auto* place = icon->GetComponent<UiRect>()) place->x = width * amount - width * 0.5f;
     }
     t += engine().clock().DeltaTime();
     co_await NextFrame();

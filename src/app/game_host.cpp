@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/sdk/sim_ad_network_sdk.h"
 #include "platform/sdk/sim_consent_sdk.h"
+#include "platform/sdk/sim_network.h"
 #include "platform/sdk/sim_service_sdk.h"
 #include "scenes/game_config.h"
 #include "scenes/game_scenes.h"
@@ -66,6 +67,7 @@ bool GameHost::Boot(std::string* error) {
     Log::Error("Remote values: cannot read '" + options_.remotePath + "'");
   }
   ApplyNetwork();
+  ApplySdkLatency();
   ApplyConsent();
   std::string adsError;
   if (options_.ads != "flaky") SetAds("all", options_.ads == "nofill" ? "nofill" : "fill", &adsError);
@@ -161,6 +163,14 @@ void GameHost::ApplyNetwork() {
   device_.SetInternetReachability(online_ ? NetworkReachability::ReachableViaLocalAreaNetwork
                                           : NetworkReachability::NotReachable);
   web_.ScriptDefault(online_ ? WebResult::Ok() : WebResult::ConnectionFailed("no route to host"));
+  SimNetwork::SetProbesSucceed(online_);
+}
+
+void GameHost::ApplySdkLatency() {
+  if (options_.sdkLatency == "zero") return;
+  // Each launch draws its own stream from the run's seed, so a seeded run replays.
+  const uint64_t seed = (options_.seed + static_cast<uint64_t>(boots_)) * 0x9e3779b97f4a7c15ULL ^ 0x1a7e11c7ULL;
+  SimNetwork::SetLatency(kLoadLatency, kShowLatency, seed);
 }
 
 bool GameHost::SetAds(const std::string& format, const std::string& mode, std::string* error) {
@@ -188,6 +198,7 @@ bool GameHost::SetAds(const std::string& format, const std::string& mode, std::s
 void GameHost::ApplyConsent() {
   SimConsentSdk& consent = SimConsentSdk::Default();
   const std::string& mode = options_.consent;
+  consent.SetStoreFile((std::filesystem::path(options_.saveFolder) / "consent.state").string());
   consent.SetRegionRequiresConsent(mode != "notrequired");
   if (mode == "error") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Fails);
   if (mode == "denied") consent.SetFormChoice(SimConsentSdk::FormChoice::Denies);

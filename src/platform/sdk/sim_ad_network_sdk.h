@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,10 +52,19 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   static constexpr int kNoFillCode = 3;
   static constexpr int kShowErrorCode = 1;
   static constexpr int kAlreadyShownCode = 2;
+  // A load that found no network (no route, or nothing answers).
+  static constexpr int kNetworkErrorCode = 2;
+  static constexpr const char* kNetworkErrorMessage = "Network error";
+  // How long a shown banner keeps its ad before it loads a fresh one.
+  static constexpr double kDefaultBannerRefreshSeconds = 60.0;
+  // A late answer gives up waiting for the scene change after this long.
+  static constexpr double kLateAnswerLimitSeconds = 60.0;
 
   // How the network answers one request.
   struct Fill {
-    enum class Kind { Served, NoFill, Failure, Never };
+    // Late: served, but only once the scene that asked has gone or the
+    // banner view that asked was destroyed (a fault some networks have).
+    enum class Kind { Served, NoFill, Failure, Never, Late };
     Kind kind = Kind::Served;
     double latencySeconds = 0.0;
     std::string adSourceName = kDefaultAdSource;
@@ -64,6 +74,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
     static Fill NoFill(double latencySeconds = 0.0);
     static Fill Failure(int code, std::string message, double latencySeconds = 0.0);
     static Fill Never();
+    static Fill Late(double latencySeconds = 0.0);
   };
 
   struct RequestRecord {
@@ -76,7 +87,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   };
 
   // The per-format steering of scripts and the program.
-  enum class Mode { Fill, NoFill, FailShow, CloseEarly };
+  enum class Mode { Fill, NoFill, FailShow, CloseEarly, Late };
 
   // How a shown full-screen ad plays out. The reward outcomes matter only to
   // the rewarded formats; the others just close.
@@ -154,7 +165,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   void LoadNativeOverlayAd(std::string_view adUnitId, const AdRequest& request, const NativeAdOptions& options,
                            NativeAdCallback done) override;
 
-  // "fill", "nofill", "failshow", "closeearly".
+  // "fill", "nofill", "failshow", "closeearly", "late".
   static std::optional<Mode> ParseMode(std::string_view name);
   // "interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native".
   static std::optional<AdFormat> ParseFormat(std::string_view name);
@@ -202,6 +213,15 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   // The screen width in the SDK's units, for full-width adaptive banners.
   void SetScreenWidth(int width);
 
+  // Banner views load a fresh ad this long after a fill while shown; 0: never.
+  void SetBannerRefreshSeconds(double seconds);
+  double BannerRefreshSeconds() const;
+
+  // A banner view's load: as RequestAd, and a Late fill also waits for
+  // `gone` (the view destroyed). Returns the kind of answer that will come.
+  Fill::Kind RequestForView(std::string_view adUnitId, const AdRequest& request, ResponseCallback done,
+                            std::function<bool()> gone);
+
   // Delivers an answer per the main-thread event option. The format objects
   // of this sim raise their events through it.
   void DeliverAnswer(Action answer);
@@ -237,8 +257,11 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   void Reset();
 
  private:
-  void Request(AdFormat format, const std::string& adUnitId, const AdRequest& request,
-               std::optional<NativeAdOptions> nativeOptions, ResponseCallback done);
+  Fill::Kind Request(AdFormat format, const std::string& adUnitId, const AdRequest& request,
+                     std::optional<NativeAdOptions> nativeOptions, ResponseCallback done,
+                     std::function<bool()> gone = nullptr);
+  // Answers a Late fill once the asking scene changed or `gone` holds.
+  void AnswerLate(int sceneId, double waited, std::function<bool()> gone, Action answer);
   Fill NextFill(AdFormat format, const std::string& adUnitId);
   AdResponse BuildResponse(AdFormat format, const std::string& adUnitId, const Fill& fill);
 
@@ -262,6 +285,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   uint64_t nextSerial_ = 1;
   std::map<AdFormat, ShowPlan> showPlans_;
   int screenWidth_ = 800;
+  double bannerRefreshSeconds_ = kDefaultBannerRefreshSeconds;
   std::vector<ShowRecord> shows_;
   bool holdShows_ = false;
   std::weak_ptr<SimFullScreenAd> heldAd_;

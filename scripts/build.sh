@@ -6,5 +6,8 @@ dir="$1"
 shift
 jobs="${STUNT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 mkdir -p "$dir"
-cmake -S "$root" -B "$dir" "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+# A machine with ccache reuses objects across build folders and worktrees.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$root" -B "$dir" "${launcher[@]}" "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 cmake --build "$dir" -j "$jobs"

@@ -255,8 +255,8 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       *expected = "an ad format (interstitial, rewarded, rewarded_interstitial, app_open, banner, native, all)";
       return false;
     }
-    if (p.AtEnd() || !OneOf(cmd->mode = p.Take(), {"fill", "nofill", "failshow", "closeearly"})) {
-      *expected = "fill, nofill, failshow or closeearly after the format";
+    if (p.AtEnd() || !OneOf(cmd->mode = p.Take(), {"fill", "nofill", "failshow", "closeearly", "late"})) {
+      *expected = "fill, nofill, failshow, closeearly or late after the format";
       return false;
     }
     return noMore();

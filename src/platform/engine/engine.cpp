@@ -55,6 +55,13 @@ void Engine::SafeHook(Component* c, const char* hook, F&& fn) {
 // --- Frames ------------------------------------------------------------------
 
 void Engine::Frame(double realStep) {
+  // In the background a phone runs no frames for the game: real time passes
+  // (the SDKs' answers fall due by it), game time stands still, and nothing
+  // of the game runs until the return.
+  if (paused_) {
+    clock_.PassAway(realStep);
+    return;
+  }
   clock_.BeginFrame(realStep);
   ProcessSceneRequests();  // 1
   RunStarts();             // 2 (Awake/OnEnable of new objects ran when their build closed)

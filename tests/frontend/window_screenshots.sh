@@ -77,7 +77,8 @@ expect() {
   fi
 }
 
-if run menu "$here/menu.scenario" 12 12.5; then
+# The home screen comes up about 12 s in, later by what the SDKs' answers take.
+if run menu "$here/menu.scenario" 14 14.5; then
   expect menu '^text Canvas/MainPanel/Coins "[0-9]+"' "the coin balance is drawn on the home screen"
   expect menu '^button Canvas/MainPanel/PlayButton "PLAY"' "the play button is drawn"
   python3 "$here/check_png.py" "$out/menu.png" not-blank || failures=$((failures + 1))

@@ -123,6 +123,10 @@ void SimAdNetworkSdk::ExecuteOnMainThread(Action action) {
   {
     std::lock_guard lock(mutex_);
     ++executorPosts_;
+    if (worker_.OnWorkerThread()) {
+      handedToMainThread_.push_back(std::move(action));
+      return;
+    }
   }
   engine->Post(std::move(action));
 }
@@ -390,8 +394,21 @@ void SimAdNetworkSdk::DeliverAnswer(Action answer) {
     answer();
     return;
   }
+  // Off the main thread, while the game's frame goes on. What the answer hands
+  // to the main-thread executor runs at the start of the next frame, once the
+  // SDK's thread is done: in the order it was handed over, so a seeded run replays.
   worker_.Post(std::move(answer));
+  schedule_.After(0.0, [this] { Settle(); });
+}
+
+void SimAdNetworkSdk::Settle() {
   worker_.Drain();
+  std::vector<Action> handed;
+  {
+    std::lock_guard lock(mutex_);
+    handed.swap(handedToMainThread_);
+  }
+  for (const Action& action : handed) RunAction(action);
 }
 
 void SimAdNetworkSdk::AnswerAfter(double seconds, Action answer) {
@@ -499,6 +516,7 @@ void SimAdNetworkSdk::Reset() {
   initializationCompletes_ = true;
   initializeCalls_ = 0;
   executorPosts_ = 0;
+  handedToMainThread_.clear();
   defaultFill_ = Fill::Served();
   formatFills_.clear();
   unitFills_.clear();

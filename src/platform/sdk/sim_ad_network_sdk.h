@@ -28,8 +28,10 @@ class SimNativeOverlayAd;
 // The ad network on the host: a request/response core that the ad formats
 // build on. Every answer falls due after a latency of the engine's real time
 // and is delivered at the start of a frame: on the main thread when the
-// main-thread event option is on, otherwise on the SDK's own thread (the frame
-// waits for it there, so a seeded run replays the same way). Steer it:
+// main-thread event option is on, otherwise on the SDK's own thread while the
+// frame goes on; what such an answer hands to the main-thread executor runs at
+// the start of the next frame, in the order handed (so a seeded run replays).
+// Steer it:
 //
 //   sim.SetAdapters({{"Mediation A", AdapterState::Ready}, {"Mediation B", AdapterState::NotReady}});
 //   sim.SetInitializationCompletes(false);           // an adapter hangs: no completion, ever
@@ -260,6 +262,8 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   Fill::Kind Request(AdFormat format, const std::string& adUnitId, const AdRequest& request,
                      std::optional<NativeAdOptions> nativeOptions, ResponseCallback done,
                      std::function<bool()> gone = nullptr);
+  // Waits for the SDK's thread, then runs what it handed to the main thread.
+  void Settle();
   // Answers a Late fill once the asking scene changed or `gone` holds.
   void AnswerLate(int sceneId, double waited, std::function<bool()> gone, Action answer);
   Fill NextFill(AdFormat format, const std::string& adUnitId);
@@ -277,6 +281,8 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   bool initializationCompletes_ = true;
   int initializeCalls_ = 0;
   int executorPosts_ = 0;
+  // Executor actions posted from the SDK's thread, run by Settle.
+  std::vector<Action> handedToMainThread_;
   Fill defaultFill_;
   std::map<AdFormat, Fill> formatFills_;
   std::unordered_map<std::string, Fill> unitFills_;

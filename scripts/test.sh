@@ -23,7 +23,7 @@ echo "== build (thread sanitizer) and every test that drives an SDK sim under it
 "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON -DSTUNT_BENCH=OFF
 # The sims, the ad layer, the ads facade and placement rules, the analytics
 # gateway, and the scene tests that run the start-up and ad chain on the sims.
-tsan_suites='Sim*:ServiceSdkWorker*:RemoteConfigValue*:Firebase*:SolarEngine*:DefaultValueTable*:Debug*'
+tsan_suites='SimAd*:SimConsent*:SimHeld*:SimLate*:SimNetwork*:SimService*:ServiceSdkWorker*:RemoteConfigValue*:Firebase*:SolarEngine*:DefaultValueTable*:Debug*'
 tsan_suites+=':Ad*:All*:App*:Banner*:Cmp*:Connection*:Interstitial*:Native*:Rewarded*:Reload*:ExclusionList*'
 tsan_suites+=':*ReturnToApp*:*PlacementRule*:*SplashWait*:StartUp*:RewardChain*:ScreenEventLoggers*'
 tsan_suites+=':MenuLoggers*:GameplayLoggers*:GameplayScene*:MenuGrant*:GameplayGrant*'

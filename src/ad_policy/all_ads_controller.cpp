@@ -26,6 +26,7 @@ std::string AllAdsController::interstitialStateBeforeAdCall = "default_interstit
 std::string AllAdsController::rewardedStateBeforeAdCall = "default_rewarded_state";
 bool AllAdsController::InterstitialTimerAdShouldShow = true;
 bool AllAdsController::rewardedWatched = false;
+RoutineHandle AllAdsController::intervalWait_;
 
 namespace {
 
@@ -35,6 +36,7 @@ const bool kResetStatics = ResetRegistry::Add([] {
   AllAdsController::rewardedStateBeforeAdCall = "default_rewarded_state";
   AllAdsController::InterstitialTimerAdShouldShow = true;
   AllAdsController::rewardedWatched = false;
+  AllAdsController::intervalWait_ = {};
 });
 
 // The full-screen ad units below this layer reach the live controller
@@ -273,15 +275,22 @@ void AllAdsController::InterstitialTimerAdStart() {
     return;
   }
   InterstitialTimerAdShouldShow = false;
-  if (InterstialAdRoutine) StopRoutine(InterstialAdRoutine);
-  InterstialAdRoutine = StartRoutine(IntervalWait(static_cast<double>(InterstitialTime())));
+  // One interval for the whole run: the wait runs on the facade, which
+  // outlives every scene, so an ad closed in one scene holds the next
+  // placement for the interval wherever that comes, and the gate opens when
+  // the interval ends even after the scene that started it is gone.
+  if (intervalWait_) StopRoutine(intervalWait_);
+  Component* host = Facade();
+  if (!host) host = this;
+  intervalWait_ = host->StartRoutine(IntervalWait(static_cast<double>(InterstitialTime())));
+  InterstialAdRoutine = intervalWait_;
 }
 
 Routine AllAdsController::IntervalWait(double seconds) {
   WaitForSeconds interval(seconds);
   co_await interval;
   InterstitialTimerAdShouldShow = true;
-  InterstialAdRoutine = {};
+  intervalWait_ = {};
 }
 
 // --- Banners --------------------------------------------------------------------
@@ -400,7 +409,9 @@ Routine AllAdsController::WaitForAdLoading() {
     WaitForSeconds settle(3.0);
     co_await settle;
   }
-  if (SplashAppOpen()) {
+  // With the master switch off no ad will be shown, so none is waited for.
+  const bool adsOn = RemoteBool("AllAds");
+  if (adsOn && SplashAppOpen()) {
     WaitUntil appOpen([this] {
       const AdManager* manager = AdManager::Main;
       return (manager && manager->IsAppOpenAvailable(0)) || timeFinished;
@@ -410,7 +421,7 @@ Routine AllAdsController::WaitForAdLoading() {
     co_await beforeShow;
     if (AdsManager* facade = Facade()) facade->Show_AppOpen(nullptr, RestartInterval(this));
   }
-  if (SplashInterstitial()) {
+  if (adsOn && SplashInterstitial()) {
     Log::Info("Splash Ad Wait");
     WaitUntil interstitial([this] {
       const AdManager* manager = AdManager::Main;

@@ -33,7 +33,9 @@ class GameObject;
 // interstitial is ready, the interval gate is open, and the facade lets it
 // through ("AllAds", online, initialised). Each interstitial or app-open ad
 // that closes starts the interval ("Interstitial_timer", "Interstitial_time"
-// seconds of game time), which closes the gate until it ends.
+// seconds of game time), which closes the gate until it ends. The interval is
+// one for the whole run: its wait runs on the facade, so it spans scene
+// changes instead of dying with the controller that started it.
 //
 // Banners: unit 0 is the bottom banner, unit 1 the rectangle. A keep-alive
 // loop shows the bottom banner every 5 s of game time once the ad layer is
@@ -50,6 +52,8 @@ class AllAdsController : public Component {
   static bool InterstitialTimerAdShouldShow;
   // A one-shot skip of the shop-back and level-win interstitials.
   static bool rewardedWatched;
+  // The running interval wait, one for all controllers.
+  static RoutineHandle intervalWait_;
 
   static constexpr double kAdWaitRealTimeLimit = 15.0;
   static constexpr double kBannerPeriod = 5.0;
@@ -136,7 +140,7 @@ class AllAdsController : public Component {
   void PlacementInterstitial(bool allowed, const char* placement);
   bool SkipForRewardWatched();
   void LogDeviceEvents() const;
-  Routine IntervalWait(double seconds);
+  static Routine IntervalWait(double seconds);
   Routine BannerLoop();
   Routine SessionEvents();
   Routine NoInternetWatcher();

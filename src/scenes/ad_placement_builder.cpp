@@ -3,6 +3,7 @@
 #include "ad_policy/all_ads_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
+#include "platform/ui/button.h"
 #include "scenes/ui_builder.h"
 
 namespace stunt {
@@ -30,6 +31,11 @@ Action PlacementCall(void (AllAdsController::*operation)(int), int argument) {
   return [operation, argument] {
     if (AllAdsController* controller = AllAdsController::instance.Get()) (controller->*operation)(argument);
   };
+}
+
+Button* LeavesTheApp(Button* button) {
+  if (button) button->onClick.AddListener(PlacementCall(&AllAdsController::Check_app_state_change_bool));
+  return button;
 }
 
 }  // namespace stunt

@@ -5,6 +5,7 @@
 namespace stunt {
 
 class AllAdsController;
+class Button;
 class Engine;
 
 // The placement controller of a scene, with its no-internet panel.
@@ -23,5 +24,10 @@ void AddAdPlacement(Engine& engine, AdPlacementSetup setup);
 // the press (scene builders run before the scene's controller wakes).
 Action PlacementCall(void (AllAdsController::*operation)());
 Action PlacementCall(void (AllAdsController::*operation)(int), int argument);
+
+// Marks a button that takes the player out of the app (a store page, a web
+// page, the share sheet): the press sets the live controller's app-state
+// switch, so coming back from that page shows no app-open ad.
+Button* LeavesTheApp(Button* button);
 
 }  // namespace stunt

@@ -182,6 +182,7 @@ void ShareButton(MenuBuild& b, GameObject* panel) {
   link->subject = GameConfig::String("/scene_behaviours/share_subject", link->subject);
   link->body = GameConfig::String("/scene_behaviours/share_body", link->body);
   button->onClick.AddListener(BoundCall(Ref<Component>(link), "shareText"));
+  LeavesTheApp(button);
 }
 
 void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
@@ -202,16 +203,16 @@ void BuildMainPanel(MenuBuild& b, GameObject* canvas) {
   MenuButton(b, panel, "LotteryButton", "LOTTERY", {820, 60, 160, 160}, "open_lottery_panel");
   MenuButton(b, panel, "DailyRewardButton", "DAILY", {820, -120, 160, 160}, "open_daily_reward");
   MenuButton(b, panel, "FreeCoinsButton", "FREE COINS", {520, 480, 220, 90}, "showWatchVideoPanel");
-  MenuButton(b, panel, "RateUsButton", "RATE US", {-820, 120, 140, 140}, "rateUs");
-  MenuButton(b, panel, "MoreAppsButton", "MORE GAMES", {-820, -40, 140, 140}, "moreApps");
-  MenuButton(b, panel, "PrivacyButton", "PRIVACY", {-820, -200, 140, 140}, "privacy_policy");
+  LeavesTheApp(MenuButton(b, panel, "RateUsButton", "RATE US", {-820, 120, 140, 140}, "rateUs"));
+  LeavesTheApp(MenuButton(b, panel, "MoreAppsButton", "MORE GAMES", {-820, -40, 140, 140}, "moreApps"));
+  LeavesTheApp(MenuButton(b, panel, "PrivacyButton", "PRIVACY", {-820, -200, 140, 140}, "privacy_policy"));
   ShareButton(b, panel);
   GameObject* promos = b.ui.Panel(panel, "CrossPromotion", {0, -340, 1100, 120});
-  MenuButton(b, promos, "TaxiButton", "TAXI", {-440, 0, 200, 110}, "taxi_link");
-  MenuButton(b, promos, "ParkingButton", "PARKING", {-220, 0, 200, 110}, "parking_link");
-  MenuButton(b, promos, "ShootingButton", "SHOOTING", {0, 0, 200, 110}, "shooting_link");
-  MenuButton(b, promos, "SpeedTestButton", "SPEED TEST", {220, 0, 200, 110}, "speed_link");
-  MenuButton(b, promos, "DriftButton", "DRIFT", {440, 0, 200, 110}, "drift_link");
+  LeavesTheApp(MenuButton(b, promos, "TaxiButton", "TAXI", {-440, 0, 200, 110}, "taxi_link"));
+  LeavesTheApp(MenuButton(b, promos, "ParkingButton", "PARKING", {-220, 0, 200, 110}, "parking_link"));
+  LeavesTheApp(MenuButton(b, promos, "ShootingButton", "SHOOTING", {0, 0, 200, 110}, "shooting_link"));
+  LeavesTheApp(MenuButton(b, promos, "SpeedTestButton", "SPEED TEST", {220, 0, 200, 110}, "speed_link"));
+  LeavesTheApp(MenuButton(b, promos, "DriftButton", "DRIFT", {440, 0, 200, 110}, "drift_link"));
 }
 
 // An on/off pair of buttons whose highlight children are the glow pair.
@@ -269,8 +270,9 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   MenuButton(b, exitPanel, "NoButton", "NO", {200, 20, 280, 120}, "No");
   // Our other games, offered to a player on the way out; it comes up late, so
   // a quick "yes" or "no" does not land on it.
-  GameObject* promo = MenuButton(b, exitPanel, "MoreGamesButton", "MORE GAMES", {0, -210, 360, 110}, "moreApps")
-                          ->gameObject();
+  GameObject* promo =
+      LeavesTheApp(MenuButton(b, exitPanel, "MoreGamesButton", "MORE GAMES", {0, -210, 360, 110}, "moreApps"))
+          ->gameObject();
   promo->AddComponent<Image>()->sprite = "more_games_promo";
   promo->AddComponent<_CrossManage>()->delay =
       static_cast<float>(GameConfig::Number("/scene_behaviours/cross_promotion_delay", kDefaultCrossPromotionDelay));

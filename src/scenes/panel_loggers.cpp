@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analytics/firebase_general_events.h"
+#include "analytics/firebase_handler.h"
 #include "analytics/firebase_screen_view_logger_forpopups.h"
 #include "analytics/firebase_screen_view_logger_sub_screen.h"
 #include "analytics/firebase_spin_lottery_general_events.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ref.h"
+#include "platform/ui/enable_trigger.h"
 
 namespace stunt {
 namespace {
@@ -62,6 +64,16 @@ void PanelLoggers::Screen(GameObject* panel, const std::string& screenName) {
   if (Missing(panel, screenName)) return;
   Place<FirebaseScreenViewLoggerSubScreen>(panel, screenName);
   Place<setscreen_name_only>(panel, screenName);
+  // The screen view: each time the screen shows, the panel connects itself to
+  // its analytics handler and sets the screen.
+  const Ref<FirebaseHandler> handler(panel->AddComponent<FirebaseHandler>());
+  const Ref<GameObject> sender(panel);
+  panel->AddComponent<EnableTrigger>()->onEnable.AddListener([handler, sender, screenName] {
+    FirebaseHandler* h = handler.Get();
+    if (!h) return;
+    h->Connect(sender.Get());
+    h->SetScreen(screenName);
+  });
 }
 
 void PanelLoggers::SubScreen(GameObject* panel, const std::string& screenName) {

@@ -13,6 +13,9 @@ class GameObject;
 // panel inside a screen the sub-screen logger alone, a popup the popup logger;
 // the spin-wheel and lottery panels bring their own logger.
 //
+// A screen also carries a `FirebaseHandler` that sets the analytics screen
+// view, under the screen name, each time the screen shows.
+//
 // A button's click listener finds, at the press, the nearest of those loggers
 // on the button's parent or above, so a logger added after the button (the
 // mini-game panels fill themselves in later) still hears it. A null panel is

@@ -43,8 +43,8 @@ void BuildLoadingSplashScene(Engine& engine) {
   ui.Label(privacy, "Notice", "We use your data to show ads and improve the game. Please read our privacy policy.",
            {0, 120, 1100, 300});
   ui.ButtonTo(privacy, "AcceptButton", "ACCEPT", {-250, -220, 380, 120}, Ref<Component>(loader), "AcceptPrivacy");
-  ui.ButtonTo(privacy, "PolicyButton", "PRIVACY POLICY", {250, -220, 380, 120}, Ref<Component>(loader),
-              "PrivacyPolicy");
+  LeavesTheApp(ui.ButtonTo(privacy, "PolicyButton", "PRIVACY POLICY", {250, -220, 380, 120}, Ref<Component>(loader),
+                           "PrivacyPolicy"));
 
   loader->sceneName = GameConfig::String("/loading/start_up_scene", "Splash");
   loader->loadingTime = static_cast<float>(GameConfig::Number("/loading/start_up_loading_time", 4.0));

@@ -120,12 +120,14 @@ TEST_F(AllAdsControllerTest, AnAppOpenAdClosingStartsTheInterval) {
   EXPECT_EQ(ShowCount(AdFormat::Interstitial), 0u);
 }
 
-TEST_F(AllAdsControllerTest, TheIntervalWaitEndsWithItsControllerAndLeavesTheGateClosed) {
+TEST_F(AllAdsControllerTest, TheIntervalOutlivesTheControllerThatStartedIt) {
   Start();
   controller->InterstitialTimerAdStart();
   engine.Destroy(controller->gameObject());
-  engine.RunFor(40.0);
+  engine.RunFor(20.0);
   EXPECT_FALSE(AllAdsController::InterstitialTimerAdShouldShow);
+  engine.RunFor(11.0);
+  EXPECT_TRUE(AllAdsController::InterstitialTimerAdShouldShow);
 }
 
 TEST_F(AllAdsControllerTest, TheWatchedRewardSkipsTheLevelWinInterstitialOnce) {

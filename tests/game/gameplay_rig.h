@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/default_value_table.h"
 #include "analytics/firebase_manager.h"
 #include "game/game_play_manager.h"
 #include "game/scene_names.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/sdk/sim_service_sdk.h"
 #include "progress/pref_keys.h"
+#include "scenes/game_config.h"
 #include "scenes/gameplay_scenes.h"
 #include "support/test_ads_controller.h"
 
@@ -30,7 +32,9 @@ class GameplayRig {
     Device::Install(&device);
     RegisterGameplayScenes(engine.catalog());
     engine.catalog().Add(SceneNames::MainMenu, [this](Engine&) { ++menuLoads; });
-    engine.CreateObject("Firebase")->AddComponent<FirebaseManager>();
+    // The game's own remote defaults, so the placement rules read what they read in the game.
+    auto* firebase = engine.CreateObject("Firebase")->AddComponent<FirebaseManager>();
+    ParseDefaultValues(GameConfig::Node("/remote_config_defaults"), firebase->_defaultValues);
     engine.Frame();
     sim().Drain();
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -180,6 +181,48 @@ TEST_F(LevelOutcomeTest, ClosingTheRewardPanelSkipsTheDoublingForGood) {
   EXPECT_EQ(Coins(), 1000);
 }
 
+// The result interstitials come from the win and fail placements: each press
+// asks once, and only its own flag and level list hold it back.
+struct ResultAdCase {
+  const char* name;
+  std::map<std::string, std::string> remote;
+  bool win;
+  int expectedAds;
+};
+
+class ResultInterstitialTest : public LevelOutcomeTest, public ::testing::WithParamInterface<ResultAdCase> {};
+
+TEST_P(ResultInterstitialTest, FollowsItsPlacementFlagAndLevelList) {
+  const ResultAdCase& c = GetParam();
+  auto& remote = sim().remoteConfig();
+  for (const auto& [key, text] : c.remote) remote.SetServerValue(key, text);
+  remote.FetchAsync(0.0, [](ServiceTaskStatus) {});
+  remote.ActivateAsync([](ServiceTaskStatus) {});
+  sim().Drain();
+  if (c.win) {
+    Won(0, 3, 200).close_ads_panel();
+  } else {
+    Ready(0, 3).levelFailed();
+  }
+  EXPECT_EQ(ads->interstitials, c.expectedAds);
+}
+
+const ResultAdCase kResultAdCases[] = {
+    {"win", {}, true, 1},
+    {"win_flag_off", {{"LevelWinAd", "false"}}, true, 0},
+    {"win_level_excluded", {{"LevelWinAdExclude", "3"}}, true, 0},
+    {"win_other_level_excluded", {{"LevelWinAdExclude", "4"}}, true, 1},
+    {"win_fail_flag_off", {{"LevelFailAd", "false"}}, true, 1},
+    {"fail", {}, false, 1},
+    {"fail_flag_off", {{"LevelFailAd", "false"}}, false, 0},
+    {"fail_level_excluded", {{"LeveFailAdExclude", "3"}}, false, 0},
+    {"fail_other_level_excluded", {{"LeveFailAdExclude", "2"}}, false, 1},
+    {"fail_win_flag_off", {{"LevelWinAd", "false"}}, false, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Placements, ResultInterstitialTest, ::testing::ValuesIn(kResultAdCases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
 TEST_F(LevelOutcomeTest, TheNeedleSweepsZeroToSeventyAndItsTenthsPickTheMultiplier) {
   GamePlayManager& m = Won(1, 3, 150);
   m.open_xmulti();
@@ -313,7 +356,7 @@ TEST_F(LevelOutcomeTest, ALentVehicleComesWithTheNextLevelAndTheOfferRollThereNe
 
   ads->rewardMode = RewardMode::Refuse;
   m.get_rewarded_car(4);
-  EXPECT_TRUE(GamePlayManager::free_car);
+  EXPECT_FALSE(GamePlayManager::free_car) << "a refused video owes nothing";
   EXPECT_EQ(m.give_car, 4);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyCar), 4);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 0);
@@ -431,7 +474,7 @@ TEST_F(LevelOutcomeTest, SkippingALevelUnlocksTheNextOnlyWhenItIsTheNextOneAndMo
 
     ads->rewardMode = RewardMode::Refuse;
     m.skip_level_button->GetComponent<Button>()->Click();
-    EXPECT_TRUE(GamePlayManager::skip_level);
+    EXPECT_FALSE(GamePlayManager::skip_level) << "a refused video owes nothing";
     EXPECT_EQ(PrefStore::GetInt(PrefKeys::LevelsCompleted), c.progress);
 
     ads->rewardMode = RewardMode::Grant;

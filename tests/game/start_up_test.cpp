@@ -90,6 +90,31 @@ TEST_F(StartUpTest, SecondLaunchSkipsTheNoticeAndCountsSessionTwo) {
   EXPECT_TRUE(Sent("Offline_Session"));
 }
 
+// The start-up waits for the splash app-open ad only while ads are on: with
+// the master switch off it goes on as soon as the bar has run. (The ad SDK is
+// not started here, so an app-open ad never loads and an ad wait runs to its
+// 15 s limit.)
+struct AdsSwitchCase {
+  const char* allAds;
+  bool reachedSoon;
+};
+
+class StartUpAdsSwitchTest : public StartUpTest, public ::testing::WithParamInterface<AdsSwitchCase> {};
+
+TEST_P(StartUpAdsSwitchTest, WithAdsSwitchedOffTheStartUpWaitsForNoAd) {
+  const AdsSwitchCase& c = GetParam();
+  sim().remoteConfig().SetServerValue("AllAds", c.allAds);
+  sim().remoteConfig().SetServerValue("SplashAppOpen", "true");
+  PrefStore::SetInt(PrefKeys::Privacy, 1);
+  engine.LoadScene("Loading Splash");
+  while (engine.ActiveSceneName() != "Splash" && engine.clock().GameTime() < 10.0) Frames(1);
+  EXPECT_EQ(engine.ActiveSceneName() == "Splash", c.reachedSoon);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllAds, StartUpAdsSwitchTest,
+                         ::testing::Values(AdsSwitchCase{"false", true}, AdsSwitchCase{"true", false}),
+                         [](const auto& c) { return std::string("AllAds_") + c.param.allAds; });
+
 TEST_F(StartUpTest, BarFillAndPercentFollowGameTime) {
   PrefStore::SetInt(PrefKeys::Privacy, 1);
   engine.LoadScene("Loading Splash");

@@ -53,6 +53,14 @@ TEST_F(GameplayLoggersTest, TheDrivingScreenAndThePausePopupLogVisitsAndClicks) 
   EXPECT_EQ(ads->rewardedRequests, 1);
 }
 
+TEST_F(GameplayLoggersTest, TheLevelScreensSetTheirScreenViewsAsTheyShow) {
+  device.SetDevelopmentBuild(false);
+  GamePlayManager& m = Ready(0, 3);
+  m.levelFailed();
+  sim().Drain();
+  EXPECT_EQ(sim().analytics().ScreenViews(), (Names{"LevelStart", "Gameplay", "LevelFail"}));
+}
+
 TEST_F(GameplayLoggersTest, TheResultPopupsLogTheirVideoButtonsByTheirOwnNames) {
   GamePlayManager& m = Ready(0, 3);
   m.LevelComplete();

@@ -84,7 +84,8 @@ TEST_F(MenuLoggersTest, APressLogsItsClickBeforeTheScreenItOpensLogsItsVisit) {
        PrefKeys::SpinOrLotery,
        "Lottery"},
       {"Canvas/MainPanel/PlayButton",
-       {"_MainMenu_Play_Online_Click", "_MainMenu_Play_Click", "ModeSelection_Online_Visit", "ModeSelection_Visit"},
+       {"_MainMenu_Play_Online_Click", "_MainMenu_Play_Click", "ModeSelection_Online_Visit", "ModeSelection_Visit",
+        "screen_view"},
        PrefKeys::ScreenNameForInter,
        "ModeSelection"},
   };
@@ -137,6 +138,18 @@ TEST_F(MenuLoggersTest, HoldingTheTitleOpensTheConsoleOnceAndItStaysOpenInTheNex
   Open();
   EXPECT_TRUE(Log::ConsoleEnabled());
   EXPECT_EQ(engine.FindComponents<DebugConsole>(true).size(), 1u);
+}
+
+TEST_F(MenuLoggersTest, EachScreenSetsItsScreenViewEachTimeItShows) {
+  Open();
+  Press("Canvas/MainPanel/PlayButton");
+  Press("Canvas/ModePanel/MegaRampMode");
+  Press("Canvas/ModePanel/ModePlayButton");
+  Press("Canvas/DayNightPanel/DayButton");
+  Press("Canvas/DayNightPanel/DayNightBackButton");
+  sim().Drain();
+  EXPECT_EQ(sim().analytics().ScreenViews(),
+            (Names{"MainMenu", "ModeSelection", "DayNightSelection", "ModeSelection"}));
 }
 
 TEST_F(MenuLoggersTest, ReturningToAChoicePanelAsksForTheChoiceAgain) {

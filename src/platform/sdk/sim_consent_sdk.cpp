@@ -53,6 +53,7 @@ void SimConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& par
 }
 
 void SimConsentSdk::SetStoreFile(std::string path) {
+  if (path == storeFile_) return;  // already read this launch
   storeFile_ = std::move(path);
   if (storeFile_.empty()) return;
   std::ifstream in(storeFile_);

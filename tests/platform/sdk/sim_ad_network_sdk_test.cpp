@@ -179,7 +179,7 @@ TEST(SimAdNetworkSdkResetTest, ANewEngineForgetsSteeringRecordsAndPendingAnswers
   EXPECT_TRUE(sim.Requests().empty());
   std::optional<AdResponse> response;
   sim.RequestAd(AdFormat::Native, "unit", {}, [&response](const AdResponse& r) { response = r; });
-  engine.Frame();
+  engine.RunFrames(2);  // answered on the SDK's thread, settled by the next frame
   ASSERT_TRUE(response);
   EXPECT_TRUE(response->Filled());
 }

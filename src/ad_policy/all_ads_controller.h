@@ -22,8 +22,13 @@ class GameObject;
 //                                   at once when no ad is ready or the interval
 //                                   gate is closed, after the ad when one shows,
 //                                   never when the facade drops the request.
-//   ShowRewarded(onRewardGranted)   the action runs on the main thread only when
-//                                   the reward was earned; maybe never.
+//   ShowRewarded(onRewardGranted,   the action runs on the main thread only when
+//                onNoReward)        the reward was earned; maybe never. The
+//                                   optional onNoReward runs once the request
+//                                   has ended without a reward: dropped (no ad,
+//                                   offline, ads off), or the ad failed or closed
+//                                   and no reward came by the next frame. One of
+//                                   the two runs at most once per request.
 //   ShowBanner()                    starts the banner keep-alive; returns at once.
 //   WaitForAdLoading()              a routine that ends (bounded online and offline).
 //   OnFullScreenAdOpened/Closed()   the banner is hidden / brought back.
@@ -72,7 +77,7 @@ class AllAdsController : public Component {
 
   // --- Entry points ----------------------------------------------------------
   virtual void ShowInterstitial(Action continuation = nullptr);
-  virtual void ShowRewarded(Action onRewardGranted);
+  virtual void ShowRewarded(Action onRewardGranted, Action onNoReward = nullptr);
   virtual void ShowBanner();
   virtual Routine WaitForAdLoading();
   virtual void OnFullScreenAdOpened();

@@ -77,7 +77,8 @@ expect() {
   fi
 }
 
-if run menu "$here/menu.scenario" 12 12.5; then
+# The home screen comes up about 12 s in, later by what the SDKs' answers take.
+if run menu "$here/menu.scenario" 14 14.5; then
   expect menu '^text Canvas/MainPanel/Coins "[0-9]+"' "the coin balance is drawn on the home screen"
   expect menu '^button Canvas/MainPanel/PlayButton "PLAY"' "the play button is drawn"
   python3 "$here/check_png.py" "$out/menu.png" not-blank || failures=$((failures + 1))
@@ -137,16 +138,16 @@ if [[ -z "$exit_at" ]]; then
   failures=$((failures + 1))
 else
   # shellcheck disable=SC2086
-  if run exit-ask "$here/menu.scenario" 13 13.5 --click-at 12 $exit_at; then
+  if run exit-ask "$here/menu.scenario" 15 15.5 --click-at 14 $exit_at; then
     yes_at="$(centre exit-ask '^button Canvas/ExitPanel/YesButton "YES"')"
     if [[ -z "$yes_at" ]]; then
       echo "FAIL exit-ask: EXIT did not bring the quit question with its YES"
       failures=$((failures + 1))
     else
       # shellcheck disable=SC2086
-      if run exit-yes "$here/menu.scenario" 12.5 60 --click-at 12 $exit_at --click-at 13 $yes_at; then
+      if run exit-yes "$here/menu.scenario" 14.5 60 --click-at 14 $exit_at --click-at 15 $yes_at; then
         quit_at="$(sed -nE 's/^# last frame at ([0-9.]+) s.*/\1/p' "$out/exit-yes.log")"
-        if ! awk -v t="${quit_at:-99}" 'BEGIN { exit !(t < 14) }'; then
+        if ! awk -v t="${quit_at:-99}" 'BEGIN { exit !(t < 16) }'; then
           echo "FAIL exit-yes: YES did not end the window (its last frame came at ${quit_at:-?} s)"
           failures=$((failures + 1))
         fi

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analytics/debug_handler.h"
 #include "analytics/firebase_screen_view_logger_forpopups.h"
 #include "frontend/paint_style.h"
 #include "frontend/rect_filler.h"
@@ -340,6 +341,16 @@ const UiPainter::Widget* UiPainter::At(float x, float y) const {
   for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
     if (!it->box.Contains(x, y)) continue;
     if (it->kind == Kind::Button || it->kind == Kind::Slider) return &*it;
+    if (it->blocks) return nullptr;
+  }
+  return nullptr;
+}
+
+GameObject* UiPainter::HoldTargetAt(float x, float y) const {
+  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
+    if (!it->box.Contains(x, y)) continue;
+    GameObject* object = it->object.Get();
+    if (object && object->GetComponent<DebugHandler>()) return object;
     if (it->blocks) return nullptr;
   }
   return nullptr;

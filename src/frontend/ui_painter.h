@@ -55,6 +55,9 @@ class UiPainter {
   // The widget that takes the mouse at a point: the topmost button or slider
   // under it, unless a panel drawn above it blocks; null when none.
   const Widget* At(float x, float y) const;
+  // The element under a point that listens for a held finger (the hidden
+  // debug switch), unless a blocking widget drawn above it takes the mouse.
+  GameObject* HoldTargetAt(float x, float y) const;
 
   // One line per drawn widget: kind, path, label, window rectangle.
   std::string DrawLog() const;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "analytics/debug_handler.h"
 #include "app/game_host.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
@@ -294,6 +295,12 @@ void WindowApp::Press(Engine& engine, float x, float y) {
     ads_.Click(x, y);
     return;
   }
+  if (GameObject* target = ui_.HoldTargetAt(x, y)) {
+    if (auto* handler = target->GetComponent<DebugHandler>()) {
+      held_ = Ref<DebugHandler>(handler);
+      handler->OnPointerDown();
+    }
+  }
   const UiPainter::Widget* widget = ui_.At(x, y);
   if (!widget) return;
   if (Slider* slider = widget->slider.Get()) {
@@ -308,6 +315,8 @@ void WindowApp::Press(Engine& engine, float x, float y) {
 
 void WindowApp::Release(Engine& engine, float x, float y) {
   dragging_ = {};
+  if (DebugHandler* handler = held_.Get()) handler->OnPointerUp();
+  held_ = {};
   Button* pressed = pressed_.Get();
   pressed_ = {};
   if (!pressed) return;

@@ -20,6 +20,7 @@ union SDL_Event;
 
 namespace stunt {
 
+class DebugHandler;
 class Engine;
 class GameHost;
 
@@ -94,6 +95,7 @@ class WindowApp : public EngineSystem {
   long long focusLostFrame_ = -1;  // the frame --focus-cycle-at took the focus away
   bool drawLogStarted_ = false;
   Ref<Button> pressed_;
+  Ref<DebugHandler> held_;  // a hold target the mouse went down on
   Ref<Slider> dragging_;
   float dragX0_ = 0.0f;
   float dragX1_ = 0.0f;

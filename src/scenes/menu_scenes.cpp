@@ -38,6 +38,7 @@
 #include "progress/pref_keys.h"
 #include "rewards/grantreward.h"
 #include "scenes/ad_placement_builder.h"
+#include "scenes/debug_switch_builder.h"
 #include "scenes/game_config.h"
 #include "scenes/panel_loggers.h"
 #include "scenes/render_pipeline_builder.h"
@@ -50,7 +51,6 @@ namespace {
 constexpr int kLevelSets = 7;
 constexpr int kLevelsPerSet = 8;
 constexpr double kDefaultCrossPromotionDelay = 3.0;
-constexpr double kDefaultDebugHoldSeconds = 3.0;
 
 using Rect = UiBuilder::Rect;
 
@@ -540,17 +540,6 @@ void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
   b.menu->Loading_ForADs = overlay;
 }
 
-// The shipped start: a release build switches console logging off, a development
-// build opens the console. Once a hold has opened it, it stays up across scenes,
-// and a menu built after that keeps debugging on instead of silencing it again.
-void BuildDebugSwitch(GameObject* canvas) {
-  auto* debug = canvas->AddComponent<DebugManager>();
-  debug->_behaviour = DebugConsole::instance ? DebugManager::Behaviour::Development : DebugManager::Behaviour::Normal;
-  debug->HoldDuration =
-      static_cast<float>(GameConfig::Number("/scene_behaviours/debug_hold_seconds", kDefaultDebugHoldSeconds));
-  debug->_debugConsole = DebugConsole::Template();
-}
-
 void ConfigureLinks(MainMenu* menu) {
   menu->rateUsUrl = GameConfig::String("/menu_links/rate_us", "");
   menu->moreAppsUrl = GameConfig::String("/menu_links/more_apps", "");
@@ -578,7 +567,7 @@ void BuildMainMenuScene(Engine& engine) {
   BuildAudio(b);
 
   GameObject* canvas = b.ui.Canvas("Canvas");
-  BuildDebugSwitch(canvas);
+  AddDebugSwitch(canvas);
   BuildMainPanel(b, canvas);
   BuildModePanel(b, canvas);
   BuildDayNightPanel(b, canvas);

@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libbox2d-dev nlohmann-json3-dev
   clang libclang-rt-dev llvm
   libsdl2-dev libimgui-dev libstb-dev xvfb xauth fonts-dejavu-core python3
+  openmpi-bin libopenmpi-dev
 )
 
 missing=()

@@ -17,12 +17,18 @@
 #include "scenes/game_scenes.h"
 
 namespace stunt {
+namespace {
+
+constexpr const char* kAdFormats[] = {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native"};
+
+}  // namespace
 
 GameHost::GameHost(ProgramOptions options, Transcript& transcript)
     : options_(std::move(options)), transcript_(transcript), flakyRandom_(options_.seed ^ 0x5eedULL) {
   online_ = options_.network != "offline";
   flakyNetwork_ = options_.network == "flaky";
   flakyAds_ = options_.ads == "flaky";
+  for (const char* name : kAdFormats) adSteering_[name].mode = options_.ads == "nofill" ? "nofill" : "fill";
 }
 
 GameHost::~GameHost() {
@@ -47,18 +53,30 @@ bool GameHost::Boot(std::string* error) {
     *error = "cannot create the save folder '" + options_.saveFolder + "': " + ec.message();
     return false;
   }
+  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters; the save's trouble goes to stderr below
+  // The save first: a save in use by another copy of the game stops the start.
+  std::unique_ptr<PrefStore> store =
+      options_.readOnlySave ? PrefStore::OpenReadOnlyCopy(options_.saveFolder) : PrefStore::Open(options_.saveFolder);
+  if (store->GetHealth() == PrefStore::Health::InUse) {
+    *error = "the save " + store->FilePath() + " is in use by another copy of the game" +
+             (store->OwnerProcess() > 0 ? " (process " + std::to_string(store->OwnerProcess()) + ")" : std::string()) +
+             "; close it, or add --read-only-save to play without saving";
+    return false;
+  }
+  if (!store->Problem().empty()) std::fprintf(stderr, "stunt_game: %s: %s\n", store->FilePath().c_str(), store->Problem().c_str());
   ++boots_;
   engine_ = std::make_unique<Engine>(Engine::Options{options_.seed + static_cast<uint64_t>(boots_ - 1)});
   profiledSceneId_ = engine_->ActiveSceneId();
-  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters
+  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
   device_.Reset();
   device_.SetDevelopmentBuild(options_.devBuild);
+  if (memoryMb_ > 0) device_.SetSystemMemorySizeMb(memoryMb_);
   Device::Install(&device_);
   web_.Reset();
   WebRequests::Install(&web_);
   engine_->AddSystem(&web_);
   engine_->AddSystem(&device_);
-  store_ = PrefStore::Open(options_.saveFolder);
+  store_ = std::move(store);
   PrefStore::Install(store_.get());
   engine_->AddSystem(store_.get());
   if (!options_.remotePath.empty() &&
@@ -67,8 +85,7 @@ bool GameHost::Boot(std::string* error) {
   }
   ApplyNetwork();
   ApplyConsent();
-  std::string adsError;
-  if (options_.ads != "flaky") SetAds("all", options_.ads == "nofill" ? "nofill" : "fill", &adsError);
+  ApplyAds();
   RegisterGameScenes(engine_->catalog());
   transcript_.Attach(*engine_);
   engine_->LoadScene(FirstScene(*engine_));
@@ -77,6 +94,12 @@ bool GameHost::Boot(std::string* error) {
 
 void GameHost::Shutdown(bool clean) {
   if (!Running()) return;
+  if (!clean) {
+    // What a killed process leaves: the changes of the unfinished frame never
+    // reach the file, and nothing the teardown writes does either.
+    store_->Abandon();
+    PrefStore::Install(nullptr);
+  }
   if (clean) engine_->Quit();
   transcript_.Detach();
   SimServiceSdk::Default().Drain();
@@ -85,6 +108,15 @@ void GameHost::Shutdown(bool clean) {
   engine_->RemoveSystem(&device_);
   engine_.reset();
   PrefStore::Install(nullptr);
+  if (clean) {
+    store_->Flush();
+    store_->RetryNow();
+    if (const std::size_t lost = store_->UnsavedChanges(); lost > 0) {
+      unsaved_ = "the save " + store_->FilePath() + " could not be written (" +
+                 (store_->LastFailure().empty() ? std::string("unknown failure") : store_->LastFailure()) + "); " +
+                 std::to_string(lost) + (lost == 1 ? " change" : " changes") + " of this run are lost";
+    }
+  }
   store_.reset();
   WebRequests::Install(nullptr);
   Device::Install(nullptr);
@@ -125,6 +157,7 @@ void GameHost::ProfileFrame(double wallSeconds) {
   it->wallSeconds += wallSeconds;
   if (engine_->ActiveSceneId() != profiledSceneId_) {
     profiledSceneId_ = engine_->ActiveSceneId();
+  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
     ++it->loads;
     it->loadWallSeconds += wallSeconds;
   }
@@ -160,7 +193,44 @@ void GameHost::SetOnline(bool online) {
 void GameHost::ApplyNetwork() {
   device_.SetInternetReachability(online_ ? NetworkReachability::ReachableViaLocalAreaNetwork
                                           : NetworkReachability::NotReachable);
-  web_.ScriptDefault(online_ ? WebResult::Ok() : WebResult::ConnectionFailed("no route to host"));
+  web_.ScriptDefault(!online_        ? WebResult::ConnectionFailed("no route to host")
+                     : probesAnswer_ ? WebResult::Ok()
+                                     : WebResult::ConnectionFailed("probe blocked"));
+}
+
+void GameHost::SetProbesAnswer(bool answer) {
+  probesAnswer_ = answer;
+  if (Running()) ApplyNetwork();
+}
+
+void GameHost::SetMemoryMb(int megabytes) {
+  memoryMb_ = megabytes;
+  device_.SetSystemMemorySizeMb(megabytes);
+}
+
+void GameHost::SetConsent(const std::string& mode) {
+  options_.consent = mode;
+  ApplyConsent();
+}
+
+void GameHost::ApplyAds() {
+  SimAdNetworkSdk& sim = SimAdNetworkSdk::Default();
+  for (const auto& [format, steering] : adSteering_) {
+    sim.SetMode(*SimAdNetworkSdk::ParseFormat(format), *SimAdNetworkSdk::ParseMode(steering.mode),
+                steering.latencySeconds);
+  }
+}
+
+bool GameHost::SetAdsLatency(const std::string& format, double seconds, std::string* error) {
+  if (format != "all" && !adSteering_.count(format)) {
+    *error = "unknown ad format '" + format + "'";
+    return false;
+  }
+  for (auto& [name, steering] : adSteering_) {
+    if (format == "all" || name == format) steering.latencySeconds = seconds;
+  }
+  ApplyAds();
+  return true;
 }
 
 bool GameHost::SetAds(const std::string& format, const std::string& mode, std::string* error) {
@@ -169,19 +239,14 @@ bool GameHost::SetAds(const std::string& format, const std::string& mode, std::s
     *error = "unknown ad mode '" + mode + "'";
     return false;
   }
-  SimAdNetworkSdk& sim = SimAdNetworkSdk::Default();
-  if (format == "all") {
-    for (const char* name : {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native"}) {
-      sim.SetMode(*SimAdNetworkSdk::ParseFormat(name), *parsedMode);
-    }
-    return true;
-  }
-  const auto parsedFormat = SimAdNetworkSdk::ParseFormat(format);
-  if (!parsedFormat) {
+  if (format != "all" && !adSteering_.count(format)) {
     *error = "unknown ad format '" + format + "'";
     return false;
   }
-  sim.SetMode(*parsedFormat, *parsedMode);
+  for (auto& [name, steering] : adSteering_) {
+    if (format == "all" || name == format) steering.mode = mode;
+  }
+  ApplyAds();
   return true;
 }
 
@@ -189,10 +254,11 @@ void GameHost::ApplyConsent() {
   SimConsentSdk& consent = SimConsentSdk::Default();
   const std::string& mode = options_.consent;
   consent.SetRegionRequiresConsent(mode != "notrequired");
-  if (mode == "error") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Fails);
-  if (mode == "denied") consent.SetFormChoice(SimConsentSdk::FormChoice::Denies);
-  if (mode == "silent") consent.SetUpdateOutcome(SimConsentSdk::Outcome::Silent);  // never answers
-  if (mode == "required") consent.SetFormChoice(SimConsentSdk::FormChoice::Consents);
+  // Every answer is set, so a later mode replaces an earlier one whole.
+  consent.SetUpdateOutcome(mode == "error"    ? SimConsentSdk::Outcome::Fails
+                           : mode == "silent" ? SimConsentSdk::Outcome::Silent  // never answers
+                                              : SimConsentSdk::Outcome::Succeeds);
+  consent.SetFormChoice(mode == "denied" ? SimConsentSdk::FormChoice::Denies : SimConsentSdk::FormChoice::Consents);
 }
 
 void GameHost::SetBackground(bool background) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,16 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  // Starts the app: false (with *error) when the save folder or config is unusable.
+  // Starts the app: false (with *error) when the config is unusable or the
+  // save is in use by another copy of the game (unless --read-only-save).
   bool Boot(std::string* error);
-  // Ends the app; a clean exit tells the game it quits, a kill does not.
+  // Ends the app. A clean exit tells the game it quits and commits the frame; a
+  // kill ends it as SIGKILL would: the frame in progress is dropped and the
+  // save's connection closes without a commit.
   void Shutdown(bool clean);
+  // What the clean exits of this run could not save ("" when everything was
+  // saved): the save's path, why, and how many changes are lost.
+  const std::string& Unsaved() const { return unsaved_; }
   bool Running() const { return engine_ != nullptr; }
 
   void Frame();
@@ -41,6 +48,17 @@ class GameHost {
   void SetBackground(bool background);
   // Steers the ad network sim: a format name or "all", and fill|nofill|failshow|closeearly.
   bool SetAds(const std::string& format, const std::string& mode, std::string* error);
+  // How long the ad network takes to answer a request of that format (or "all").
+  bool SetAdsLatency(const std::string& format, double seconds, std::string* error);
+  // The consent region and answers: required|notrequired|error|denied|silent.
+  void SetConsent(const std::string& mode);
+  // Whether the reachability probe pages answer while the device has a route.
+  void SetProbesAnswer(bool answer);
+  // The device's memory size.
+  void SetMemoryMb(int megabytes);
+  // Every steering setting above, and the network's, is kept by the host and
+  // applied again at each boot: a restart or kill keeps what the script set,
+  // as it keeps what the flags set.
 
   Engine& engine() { return *engine_; }
   HostDevice& device() { return device_; }
@@ -53,6 +71,7 @@ class GameHost {
  private:
   void ApplyNetwork();
   void ApplyConsent();
+  void ApplyAds();
   void ProfileFrame(double wallSeconds);
   void PrintProfile() const;
 
@@ -67,10 +86,18 @@ class GameHost {
   double nextAdsFlip_ = 0.0;
   bool adsFilling_ = true;
   bool online_ = true;
+  bool probesAnswer_ = true;
+  int memoryMb_ = 0;  // 0: the device's own
+  struct AdSteering {
+    std::string mode = "fill";
+    double latencySeconds = 0.0;
+  };
+  std::map<std::string, AdSteering> adSteering_;  // by format name
   // --network flaky / --ads flaky, read once: the frame loop asks every frame.
   bool flakyNetwork_ = false;
   bool flakyAds_ = false;
   int boots_ = 0;
+  std::string unsaved_;
   // --profile: where the frames went, per scene, over every boot of the run.
   struct SceneProfile {
     std::string scene;

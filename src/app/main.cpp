@@ -16,8 +16,9 @@
 
 namespace {
 
+// The signal that asked the run to end (SIGINT or SIGTERM), 0 while none did.
 volatile std::sig_atomic_t g_interrupted = 0;
-void OnInterrupt(int) { g_interrupted = 1; }
+void OnInterrupt(int signal) { g_interrupted = signal; }
 
 }  // namespace
 
@@ -25,7 +26,8 @@ void OnInterrupt(int) { g_interrupted = 1; }
 // plays the built-in first session; `stunt_game soak …` plays many randomised
 // sessions with faults and checks what a player relies on; `stunt_game simulate …`
 // plays a player model's sessions to show what a remote configuration does to ads. Exit code: 0 when every script line held,
-// 1 with the failing line, 2 for a bad command line or a script that does not parse.
+// 1 with the failing line, 2 for a bad command line, a script that does not parse or a save in use by another
+// copy of the game, 3 when changes could not be saved, 130/143 after SIGINT/SIGTERM (the frame committed).
 int main(int argc, char** argv) {
   using namespace stunt;
   std::string error;
@@ -83,12 +85,21 @@ int main(int argc, char** argv) {
   const double gameTime = host.engine().clock().GameTime();
   const std::string scene = host.engine().ActiveSceneName();
   host.Shutdown(true);
-  std::printf("stunt_game: %s, %zu transcript lines, last scene \"%s\" at %.2f s, transcript hash %016llx\n",
-              result.passed ? "done" : "script failed", transcript.LineCount(), scene.c_str(), gameTime,
-              static_cast<unsigned long long>(transcript.Hash()));
+  const int signal = g_interrupted;
+  const char* outcome = !result.passed ? "script failed"
+                        : signal == SIGINT ? "interrupted by SIGINT, the save is committed"
+                        : signal == SIGTERM ? "interrupted by SIGTERM, the save is committed"
+                                           : "done";
+  std::printf("stunt_game: %s, %zu transcript lines, last scene \"%s\" at %.2f s, transcript hash %016llx\n", outcome,
+              transcript.LineCount(), scene.c_str(), gameTime, static_cast<unsigned long long>(transcript.Hash()));
+  if (!host.Unsaved().empty()) {
+    // Lost progress outranks every other outcome: the player must hear of it.
+    std::fprintf(stderr, "stunt_game: %s\n", host.Unsaved().c_str());
+    return 3;
+  }
   if (!result.passed) {
     std::fprintf(stderr, "stunt_game: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
     return 1;
   }
-  return g_interrupted ? 130 : 0;
+  return signal ? 128 + signal : 0;
 }

@@ -19,7 +19,7 @@ const char* ProgramOptions::Usage() {
   return "usage: stunt_game [--script FILE] [--save DIR] [--config FILE] [--remote FILE] [--events FILE]\n"
          "                  [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
          "                  [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
-         "                  [--quiet] [--realtime] [--profile]\n";
+         "                  [--quiet] [--realtime] [--profile] [--read-only-save]\n";
 }
 
 std::string ProgramOptions::DefaultSaveFolder() {
@@ -84,6 +84,8 @@ std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const*
       o.realtime = true;
     } else if (flag == "--profile") {
       o.profile = true;
+    } else if (flag == "--read-only-save") {
+      o.readOnlySave = true;
     } else {
       *error = "unknown flag '" + flag + "'";
       ok = false;

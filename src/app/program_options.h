@@ -22,6 +22,9 @@ struct ProgramOptions {
   bool quiet = false;
   bool realtime = false;
   bool profile = false;  // --profile: time per scene on stderr at exit
+  // --read-only-save: play on a copy of a save that another copy of the game
+  // has open, saving nothing, instead of refusing to start.
+  bool readOnlySave = false;
 
   // Parses argv; on a bad flag returns nullopt with *error naming it.
   static std::optional<ProgramOptions> Parse(int argc, const char* const* argv, std::string* error);

@@ -1,6 +1,8 @@
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -32,6 +34,53 @@ bool AsNumber(const std::string& text, double* out) {
   return !text.empty() && end == text.c_str() + text.size();
 }
 
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::string NearestText(const std::vector<std::string>& names) {
+  return names.empty() ? std::string() : " (nearest: " + Joined(names) + ")";
+}
+
+// The text a value shows in a failure: texts quoted, the rest as written.
+std::string Shown(const FieldValue& value) {
+  if (std::holds_alternative<std::string>(value)) return "\"" + std::get<std::string>(value) + "\"";
+  return FieldValueText(value);
+}
+
+// Compares a read value with one written in a script: a quoted text with the
+// value's text, true/false with a flag, a number with a number (a text that
+// reads as a number counts as one, so a coin label compares as its amount).
+bool CompareValue(const FieldValue& actual, const ScenarioCondition& c, std::string* why) {
+  if (c.quoted) return Compare(FieldValueText(actual), c.op, c.value);
+  if (c.value == "true" || c.value == "false") {
+    const bool* flag = std::get_if<bool>(&actual);
+    if (!flag) {
+      *why += ", which is not a flag";
+      return false;
+    }
+    return Compare(*flag, c.op, c.value == "true");
+  }
+  const double expected = std::strtod(c.value.c_str(), nullptr);
+  double number = 0.0;
+  if (const float* f = std::get_if<float>(&actual)) {
+    // A float field is compared at its own precision: 0.1 is the float 0.1.
+    return Compare(static_cast<double>(*f), c.op, static_cast<double>(static_cast<float>(expected)));
+  } else if (const double* d = std::get_if<double>(&actual)) {
+    number = *d;
+  } else if (const int* i = std::get_if<int>(&actual)) {
+    number = *i;
+  } else if (const bool* b = std::get_if<bool>(&actual)) {
+    number = *b ? 1.0 : 0.0;
+  } else if (const std::string* s = std::get_if<std::string>(&actual); !s || !AsNumber(*s, &number)) {
+    *why += ", which is not a number";
+    return false;
+  }
+  return Compare(number, c.op, expected);
+}
+
 }  // namespace
 
 ScenarioRunner::Result ScenarioRunner::Run(const ScenarioScript& script) {
@@ -42,6 +91,11 @@ ScenarioRunner::Result ScenarioRunner::Run(const ScenarioScript& script) {
       return {};
     }
     if (!Execute(command, &reason)) {
+      // A line cut short by SIGINT or SIGTERM did not fail: the run was ended.
+      if (Interrupted()) {
+        transcript_.Note("interrupted");
+        return {};
+      }
       transcript_.Note("script line " + std::to_string(command.line) + " failed: " + reason);
       return {false, command.line, command.source, reason};
     }
@@ -78,15 +132,38 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
       return false;
     }
     case K::Call: {
-      Component* target = host_.engine().FindComponentByClass(c.className);
-      if (!target) {
-        *reason = "no live " + c.className;
-        return false;
+      Component* target = FindClass(c.className, reason);
+      if (!target) return false;
+      if (CallOperation(*target, c.operation, c.argument, reason)) return true;
+      const ClassBindings* bindings = target->GetBindings();
+      if (bindings && !bindings->FindOperation(c.operation)) {
+        std::vector<std::string> operations;
+        for (const auto& op : bindings->Operations()) operations.push_back(op.name);
+        *reason += NearestText(NearestOf(operations, c.operation));
       }
-      return CallOperation(*target, c.operation, c.argument, reason);
+      return false;
     }
     case K::Press:
-      return Press(c.target, reason);
+    case K::PressRefused:
+      return Press(c.target, c.kind == K::PressRefused, reason);
+    case K::Consent:
+      host_.SetConsent(c.target);
+      transcript_.Note("consent " + c.target);
+      return true;
+    case K::Probe:
+      host_.SetProbesAnswer(c.target == "ok");
+      transcript_.Note(c.target == "ok" ? "probe pages answer" : "probe pages fail");
+      return true;
+    case K::Memory:
+      host_.SetMemoryMb(c.megabytes);
+      transcript_.Note("device memory " + std::to_string(c.megabytes) + " MB");
+      return true;
+    case K::AdsLatency: {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", c.seconds);
+      transcript_.Note("ads " + c.target + " latency " + seconds + " s");
+      return host_.SetAdsLatency(c.target, c.seconds, reason);
+    }
     case K::Network:
       host_.SetOnline(c.target == "online");
       transcript_.Note("network " + c.target);
@@ -125,27 +202,67 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
   return false;
 }
 
-// A player's press on the button at `path` ("Root/Child/Button"): it must be
-// on screen and pressable, as a finger would find it.
-bool ScenarioRunner::Press(const std::string& path, std::string* reason) {
-  std::stringstream parts(path);
+GameObject* ScenarioRunner::FindObject(const std::string& path, std::string* why) {
+  std::stringstream parts(path.size() > 1 && path[0] == '/' ? path.substr(1) : path);
   std::string part;
   std::getline(parts, part, '/');
   GameObject* current = nullptr;
+  std::vector<std::string> names;
   for (const auto& object : host_.engine().Objects()) {
-    if (!object->Parent() && !object->IsPendingDestroy() && object->name() == part) current = object.get();
+    if (object->Parent() || object->IsPendingDestroy()) continue;
+    if (object->name() == part) current = object.get();
+    names.push_back(object->name());
   }
-  while (current && std::getline(parts, part, '/')) {
+  if (!current) {
+    *why = "no object '" + part + "' at the top of the scene" + NearestText(NearestOf(names, part));
+    return nullptr;
+  }
+  while (std::getline(parts, part, '/')) {
     Transform* child = current->transform().Find(part);
-    current = child ? child->gameObject() : nullptr;
+    if (!child || !child->gameObject() || child->gameObject()->IsPendingDestroy()) {
+      names.clear();
+      for (int i = 0; i < current->transform().ChildCount(); ++i) {
+        if (Transform* t = current->transform().GetChild(i); t && t->gameObject()) names.push_back(t->gameObject()->name());
+      }
+      *why = current->name() + " has no child '" + part + "'" + NearestText(NearestOf(names, part));
+      return nullptr;
+    }
+    current = child->gameObject();
   }
-  Button* button = current ? current->GetComponent<Button>() : nullptr;
+  return current;
+}
+
+Component* ScenarioRunner::FindClass(const std::string& className, std::string* why) {
+  if (Component* found = host_.engine().FindComponentByClass(className)) return found;
+  std::vector<std::string> live;
+  for (const auto& object : host_.engine().Objects()) {
+    for (const auto& component : object->Components()) {
+      const std::string name = component->TypeName();
+      if (std::find(live.begin(), live.end(), name) == live.end()) live.push_back(name);
+    }
+  }
+  *why = "no live " + className + NearestText(NearestOf(live, className));
+  return nullptr;
+}
+
+// A player's press on the button at `path` ("Root/Child/Button"): it must be
+// on screen and pressable, as a finger would find it. A press that must be
+// refused needs the button to exist and be off screen or not interactable.
+bool ScenarioRunner::Press(const std::string& path, bool mustRefuse, std::string* reason) {
+  GameObject* object = FindObject(path, reason);
+  Button* button = object ? object->GetComponent<Button>() : nullptr;
   if (!button) {
-    *reason = "no button at " + path;
+    if (object) *reason = "no button at " + path;
+    return false;
+  }
+  if (mustRefuse) {
+    if (!button->IsClickable()) return true;
+    *reason = "the button at " + path + " could be pressed";
     return false;
   }
   if (!button->IsClickable()) {
-    *reason = "the button at " + path + " cannot be pressed now";
+    *reason = "the button at " + path + " cannot be pressed now (" +
+              (object->activeInHierarchy() ? "not interactable" : "not on screen") + ")";
     return false;
   }
   button->Click();
@@ -214,31 +331,50 @@ bool ScenarioRunner::Holds(const ScenarioCondition& c, std::string* why) {
       *why = seen ? "it was logged" : "it was not logged";
       return c.kind == K::Event ? seen : !seen;
     }
-    case K::Log: {
+    case K::Log:
+    case K::NoLog: {
       const auto& lines = transcript_.LogTexts();
       for (size_t i = logMark_; i < lines.size(); ++i) {
-        if (lines[i].find(c.text) != std::string::npos) return true;
+        if (lines[i].find(c.text) != std::string::npos) {
+          *why = "logged: \"" + lines[i] + "\"";
+          return c.kind == K::Log;
+        }
       }
       *why = "no such line";
-      return false;
+      return c.kind == K::NoLog;
     }
+    case K::Not: {
+      if (c.inner.empty()) return false;
+      const bool inner = Holds(c.inner.front(), why);
+      *why = c.inner.front().Describe() + (inner ? " holds: " : " does not hold: ") + *why;
+      return !inner;
+    }
+    case K::Active:
+    case K::Inactive: {
+      GameObject* object = FindObject(c.text, why);
+      if (!object) return false;
+      const bool active = object->activeInHierarchy();
+      *why = c.text + (active ? " is active" : " is inactive");
+      return c.kind == K::Active ? active : !active;
+    }
+    case K::Value:
+      return ValueHolds(c, why);
     case K::Shown:
     case K::Hidden: {
-      Component* component = engine.FindComponentByClass(c.text);
-      if (!component) {
-        *why = "no live " + c.text;
-        return false;
-      }
+      Component* component = FindClass(c.text, why);
+      if (!component) return false;
       const auto value = ReadField(*component, c.field);
       if (!value) {
-        *why = c.text + " has no field " + c.field;
+        const ClassBindings* bindings = component->GetBindings();
+        *why = c.text + " has no field " + c.field +
+               (bindings ? NearestText(NearestNames(*bindings, c.field.substr(0, c.field.find('[')))) : "");
         return false;
       }
       const Ref<Object>* ref = std::get_if<Ref<Object>>(&*value);
       Object* target = ref ? ref->Get() : nullptr;
       GameObject* object = target ? target->OwnerObject() : nullptr;
       if (!object) {
-        *why = c.text + "." + c.field + " refers to no object";
+        *why = c.text + "." + c.field + (ref ? " refers to no object" : " is " + Shown(*value) + ", not an object");
         return false;
       }
       const bool shown = object->activeInHierarchy();
@@ -247,6 +383,51 @@ bool ScenarioRunner::Holds(const ScenarioCondition& c, std::string* why) {
     }
   }
   return false;
+}
+
+bool ScenarioRunner::ValueHolds(const ScenarioCondition& c, std::string* why) {
+  Component* component = nullptr;
+  std::string field = c.field;
+  if (c.path) {
+    // Path/To/Object.Member: Member is a class on the object (its first field,
+    // e.g. a Text's text), Class.field, or a field of any component there.
+    GameObject* object = FindObject(c.text, why);
+    if (!object) return false;
+    const size_t dot = field.find('.');
+    const std::string className = field.substr(0, dot);
+    std::vector<std::string> names;
+    for (const auto& candidate : object->Components()) {
+      const ClassBindings* bindings = candidate->GetBindings();
+      if (!bindings) continue;
+      if (bindings->ClassName() == className && (dot != std::string::npos || !bindings->Fields().empty())) {
+        component = candidate.get();
+        field = dot != std::string::npos ? field.substr(dot + 1) : bindings->Fields().front().name;
+        break;
+      }
+      if (dot == std::string::npos && bindings->FindField(field.substr(0, field.find('[')))) {
+        component = candidate.get();
+        break;
+      }
+      names.push_back(bindings->ClassName());
+      for (const auto& f : bindings->Fields()) names.push_back(bindings->ClassName() + "." + f.name);
+    }
+    if (!component) {
+      *why = c.text + " has no " + c.field + NearestText(NearestOf(names, c.field));
+      return false;
+    }
+  } else {
+    component = FindClass(c.text, why);
+    if (!component) return false;
+  }
+  const auto value = ReadField(*component, field);
+  if (!value) {
+    const ClassBindings* bindings = component->GetBindings();
+    *why = std::string(component->TypeName()) + " has no field " + field +
+           (bindings ? NearestText(NearestNames(*bindings, field.substr(0, field.find('[')))) : "");
+    return false;
+  }
+  *why = c.text + "." + c.field + " is " + Shown(*value);
+  return CompareValue(*value, c, why);
 }
 
 }  // namespace stunt

@@ -7,7 +7,9 @@
 
 namespace stunt {
 
+class Component;
 class GameHost;
+class GameObject;
 class Transcript;
 
 // Plays a scenario script against the running game, a frame at a time at 60
@@ -34,7 +36,13 @@ class ScenarioRunner {
   bool Execute(const ScenarioCommand& command, std::string* reason);
   void RunFrames(int frames);
   bool Steer(bool toFinish, std::string* reason);
-  bool Press(const std::string& path, std::string* reason);
+  bool Press(const std::string& path, bool mustRefuse, std::string* reason);
+  // The object at "Root/Child/Object" (a leading '/' is allowed); null with *why
+  // naming where the path stopped and the names that were there.
+  GameObject* FindObject(const std::string& path, std::string* why);
+  // The live component of a class; null with *why naming the nearest live classes.
+  Component* FindClass(const std::string& className, std::string* why);
+  bool ValueHolds(const ScenarioCondition& c, std::string* why);
 
   GameHost& host_;
   Transcript& transcript_;

@@ -98,9 +98,11 @@ class LineParser {
   }
 
   // Reads a condition starting at the current word.
-  bool Condition(ScenarioCondition* c, std::string* expected) {
+  bool Condition(ScenarioCondition* c, std::string* expected, int depth = 0) {
+    static const char* kConditions = "a condition (scene, pref, event, no event, log, no log, shown, hidden, value, "
+                                     "active, inactive, not)";
     if (AtEnd()) {
-      *expected = "a condition (scene, pref, event, no event, shown, hidden, log)";
+      *expected = kConditions;
       return false;
     }
     const std::string word = Take();
@@ -115,21 +117,73 @@ class LineParser {
       return true;
     }
     if (word == "no") {
-      if (AtEnd() || Take() != "event") {
-        *expected = "'event' after 'no'";
+      const std::string what = AtEnd() ? "" : Take();
+      if (what != "event" && what != "log") {
+        *expected = "'event' or 'log' after 'no'";
         return false;
       }
-      c->kind = ScenarioCondition::Kind::NoEvent;
+      c->kind = what == "event" ? ScenarioCondition::Kind::NoEvent : ScenarioCondition::Kind::NoLog;
       if (!TakeQuoted(&c->text)) {
-        *expected = "a quoted event name after 'no event'";
+        *expected = "a quoted " + std::string(what == "event" ? "event name" : "text") + " after 'no " + what + "'";
         return false;
       }
+      return true;
+    }
+    if (word == "not") {
+      // Deep enough for any script; bounds the recursion on hostile input.
+      if (depth >= kMaxNot) {
+        *expected = "at most " + std::to_string(kMaxNot) + " 'not' in a row";
+        return false;
+      }
+      c->kind = ScenarioCondition::Kind::Not;
+      ScenarioCondition inner;
+      if (!Condition(&inner, expected, depth + 1)) return false;
+      c->inner.push_back(std::move(inner));
       return true;
     }
     if (word == "shown" || word == "hidden") {
       c->kind = word == "shown" ? ScenarioCondition::Kind::Shown : ScenarioCondition::Kind::Hidden;
       if (AtEnd() || !SplitClassMember(Take(), &c->text, &c->field)) {
         *expected = "Class.field after '" + word + "'";
+        return false;
+      }
+      return true;
+    }
+    if (word == "active" || word == "inactive") {
+      c->kind = word == "active" ? ScenarioCondition::Kind::Active : ScenarioCondition::Kind::Inactive;
+      if (AtEnd()) {
+        *expected = "the path of an object after '" + word + "' (Root/Child/Object)";
+        return false;
+      }
+      c->text = Take();
+      return true;
+    }
+    if (word == "value") {
+      c->kind = ScenarioCondition::Kind::Value;
+      if (AtEnd()) {
+        *expected = "Class.field or Root/Child/Object.Member after 'value'";
+        return false;
+      }
+      const std::string target = Take();
+      const size_t slash = target.rfind('/');
+      const size_t dot = target.find('.', slash == std::string::npos ? 0 : slash);
+      c->path = slash != std::string::npos;
+      if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
+        *expected = "Class.field or Root/Child/Object.Member after 'value', not '" + target + "'";
+        return false;
+      }
+      c->text = target.substr(0, dot);
+      c->field = target.substr(dot + 1);
+      if (!Operator(c, expected)) return false;
+      if (AtEnd()) {
+        *expected = "a number, true, false or a quoted text after the operator";
+        return false;
+      }
+      c->quoted = quoted_[pos_];
+      c->value = Take();
+      double number = 0.0;
+      if (!c->quoted && c->value != "true" && c->value != "false" && !IsNumber(c->value, &number)) {
+        *expected = "a number, true, false or a quoted text, not '" + c->value + "'";
         return false;
       }
       return true;
@@ -141,18 +195,7 @@ class LineParser {
         return false;
       }
       c->text = Take();
-      static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
-      if (AtEnd()) {
-        *expected = "an operator (== != < <= > >=)";
-        return false;
-      }
-      c->op = Take();
-      bool known = false;
-      for (const char* op : kOps) known = known || c->op == op;
-      if (!known) {
-        *expected = "an operator (== != < <= > >=), not '" + c->op + "'";
-        return false;
-      }
+      if (!Operator(c, expected)) return false;
       if (AtEnd()) {
         *expected = "a value after the operator";
         return false;
@@ -160,11 +203,27 @@ class LineParser {
       c->value = Take();
       return true;
     }
-    *expected = "a condition (scene, pref, event, no event, shown, hidden, log), not '" + word + "'";
+    *expected = std::string(kConditions) + ", not '" + word + "'";
     return false;
   }
 
+  static constexpr int kMaxNot = 8;
+
  private:
+  bool Operator(ScenarioCondition* c, std::string* expected) {
+    static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
+    if (AtEnd()) {
+      *expected = "an operator (== != < <= > >=)";
+      return false;
+    }
+    c->op = Take();
+    for (const char* op : kOps) {
+      if (c->op == op) return true;
+    }
+    *expected = "an operator (== != < <= > >=), not '" + c->op + "'";
+    return false;
+  }
+
   std::vector<std::string> words_;
   std::vector<bool> quoted_;
   size_t pos_ = 0;
@@ -231,10 +290,10 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
     }
     return noMore();
   }
-  if (verb == "press") {
-    cmd->kind = K::Press;
+  if (verb == "press" || verb == "press!") {
+    cmd->kind = verb == "press" ? K::Press : K::PressRefused;
     if (p.AtEnd()) {
-      *expected = "the path of a button after 'press' (Root/Child/Button)";
+      *expected = "the path of a button after '" + verb + "' (Root/Child/Button)";
       return false;
     }
     cmd->target = p.Take();
@@ -255,8 +314,39 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       *expected = "an ad format (interstitial, rewarded, rewarded_interstitial, app_open, banner, native, all)";
       return false;
     }
-    if (p.AtEnd() || !OneOf(cmd->mode = p.Take(), {"fill", "nofill", "failshow", "closeearly"})) {
-      *expected = "fill, nofill, failshow or closeearly after the format";
+    if (p.AtEnd() || !OneOf(cmd->mode = p.Take(), {"fill", "nofill", "failshow", "closeearly", "latency"})) {
+      *expected = "fill, nofill, failshow, closeearly or latency after the format";
+      return false;
+    }
+    if (cmd->mode == "latency") {
+      cmd->kind = K::AdsLatency;
+      if (p.AtEnd() || !ParseSeconds(p.Take(), &cmd->seconds)) {
+        *expected = "seconds after 'latency'";
+        return false;
+      }
+    }
+    return noMore();
+  }
+  if (verb == "consent") {
+    cmd->kind = K::Consent;
+    if (p.AtEnd() || !OneOf(cmd->target = p.Take(), {"required", "notrequired", "error", "denied", "silent"})) {
+      *expected = "required, notrequired, error, denied or silent after 'consent'";
+      return false;
+    }
+    return noMore();
+  }
+  if (verb == "probe") {
+    cmd->kind = K::Probe;
+    if (p.AtEnd() || !OneOf(cmd->target = p.Take(), {"ok", "fail"})) {
+      *expected = "'ok' or 'fail' after 'probe'";
+      return false;
+    }
+    return noMore();
+  }
+  if (verb == "memory") {
+    cmd->kind = K::Memory;
+    if (p.AtEnd() || !ParseInt(p.Take(), &cmd->megabytes) || cmd->megabytes < 0) {
+      *expected = "megabytes (a whole number, 0 or more) after 'memory'";
       return false;
     }
     return noMore();
@@ -308,8 +398,8 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       return noMore();
     }
   }
-  *expected = "a command (wait, until, call, drive, crash, network, ads, background, foreground, restart, kill, set, "
-              "expect, mark), not '" +
+  *expected = "a command (wait, until, call, press, press!, drive, crash, network, ads, consent, probe, memory, "
+              "background, foreground, restart, kill, set, expect, mark), not '" +
               verb + "'";
   return false;
 }
@@ -332,6 +422,16 @@ std::string ScenarioCondition::Describe() const {
       return "hidden " + text + "." + field;
     case Kind::Log:
       return "log \"" + text + "\"";
+    case Kind::NoLog:
+      return "no log \"" + text + "\"";
+    case Kind::Value:
+      return "value " + text + "." + field + " " + op + " " + (quoted ? "\"" + value + "\"" : value);
+    case Kind::Active:
+      return "active " + text;
+    case Kind::Inactive:
+      return "inactive " + text;
+    case Kind::Not:
+      return "not " + (inner.empty() ? std::string() : inner.front().Describe());
   }
   return "";
 }

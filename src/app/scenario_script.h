@@ -8,12 +8,17 @@ namespace stunt {
 
 // A condition of a scenario script.
 struct ScenarioCondition {
-  enum class Kind { Scene, Pref, Event, NoEvent, Shown, Hidden, Log };
+  enum class Kind { Scene, Pref, Event, NoEvent, Shown, Hidden, Log, NoLog, Value, Active, Inactive, Not };
   Kind kind = Kind::Scene;
-  std::string text;       // scene name, pref key, event name, log text, or Class
-  std::string field;      // for Shown/Hidden: the bound field
-  std::string op;         // for Pref: == != < <= > >=
-  std::string value;      // for Pref: the value as written
+  // Scene name, pref key, event name, log text, Class (Shown/Hidden/Value) or
+  // object path (Active/Inactive, and Value when `path` is set).
+  std::string text;
+  std::string field;      // Shown/Hidden/Value: the bound field ("name" or "name[i]")
+  std::string op;         // Pref/Value: == != < <= > >=
+  std::string value;      // Pref/Value: the value as written
+  bool quoted = false;    // Value: the value was written in quotes (a text)
+  bool path = false;      // Value: `text` is an object path, `field` a member of one of its components
+  std::vector<ScenarioCondition> inner;  // Not: the condition that must not hold
   std::string Describe() const;
 };
 
@@ -34,17 +39,25 @@ struct ScenarioCommand {
     Kill,
     SetPref,
     Expect,
-    Mark
+    Mark,
+    PressRefused,
+    Consent,
+    Probe,
+    Memory,
+    AdsLatency
   };
   Kind kind = Kind::Wait;
   int line = 0;
   std::string source;  // the line as written
-  double seconds = 0.0;               // Wait; Until's limit
+  double seconds = 0.0;               // Wait; Until's limit; AdsLatency
+  int megabytes = 0;                  // Memory
   std::optional<ScenarioCondition> condition;  // Until, Expect
   std::string className;              // Call
   std::string operation;              // Call
   std::optional<int> argument;        // Call
-  std::string target;                 // Network: online|offline; Ads: format; SetPref: key; Press: path
+  // Network: online|offline; Ads/AdsLatency: format; SetPref: key; Press/PressRefused: path;
+  // Consent: required|notrequired|error|denied|silent; Probe: ok|fail
+  std::string target;
   std::string mode;                   // Ads: fill|nofill|failshow|closeearly; SetPref: int|float|string
   std::string value;                  // SetPref
 };

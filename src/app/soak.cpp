@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "ad_policy/all_ads_controller.h"
 #include "ads/ad_manager.h"
@@ -71,6 +72,21 @@ Snapshot ReadStore() {
           {PrefStore::GetInt(PrefKeys::LevelsCompleted), PrefStore::GetInt(PrefKeys::LevelsCompleted2)}};
 }
 
+using SavedValues = std::map<std::string, PrefValue>;
+
+// The first key where two sets of saved values differ, "" when they are the same.
+std::string FirstDifference(const SavedValues& expected, const SavedValues& found) {
+  for (const auto& [key, value] : expected) {
+    const auto it = found.find(key);
+    if (it == found.end()) return "\"" + key + "\" is missing";
+    if (!SameValue(value, it->second)) return "\"" + key + "\" differs";
+  }
+  for (const auto& [key, value] : found) {
+    if (!expected.count(key)) return "\"" + key + "\" was never committed";
+  }
+  return "";
+}
+
 std::string Describe(const Snapshot& s) {
   return "coins " + std::to_string(s.coins) + ", progress " + std::to_string(s.progress[0]) + "/" +
          std::to_string(s.progress[1]);
@@ -110,10 +126,11 @@ class SoakSession {
     const uint64_t frames = static_cast<uint64_t>(options_.minutes * 60.0 / GameHost::kFrameStep);
     for (uint64_t frame = 0; frame < frames; ++frame) {
       if (!host_->Running() && !Boot()) return false;
-      Act();
+      if (!Act()) return false;
       if (!host_->Running()) continue;  // killed or quit: relaunched on the next turn
       host_->Frame();
       ++report_.frames;
+      NoteCommitted();
       if (!Observe()) return false;
     }
     host_->Shutdown(true);
@@ -133,6 +150,11 @@ class SoakSession {
     appOpenHooked_ = false;
     quitsSeen_ = host_->device().QuitRequests();
     backgroundUntil_ = 0;
+    // What the store loaded is what was committed; the first scene's writes are not yet.
+    std::string reason;
+    committed_.clear();
+    if (!PrefStore::ReadFile(SavePath(), &committed_, &reason)) committed_.clear();
+    committedAt_ = ~0ULL;
     if (afterKill_) {
       const Snapshot now = ReadStore();
       if (!(now == *afterKill_)) {
@@ -184,19 +206,20 @@ class SoakSession {
 
   // --- The random player -------------------------------------------------------------
 
-  void Act() {
+  // False at a breach.
+  bool Act() {
     Engine& engine = host_->engine();
     const uint64_t frame = engine.clock().FrameCount();
     if (backgroundUntil_ != 0) {
-      if (frame < backgroundUntil_) return;
+      if (frame < backgroundUntil_) return true;
       host_->SetBackground(false);
       backgroundUntil_ = 0;
     }
-    if (frame < nextAction_) return;
+    if (frame < nextAction_) return true;
     nextAction_ = frame + static_cast<uint64_t>(rng_.Range(20, 150));
     const double roll = rng_.Value01();
     if (roll < 0.004) {
-      Kill();
+      return Kill();
     } else if (roll < 0.008) {
       ++report_.restarts;
       host_->Shutdown(true);
@@ -207,12 +230,34 @@ class SoakSession {
     } else if (!Steer()) {
       Press();
     }
+    return true;
   }
 
-  void Kill() {
+  std::string SavePath() const { return program_.saveFolder + "/" + PrefStore::kFileName; }
+
+  // A kill at a random moment of a frame: the player's press and a value of
+  // the unfinished frame are made, and the process dies before its commit.
+  // Exactly the last committed frame must be on disk.
+  bool Kill() {
     ++report_.kills;
     afterKill_ = ReadStore();
+    Press();
+    PrefStore::SetInt("soak_unfinished_frame", report_.kills);
     host_->Shutdown(false);
+    SavedValues onDisk;
+    std::string reason;
+    if (!PrefStore::ReadFile(SavePath(), &onDisk, &reason)) return Breach("after a kill the save cannot be read: " + reason);
+    const std::string difference = FirstDifference(committed_, onDisk);
+    if (!difference.empty()) return Breach("after a kill the save is not the last committed frame: " + difference);
+    return true;
+  }
+
+  // After each frame whose changes all reached the file, remembers what is on disk.
+  void NoteCommitted() {
+    const PrefStore& store = PrefStore::Installed();
+    if (store.PendingChanges() != 0 || store.ChangeCount() == committedAt_) return;
+    committedAt_ = store.ChangeCount();
+    committed_ = store.Values();
   }
 
   // Drives or crashes a vehicle that nobody steers yet.
@@ -338,6 +383,8 @@ class SoakSession {
   bool appOpenHooked_ = false;
   IntervalWatch interval_;
   std::optional<Snapshot> afterKill_;
+  SavedValues committed_;          // what the file holds after the last committed frame
+  uint64_t committedAt_ = ~0ULL;   // the store's change count when committed_ was taken
   int highestProgress_[2] = {0, 0};
 };
 

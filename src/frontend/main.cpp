@@ -13,7 +13,8 @@
 // stunt_window: the game in a window, on the same engine, scenes and simulated
 // SDKs as stunt_game. With --script it plays the scenario in view, then hands
 // the game to the player. Exit code: 0 when it ran (and every script line
-// held), 1 with the failing script line, 2 for a bad command line or no display.
+// held) or was ended (its close, the game's quit, SIGINT or SIGTERM), 1 with the
+// failing script line, 2 for a bad command line or no display.
 int main(int argc, char** argv) {
   using namespace stunt;
   std::string error;
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  WindowApp::InstallSignalHandlers();
   WindowApp app(*options);
   if (!app.Open(&error)) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
       result = runner.Run(*line);
       app.Follow(host);
       if (!result.passed) {
+        // Closed, quit or signalled mid-line: the player ended the run, no line failed.
+        if (app.Done()) result = ScenarioRunner::Result{};
         result.line = command.line;
         break;
       }

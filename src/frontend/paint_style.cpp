@@ -42,8 +42,9 @@ void Coin(ImDrawList& draw, ImVec2 c, float radius, float alpha) {
   draw.AddCircle(c, radius * 0.7f, Rgba(200, 130, 0, alpha), 24, std::max(1.0f, radius * 0.12f));
 }
 
-// The prize wheel: eight coloured segments round a hub.
-void PrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
+// The prize wheel: eight coloured segments round a hub, turned `degrees`
+// counter-clockwise on screen.
+void TurnedPrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float degrees, float alpha) {
   static constexpr PaintStyle::Rgb kSegments[] = {{230, 60, 60},  {250, 170, 30}, {60, 170, 80},  {40, 130, 220},
                                                   {160, 70, 210}, {240, 110, 30}, {20, 170, 190}, {220, 50, 130}};
   const ImVec2 c = Centre(a, b);
@@ -52,7 +53,7 @@ void PrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
   constexpr float kTurn = 6.2831853f;
   for (int i = 0; i < kCount; ++i) {
     // Segment i lies clockwise from the top, as the wheel's prizes are laid out.
-    const float from = -1.5707963f + kTurn * static_cast<float>(i) / kCount;
+    const float from = -1.5707963f + kTurn * static_cast<float>(i) / kCount - degrees * kTurn / 360.0f;
     draw.PathLineTo(c);
     draw.PathArcTo(c, radius, from, from + kTurn / kCount, 12);
     draw.PathFillConvex(PaintStyle::Shade(kSegments[i], 1.0f, alpha));
@@ -177,6 +178,10 @@ void PaintStyle::CarPicture(ImDrawList& draw, ImVec2 a, ImVec2 b, const Rgb& bod
   }
 }
 
+void PaintStyle::PrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float degrees, float alpha) {
+  TurnedPrizeWheel(draw, a, b, degrees, alpha);
+}
+
 void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Color& tint, float fill, ImVec2 a, ImVec2 b,
                          float scale, float alpha) {
   const float w = b.x - a.x;
@@ -221,7 +226,7 @@ void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Colo
     }
     return;
   }
-  if (sprite == "wheel") return PrizeWheel(draw, a, b, alpha);
+  if (sprite == "wheel") return TurnedPrizeWheel(draw, a, b, 0.0f, alpha);
   if (sprite == "pointer") return PointerDown(draw, a, b, alpha);
   if (sprite == "tap_hand") return TapHint(draw, a, b, alpha);
   if (sprite == "video_icon") return VideoMark(draw, a, b, alpha);

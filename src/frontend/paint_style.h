@@ -29,6 +29,8 @@ class PaintStyle {
   // A sprite by its name, filled to `fill` (0..1) from the left.
   static void Picture(ImDrawList& draw, const std::string& sprite, const Color& tint, float fill, ImVec2 a, ImVec2 b,
                       float scale, float alpha);
+  // The prize wheel turned `degrees` counter-clockwise (the widget's own turn).
+  static void PrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float degrees, float alpha);
   // A side view of a car filling the box, facing right.
   static void CarPicture(ImDrawList& draw, ImVec2 a, ImVec2 b, const Rgb& body, float alpha);
 };

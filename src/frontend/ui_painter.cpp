@@ -8,10 +8,11 @@
 #include <string_view>
 #include <utility>
 
-#include "analytics/debug_handler.h"
 #include "analytics/firebase_screen_view_logger_forpopups.h"
 #include "frontend/paint_style.h"
 #include "frontend/rect_filler.h"
+#include "platform/device/device.h"
+#include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/vehicle_inputs.h"
 #include "platform/ui/button.h"
@@ -86,6 +87,32 @@ float WrappedSize(ImFont& font, const std::string& text, float size, float room,
   return size;
 }
 
+// A drive control reads as pressed while a finger holds it or while the key
+// that drives the same input is down.
+bool ControlLit(const GameObject& object) {
+  const auto* control = object.GetComponent<VehicleUiController>();
+  if (!control) return false;
+  if (control->pressing()) return true;
+  using Role = VehicleUiController::Role;
+  const Device& device = Device::Installed();
+  switch (control->role) {
+    case Role::Gas:
+      return device.GetKey(KeyCode::UpArrow);
+    case Role::Brake:
+      return device.GetKey(KeyCode::DownArrow);
+    case Role::SteerLeft:
+      return device.GetKey(KeyCode::LeftArrow);
+    case Role::SteerRight:
+      return device.GetKey(KeyCode::RightArrow);
+    case Role::SteeringWheel:
+      return std::abs(control->input()) > 0.05f || device.GetKey(KeyCode::LeftArrow) ||
+             device.GetKey(KeyCode::RightArrow);
+    case Role::None:
+      return object.name() == "NitroButton" && device.GetKey(KeyCode::Space);
+  }
+  return false;
+}
+
 float Alpha(const GameObject& object, float inherited) {
   const CanvasGroup* group = object.GetComponent<CanvasGroup>();
   return group && group->enabled() ? inherited * group->alpha() : inherited;
@@ -137,11 +164,21 @@ UiPainter::Frame UiPainter::FrameOf(const GameObject& object, const Frame& paren
 
 void UiPainter::PaintObject(GameObject& object, const Frame& parent, float alpha, int depth) {
   if (!object.activeInHierarchy()) return;
+  PaintPlaced(object, FrameOf(object, parent), alpha, depth);
+}
+
+float UiPainter::TurnOf(const GameObject& object) {
+  if (!object.GetComponent<UiRect>()) return 0.0f;
+  const float z = object.transform().LocalEulerAngles().z;
+  return std::isfinite(z) ? z : 0.0f;
+}
+
+void UiPainter::PaintPlaced(GameObject& object, const Frame& frame, float alpha, int depth) {
+  if (!object.activeInHierarchy()) return;
   // The vehicle package shows only the drive controls its steering mode reads.
   if (const auto* control = object.GetComponent<VehicleUiController>()) {
     if (!VehicleInputs::ModeReads(control->role)) return;
   }
-  const Frame frame = FrameOf(object, parent);
   alpha = Alpha(object, alpha);
   if (alpha <= 0.01f) return;
 
@@ -158,8 +195,26 @@ void UiPainter::PaintObject(GameObject& object, const Frame& parent, float alpha
     if (text && text->enabled() && !text->text.empty()) PaintText(object, text->text, frame, alpha, false);
     if (!image && !text) PaintPanel(object, frame, alpha, depth);
   }
+  // A turned object carries its children round its centre with it; they stay upright.
+  const float turn = TurnOf(object);
+  const float radians = turn * 3.14159265f / 180.0f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const float px = (frame.x0 + frame.x1) * 0.5f;
+  const float py = (frame.y0 + frame.y1) * 0.5f;
   for (const Transform* child : object.transform().Children()) {
-    PaintObject(*child->gameObject(), frame, alpha, depth + 1);
+    GameObject& o = *child->gameObject();
+    if (!o.activeInHierarchy()) continue;
+    Frame f = FrameOf(o, frame);
+    if (turn != 0.0f) {
+      // Canvas y points down: a counter-clockwise turn on screen.
+      const float dx = (f.x0 + f.x1) * 0.5f - px;
+      const float dy = (f.y0 + f.y1) * 0.5f - py;
+      const float mx = px + dx * c + dy * s - (f.x0 + f.x1) * 0.5f;
+      const float my = py - dx * s + dy * c - (f.y0 + f.y1) * 0.5f;
+      f = {f.x0 + mx, f.y0 + my, f.x1 + mx, f.y1 + my};
+    }
+    PaintPlaced(o, f, alpha, depth + 1);
   }
 }
 
@@ -169,6 +224,7 @@ void UiPainter::Add(Kind kind, GameObject& object, const Frame& frame, bool bloc
   w.object = Ref<GameObject>(&object);
   w.box = ToWindow(frame);
   w.blocks = blocks;
+  w.pointer = TakesPointer(object);
   widgets_.push_back(std::move(w));
 }
 
@@ -278,10 +334,23 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
     widgets_.back().blocks = true;
     return;
   }
-  PaintStyle::Picture(*draw_, image.sprite, image.color, image.fillAmount(), {box.x0, box.y0}, {box.x1, box.y1},
-                      scale_, alpha);
+  if (image.sprite == "wheel") {
+    PaintStyle::PrizeWheel(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, TurnOf(object), alpha);
+  } else {
+    PaintStyle::Picture(*draw_, image.sprite, image.color, image.fillAmount(), {box.x0, box.y0}, {box.x1, box.y1},
+                        scale_, alpha);
+  }
   if (const char* caption = ControlCaption(object.name())) {
     widgets_.back().caption = caption;
+    if (ControlLit(object)) {
+      // Held: the control sinks a little and glows.
+      const float cx = (box.x0 + box.x1) * 0.5f;
+      const float cy = (box.y0 + box.y1) * 0.5f;
+      const float radius = std::min(box.x1 - box.x0, box.y1 - box.y0) * 0.5f;
+      draw_->AddCircleFilled({cx, cy}, radius, PaintStyle::Rgba(255, 255, 255, 0.28f * alpha), 32);
+      draw_->AddCircle({cx, cy}, radius, PaintStyle::Rgba(255, 230, 90, alpha), 32, 6.0f * scale_);
+      widgets_.back().caption += " (pressed)";
+    }
     PaintText(object, caption, frame, alpha, true);
   }
   if (image.sprite == "black" || FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_.back().blocks = true;
@@ -340,20 +409,18 @@ void UiPainter::PaintText(GameObject& object, const std::string& text, const Fra
 const UiPainter::Widget* UiPainter::At(float x, float y) const {
   for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
     if (!it->box.Contains(x, y)) continue;
-    if (it->kind == Kind::Button || it->kind == Kind::Slider) return &*it;
+    if (it->kind == Kind::Button || it->kind == Kind::Slider || it->pointer) return &*it;
     if (it->blocks) return nullptr;
   }
   return nullptr;
 }
 
-GameObject* UiPainter::HoldTargetAt(float x, float y) const {
-  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
-    if (!it->box.Contains(x, y)) continue;
-    GameObject* object = it->object.Get();
-    if (object && object->GetComponent<DebugHandler>()) return object;
-    if (it->blocks) return nullptr;
+bool UiPainter::TakesPointer(const GameObject& object) {
+  for (Component* component : object.GetComponents<Component>()) {
+    const ClassBindings* bindings = component->GetBindings();
+    if (bindings && bindings->FindOperation("OnPointerDown")) return true;
   }
-  return nullptr;
+  return false;
 }
 
 const char* UiPainter::KindName(Kind kind) {

@@ -34,6 +34,7 @@ class UiPainter {
     Ref<Button> button;  // Kind::Button
     Ref<Slider> slider;  // Kind::Slider
     bool blocks = false;  // takes the mouse from what lies below
+    bool pointer = false;  // one of its components takes pointer down / up (a drive control)
     std::string caption;  // drawn over a picture that has no text of its own
   };
 
@@ -52,22 +53,25 @@ class UiPainter {
   void Paint(Engine& engine, ImDrawList& draw);
 
   const std::vector<Widget>& Widgets() const { return widgets_; }
-  // The widget that takes the mouse at a point: the topmost button or slider
-  // under it, unless a panel drawn above it blocks; null when none.
+  // The widget that takes the mouse at a point: the topmost button, slider or
+  // pointer-taking widget under it, unless a panel drawn above it blocks; null when none.
   const Widget* At(float x, float y) const;
-  // The element under a point that listens for a held finger (the hidden
-  // debug switch), unless a blocking widget drawn above it takes the mouse.
-  GameObject* HoldTargetAt(float x, float y) const;
 
   // One line per drawn widget: kind, path, label, window rectangle.
   std::string DrawLog() const;
   static const char* KindName(Kind kind);
+  // Whether a component of the object takes pointer down / up as a touch would.
+  static bool TakesPointer(const GameObject& object);
 
  private:
   struct Frame {
     float x0, y0, x1, y1;  // reference pixels, y down
   };
   void PaintObject(GameObject& object, const Frame& parent, float alpha, int depth);
+  // The same with the object's frame already placed (a turned parent places its children).
+  void PaintPlaced(GameObject& object, const Frame& frame, float alpha, int depth);
+  // An object's turn about its centre, degrees counter-clockwise (a prize wheel's spin).
+  static float TurnOf(const GameObject& object);
   // Where an object stands inside its parent's frame, from its rectangle and anchor.
   static Frame FrameOf(const GameObject& object, const Frame& parent);
   static Frame ContentFrame(const GameObject& panel, const Frame& frame);

@@ -7,6 +7,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "analytics/debug_handler.h"
 #include "app/game_host.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/packages/vehicle_ui_controller.h"
 #include "platform/sdk/sim_ad_network_sdk.h"
 #include "platform/sdk/sim_consent_sdk.h"
 #include "platform/ui/button.h"
@@ -31,6 +33,19 @@ namespace stunt {
 namespace {
 
 using WallClock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t gSignalled = 0;
+extern "C" void OnSignal(int) { gSignalled = 1; }
+
+// Runs a pointer operation on every component of the object that binds it.
+void CallPointer(GameObject& object, const char* operation) {
+  for (Component* component : object.GetComponents<Component>()) {
+    const ClassBindings* bindings = component->GetBindings();
+    if (!bindings || !bindings->FindOperation(operation)) continue;
+    std::string error;
+    if (!CallOperation(*component, operation, std::nullopt, &error)) Log::Error("stunt_window: " + error);
+  }
+}
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kFontBakeSize = 48.0f;
@@ -66,6 +81,14 @@ WindowApp::~WindowApp() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
+}
+
+void WindowApp::InstallSignalHandlers() {
+  // The window's own handlers, not SDL's: they end the window from any frame,
+  // a script's included.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
 }
 
 bool WindowApp::Open(std::string* error) {
@@ -117,6 +140,7 @@ bool WindowApp::Open(std::string* error) {
 
 void WindowApp::Follow(GameHost& host) {
   host_ = &host;
+  if (quitsSeen_ < 0) quitsSeen_ = host.device().QuitRequests();
   if (!host.Running() || &host.engine() == engine_) return;
   engine_ = &host.engine();
   engine_->AddSystem(this);
@@ -138,12 +162,18 @@ void WindowApp::EndOfFrame() {
   ++frames_;
   if (options_.frames > 0 && frames_ >= options_.frames) done_ = 1;
   if (options_.exitAfter >= 0.0 && engine->clock().GameTime() >= options_.exitAfter) done_ = 1;
-  if (engine->QuitRequested()) done_ = 1;
+  CheckQuit(*engine);
   if (!options_.unpaced) {
     nextDeadline_ = std::max(nextDeadline_ + std::chrono::microseconds(16667), drawn - std::chrono::milliseconds(50));
     std::this_thread::sleep_until(nextDeadline_);
   }
   lastFrameEnd_ = WallClock::now();
+}
+
+void WindowApp::CheckQuit(Engine& engine) {
+  if (engine.QuitRequested() || gSignalled) done_ = 1;
+  // The game's own quit (the exit dialog's YES) asks the device to end the app.
+  if (host_ && quitsSeen_ >= 0 && host_->device().QuitRequests() > quitsSeen_) done_ = 1;
 }
 
 // The events a window manager sends when the player switches away and back,
@@ -171,7 +201,12 @@ void WindowApp::FakeFocusCycle(Engine& engine) {
 void WindowApp::FakeClicks(Engine& engine) {
   while (nextClick_ < options_.clicks.size() && options_.clicks[nextClick_].gameSeconds <= engine.clock().GameTime()) {
     const WindowOptions::Click& click = options_.clicks[nextClick_++];
+    using HoldStep = WindowOptions::Click::Action;
     for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      if ((type == SDL_MOUSEBUTTONDOWN && click.action == HoldStep::Up) ||
+          (type == SDL_MOUSEBUTTONUP && click.action == HoldStep::Down)) {
+        continue;
+      }
       SDL_Event event{};
       event.type = type;
       event.button.windowID = SDL_GetWindowID(window_);
@@ -206,6 +241,7 @@ void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION:
       if (dragging_) Drag(static_cast<float>(event.motion.x));
+      if (touched_) SteerWheel(static_cast<float>(event.motion.x));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -216,6 +252,7 @@ void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
       // brings it forward (and may bring an app-open ad).
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
         focused_ = false;
+        PointerUp(engine);
         lostFocus_ = true;
         GameHost* host = host_;
         engine.Post([host] { host->SetBackground(true); });
@@ -295,14 +332,9 @@ void WindowApp::Press(Engine& engine, float x, float y) {
     ads_.Click(x, y);
     return;
   }
-  if (GameObject* target = ui_.HoldTargetAt(x, y)) {
-    if (auto* handler = target->GetComponent<DebugHandler>()) {
-      held_ = Ref<DebugHandler>(handler);
-      handler->OnPointerDown();
-    }
-  }
   const UiPainter::Widget* widget = ui_.At(x, y);
   if (!widget) return;
+  if (widget->pointer) PointerDown(engine, *widget, x);
   if (Slider* slider = widget->slider.Get()) {
     dragging_ = Ref<Slider>(slider);
     dragX0_ = widget->box.x0;
@@ -315,8 +347,7 @@ void WindowApp::Press(Engine& engine, float x, float y) {
 
 void WindowApp::Release(Engine& engine, float x, float y) {
   dragging_ = {};
-  if (DebugHandler* handler = held_.Get()) handler->OnPointerUp();
-  held_ = {};
+  PointerUp(engine);
   Button* pressed = pressed_.Get();
   pressed_ = {};
   if (!pressed) return;
@@ -327,6 +358,39 @@ void WindowApp::Release(Engine& engine, float x, float y) {
   engine.Post([ref] {
     if (Button* button = ref.Get()) button->Click();
   });
+}
+
+void WindowApp::PointerDown(Engine& engine, const UiPainter::Widget& widget, float x) {
+  PointerUp(engine);
+  touched_ = widget.object;
+  touchX0_ = widget.box.x0;
+  touchX1_ = widget.box.x1;
+  SteerWheel(x);
+  Ref<GameObject> ref = touched_;
+  engine.Post([ref] {
+    if (GameObject* object = ref.Get()) CallPointer(*object, "OnPointerDown");
+  });
+}
+
+void WindowApp::PointerUp(Engine& engine) {
+  if (!touched_) return;
+  Ref<GameObject> ref = touched_;
+  touched_ = {};
+  engine.Post([ref] {
+    GameObject* object = ref.Get();
+    if (!object) return;
+    if (auto* control = object->GetComponent<VehicleUiController>()) control->SetWheelInput(0.0f);
+    CallPointer(*object, "OnPointerUp");
+  });
+}
+
+// A finger on the wheel turns it by how far from its centre it holds.
+void WindowApp::SteerWheel(float x) {
+  GameObject* object = touched_.Get();
+  auto* control = object ? object->GetComponent<VehicleUiController>() : nullptr;
+  if (!control || control->role != VehicleUiController::Role::SteeringWheel || touchX1_ <= touchX0_) return;
+  const float half = (touchX1_ - touchX0_) * 0.5f;
+  control->SetWheelInput(std::clamp((x - (touchX0_ + half)) / half, -1.0f, 1.0f));
 }
 
 void WindowApp::Drag(float x) {
@@ -406,6 +470,14 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
   std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
   drawLogStarted_ = true;
   out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog();
+  // Where the live vehicle stands, in metres, for checks that it moved.
+  if (const Component* car = engine_ ? engine_->FindComponentByClass("VehicleController") : nullptr;
+      car && car->gameObject()->activeInHierarchy()) {
+    const Vector3 p = car->transform().Position();
+    char line[96];
+    std::snprintf(line, sizeof line, "vehicle %s @ %.2f,%.2f m\n", car->gameObject()->name().c_str(), p.x, p.y);
+    out << line;
+  }
 }
 
 void WindowApp::Finish() {

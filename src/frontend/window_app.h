@@ -20,7 +20,6 @@ union SDL_Event;
 
 namespace stunt {
 
-class DebugHandler;
 class Engine;
 class GameHost;
 
@@ -47,6 +46,8 @@ class WindowApp : public EngineSystem {
   }
   // The window was closed, a limit was reached, or the game quit.
   bool Done() const { return done_ != 0; }
+  // SIGINT and SIGTERM end the window as its close button does.
+  static void InstallSignalHandlers();
   // For the scenario runner: it stops when the window is done.
   const volatile std::sig_atomic_t* DoneFlag() const { return &done_; }
   // Writes the draw log's last frame and the frame stats.
@@ -63,6 +64,12 @@ class WindowApp : public EngineSystem {
   void Press(Engine& engine, float x, float y);
   void Release(Engine& engine, float x, float y);
   void Drag(float x);
+  // A touch on a pointer-taking widget: down when pressed, up when let go.
+  void PointerDown(Engine& engine, const UiPainter::Widget& widget, float x);
+  void PointerUp(Engine& engine);
+  void SteerWheel(float x);
+  // Quits, the window's close and SIGINT / SIGTERM all end the window.
+  void CheckQuit(Engine& engine);
   void Draw(Engine& engine);
   void PaintBackdrop(Engine& engine);
   void TakeScreenshots(Engine& engine);
@@ -95,8 +102,11 @@ class WindowApp : public EngineSystem {
   long long focusLostFrame_ = -1;  // the frame --focus-cycle-at took the focus away
   bool drawLogStarted_ = false;
   Ref<Button> pressed_;
-  Ref<DebugHandler> held_;  // a hold target the mouse went down on
   Ref<Slider> dragging_;
+  Ref<GameObject> touched_;  // the pointer-taking widget held down
+  float touchX0_ = 0.0f;
+  float touchX1_ = 0.0f;
+  int quitsSeen_ = -1;
   float dragX0_ = 0.0f;
   float dragX1_ = 0.0f;
   volatile std::sig_atomic_t done_ = 0;

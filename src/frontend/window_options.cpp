@@ -40,7 +40,7 @@ const char* WindowOptions::Usage() {
          "                    [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
          "                    [--size WxH] [--screenshot-at SECONDS FILE]... [--frames N] [--exit-after SECONDS]\n"
          "                    [--draw-log FILE] [--frame-stats] [--unpaced] [--focus-cycle-at SECONDS] [--quiet]\n"
-         "                    [--click-at SECONDS X Y]...\n";
+         "                    [--click-at SECONDS X Y]... [--hold-at SECONDS X Y HOLD_SECONDS]...\n";
 }
 
 std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -96,6 +96,22 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
       }
       i += 2;
       o.clicks.push_back(click);
+    } else if (flag == "--hold-at") {
+      if (!needs(4)) return std::nullopt;
+      Click down;
+      if (!gameSeconds(&down.gameSeconds)) return std::nullopt;
+      if (!ParsePixel(argv[i + 1], &down.x) || !ParsePixel(argv[i + 2], &down.y)) {
+        *error = "--hold-at needs window pixels X Y, not '" + std::string(argv[i + 1]) + " " + argv[i + 2] + "'";
+        return std::nullopt;
+      }
+      i += 2;
+      Click up = down;
+      if (!gameSeconds(&up.gameSeconds)) return std::nullopt;
+      down.action = Click::Action::Down;
+      up.action = Click::Action::Up;
+      up.gameSeconds += down.gameSeconds;
+      o.clicks.push_back(down);
+      o.clicks.push_back(up);
     } else if (flag == "--draw-log") {
       if (!needs(1)) return std::nullopt;
       o.drawLogPath = argv[++i];

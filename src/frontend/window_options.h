@@ -15,11 +15,14 @@ struct WindowOptions {
     double gameSeconds = 0.0;
     std::string path;
   };
-  // A left click at a window pixel, sent as the display would send it.
+  // A left click at a window pixel, sent as the display would send it: a
+  // press and release together, or (for a hold) each on its own.
   struct Click {
+    enum class Action { Click, Down, Up };
     double gameSeconds = 0.0;
     int x = 0;
     int y = 0;
+    Action action = Action::Click;
   };
 
   ProgramOptions game;
@@ -33,7 +36,8 @@ struct WindowOptions {
   bool unpaced = false;                 // --unpaced: frames as fast as they come, not 60 a second
   double focusCycleAt = -1.0;           // --focus-cycle-at SECONDS: the window loses focus then, and
                                         // regains it some frames later (-1: never)
-  std::vector<Click> clicks;            // --click-at SECONDS X Y, in time order
+  std::vector<Click> clicks;            // --click-at SECONDS X Y and --hold-at SECONDS X Y HOLD_SECONDS,
+                                        // in time order
 
   // Parses argv; on a bad flag returns nullopt with *error naming it.
   static std::optional<WindowOptions> Parse(int argc, const char* const* argv, std::string* error);

@@ -7,6 +7,7 @@
 #include "game/game_play_manager.h"
 #include "game/new_finish_f.h"
 #include "game/on_hit.h"
+#include "game/track_plan.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/pref_store.h"
 #include "platform/engine/engine.h"
@@ -291,10 +292,40 @@ Routine CompleteFail::MegaRampWin(Ref<CompleteFail> self) {
 }
 
 void CompleteFail::Update() {
-  if (!camlerp1 && !camlerp2) return;
   if (instance.Get() != this) return;
+  if (!GamePlayManager::isLevelComplete && !GamePlayManager::isLevelFailed && !GamePlayManager::revive_ad &&
+      OutOfTrack()) {
+    Log::Info("CompleteFail: the vehicle left the track");
+    OnCrash();
+  }
+  if (!camlerp1 && !camlerp2) return;
   const GameObject* target = camlerp1 ? campos1.Get() : campos2.Get();
   if (target) Glide(*target);
+}
+
+bool CompleteFail::OutOfTrack() {
+  const GamePlayManager* manager = career.Get();
+  const GameObject* level = manager ? manager->CurrentLevelObject() : nullptr;
+  const TrackPlan* plan = level ? level->GetComponent<TrackPlan>() : nullptr;
+  if (!plan || plan->surfaces.empty()) return false;
+  if (level != boundsLevel_ || plan->surfaces.size() != boundsPieces_) {
+    boundsLevel_ = level;
+    boundsPieces_ = plan->surfaces.size();
+    bool first = true;
+    for (const std::vector<Vector2>& piece : plan->surfaces) {
+      for (const Vector2& point : piece) {
+        lowestRoad_ = first ? point.y : std::min(lowestRoad_, point.y);
+        trackStart_ = first ? point.x : std::min(trackStart_, point.x);
+        trackEnd_ = first ? point.x : std::max(trackEnd_, point.x);
+        first = false;
+      }
+    }
+  }
+  const Vector3 origin = level->transform().Position();
+  const Vector3 at = transform().Position();
+  const float x = at.x - origin.x;
+  const float y = at.y - origin.y;
+  return y < lowestRoad_ - kOutOfTrackMargin || x < trackStart_ - kOutOfTrackMargin || x > trackEnd_ + kOutOfTrackMargin;
 }
 
 void CompleteFail::Glide(const GameObject& target) {

@@ -23,6 +23,10 @@ class GamePlayManager;
 //   "Rampend"    above 100 km/h, restarts one of the vehicle's jump animations
 //   "civil"      knocks the pedestrian over
 //
+// Leaving the track's playable space (sinking below its lowest road, or
+// going past either end) is a crash as well, on every level: nothing below or
+// beyond the track can bring the car back.
+//
 // Mode 0 wins with a camera glide and the level's finish cut-scene, which
 // applies the result about 15 s after the contact; mode 1 with a short
 // fireworks shot and the result 8 s after it. Both end in
@@ -57,6 +61,10 @@ class CompleteFail : public Component {
   void stop_car();
   void wingame();
 
+  // How far below the lowest road, or beyond an end of the track, the vehicle
+  // counts as out of the track's playable space, m.
+  static constexpr float kOutOfTrackMargin = 2.5f;
+
   // Scene settings.
   Ref<GamePlayManager> career;
   Ref<GameObject> campos1;
@@ -72,6 +80,8 @@ class CompleteFail : public Component {
  private:
   void OnFinish(GameObject& finish);
   void OnCrash();
+  // The vehicle left the track's playable space (see kOutOfTrackMargin).
+  bool OutOfTrack();
   void OnSavepoint(GameObject& volume);
   void OnRampEnd();
   void OnPedestrian(GameObject& pedestrian);
@@ -83,6 +93,13 @@ class CompleteFail : public Component {
   // Plays or restarts the vehicle's animations with this id; the number found.
   int AnimateVehicle(const std::string& id, bool restart);
   GamePlayManager* Career() const;
+
+  // The playable space of the level last checked, in the level's own frame.
+  const GameObject* boundsLevel_ = nullptr;
+  size_t boundsPieces_ = 0;
+  float lowestRoad_ = 0.0f;
+  float trackStart_ = 0.0f;
+  float trackEnd_ = 0.0f;
 };
 
 }  // namespace stunt

@@ -37,6 +37,7 @@ bool GamePlayManager::revive_ad = false;
 bool GamePlayManager::reward_double = false;
 bool GamePlayManager::skip_level = false;
 bool GamePlayManager::free_car = false;
+int GamePlayManager::reward_double_earning = 0;
 bool GamePlayManager::loadingnext = false;
 bool GamePlayManager::loadingHome = false;
 
@@ -50,6 +51,7 @@ const bool kResetFlags = ResetRegistry::Add([] {
   GamePlayManager::reward_double = false;
   GamePlayManager::skip_level = false;
   GamePlayManager::free_car = false;
+  GamePlayManager::reward_double_earning = 0;
   GamePlayManager::loadingnext = false;
   GamePlayManager::loadingHome = false;
 });
@@ -283,12 +285,9 @@ void GamePlayManager::Start() {
   Show(respawn_text, false);
   Show(respawn_ad, true);
 
-  free_car = false;
   isLevelComplete = false;
   isLevelFailed = false;
   revive_ad = false;
-  reward_double = false;
-  skip_level = false;
   earning = 0;
   Show(gameplay, false);
 
@@ -848,10 +847,12 @@ void GamePlayManager::double_coins_videonew() {
 void GamePlayManager::double_reward() {
   AllAdsController* ads = RewardedAds("double_reward");
   if (!ads) return;
-  reward_double = true;
-  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+  // Owed once earned: paid here, or by the next gameplay scene's grant when this one is gone.
+  ads->ShowRewarded([self = Ref<GamePlayManager>(this), won = earning] {
+    reward_double = true;
+    reward_double_earning = won;
     GamePlayManager* m = self.Get();
-    if (!m || !reward_double) return;
+    if (!m) return;
     reward_double = false;
     m->GrantDoubleReward();
   });
@@ -863,6 +864,11 @@ void GamePlayManager::GrantDoubleReward() {
   ShowEarnings(earning);
   Show(double_rewared_popup, true);
   Invoke("after_double_coins", kPopupSeconds);
+}
+
+void GamePlayManager::GrantOwedDoubling(int wonEarning) {
+  AddCoins(2 * wonEarning);
+  SetText(total_earning, PrefStore::GetInt(PrefKeys::TotalEarning));
 }
 
 void GamePlayManager::after_double_coins() {
@@ -998,12 +1004,14 @@ void GamePlayManager::get_rewarded_car(int vehicleIndex) {
   }
   AllAdsController* ads = RewardedAds("get_rewarded_car");
   if (!ads) return;
-  free_car = true;
   give_car = vehicleIndex;
   PrefStore::SetInt(PrefKeys::DummyCar, vehicleIndex);
+  // Owed once earned: lent here for the next level, or put into the next
+  // gameplay scene by its grant when this one is gone ("dummyCar" names it).
   ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    free_car = true;
     GamePlayManager* m = self.Get();
-    if (!m || !free_car) return;
+    if (!m) return;
     free_car = false;
     PrefStore::SetInt(PrefKeys::DummyCar, m->give_car);
     PrefStore::SetInt(PrefKeys::UseDummyCar, 1);
@@ -1068,10 +1076,11 @@ void GamePlayManager::no_thanks_on_revive() {
 void GamePlayManager::skip_this_level() {
   AllAdsController* ads = RewardedAds("skip_this_level");
   if (!ads) return;
-  skip_level = true;
+  // Owed once earned: paid here, or by the next gameplay scene's grant when this one is gone.
   ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+    skip_level = true;
     GamePlayManager* m = self.Get();
-    if (!m || !skip_level) return;
+    if (!m) return;
     skip_level = false;
     m->GrantSkipLevel();
   });

@@ -31,17 +31,19 @@ class VehicleController;
 // Its process-wide flags carry decisions across a scene change: where the
 // gameplay loading screen goes next (`loadingHome`, `loadingnext`; at most one
 // is set), whether a revive offer is on screen (`revive_ad`), and the level
-// result and the rewards pending on it. All are cleared when a gameplay scene starts.
+// result. All but the owed rewards are cleared when a gameplay scene starts.
 //
 // The level result: a win pays a random coin amount, opens the next level and
 // walks the player through the reward panels (doubling video, multiplier
 // needle and video, a vehicle lent for the next level, the level-complete
 // panel); a crash offers a revive by video before the level fails. During the
 // level a gift box and a skip-level video pay out. Every reward is paid in the
-// reward callback of its video; an offer that carries a pending flag
-// (`reward_double`, `skip_level`, `free_car`) pays only while its flag is
-// raised and lowers it, so the callback and the deferred grant pay it once
-// between them.
+// reward callback of its video. A reward of the doubling, skip-level and
+// vehicle-offer videos is owed (`reward_double`, `skip_level`, `free_car`)
+// from the moment the network reports it earned: the callback raises the flag
+// and, when this controller is still live, pays and lowers it at once; when
+// the scene has gone, the next gameplay scene's deferred grant pays it. A
+// video closed early or failed raises nothing.
 class GamePlayManager : public Component {
  public:
   // `Next` plays levels up to this one.
@@ -62,6 +64,8 @@ class GamePlayManager : public Component {
   static bool reward_double;
   static bool skip_level;
   static bool free_car;
+  // The level's coins when the owed doubling was earned.
+  static int reward_double_earning;
   static bool loadingnext;
   static bool loadingHome;
 
@@ -118,6 +122,9 @@ class GamePlayManager : public Component {
   // What the flagged videos pay, run by their callbacks and by the deferred
   // grant (which lowers the flag itself).
   void GrantDoubleReward();
+  // An owed doubling earned in an earlier scene: its coins (the doubled
+  // `wonEarning`) without the reward panels, which belong to that level.
+  void GrantOwedDoubling(int wonEarning);
   void GrantSkipLevel();
   // Puts vehicle `give_car` into the running level in place of the current one.
   void GrantOfferedVehicle();

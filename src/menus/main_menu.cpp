@@ -146,9 +146,6 @@ void MainMenu::Start() {
   PrefStore::SetInt(PrefKeys::ShowAdsHere, 0);
   Device::Installed().SetMultiTouchEnabled(false);
 
-  addreward = false;
-  unlock_level = false;
-
   PrefStore::SetInt(PrefKeys::ModeLock, 1);
   PrefStore::SetInt(PrefKeys::Tutorial, 1);
   engine().clock().SetTimeScale(1.0f);
@@ -453,11 +450,11 @@ void MainMenu::AskForReward(Action onReward) {
 
 void MainMenu::watchRewardVideo() {
   Click();
-  addreward = true;
-  // The callback takes the pending flag, so the deferred grant cannot pay this video again.
+  // Owed once earned: paid here, or by the next menu's grant when this menu is gone.
   AskForReward([self = Ref<MainMenu>(this)] {
+    addreward = true;
     MainMenu* m = self.Get();
-    if (!m || !addreward) return;
+    if (!m) return;
     addreward = false;
     m->give_cash();
   });
@@ -686,11 +683,12 @@ void MainMenu::unlock_this_level(int levelNumber) {
     return;
   }
   Click();
-  unlock_level = true;
   PrefStore::SetInt(PrefKeys::DummyLevelNumber, levelNumber);
+  // Owed once earned: opened here, or by the next menu's grant when this menu is gone.
   AskForReward([self = Ref<MainMenu>(this)] {
+    unlock_level = true;
     MainMenu* m = self.Get();
-    if (!m || !unlock_level) return;
+    if (!m) return;
     unlock_level = false;
     m->LevelTrialReward();
   });

@@ -19,12 +19,14 @@ namespace stunt {
 
 Ref<VehicleSelection> VehicleSelection::instance;
 bool VehicleSelection::for_car_unlock = false;
+int VehicleSelection::for_car_unlock_index = 0;
 
 namespace {
 
 const bool kResetStatics = ResetRegistry::Add([] {
   VehicleSelection::instance.Reset();
   VehicleSelection::for_car_unlock = false;
+  VehicleSelection::for_car_unlock_index = 0;
 });
 
 constexpr const char* kTrialTimer = "start_level_with_lent_vehicle";
@@ -72,7 +74,6 @@ const ClassBindings* VehicleSelection::GetBindings() const {
 }
 
 void VehicleSelection::OnEnable() {
-  for_car_unlock = false;
   RefreshBalance();
   PrefStore::SetInt(PrefKeys::Vehicle(0), 1);
   ApplySoundSwitch(true);
@@ -225,23 +226,34 @@ void VehicleSelection::AskForReward(Action onReward) {
 }
 
 void VehicleSelection::watch_video_for_unlock_car() {
-  for_car_unlock = true;
-  // The callback takes the pending flag, so the deferred grant cannot count this video again.
-  AskForReward([self = Ref<VehicleSelection>(this)] {
-    VehicleSelection* v = self.Get();
-    if (!v || !for_car_unlock) return;
+  const int index = activeObjectIdx;
+  if (!ValidIndex(index, "unlock video")) return;
+  // Owed once earned, for the vehicle browsed when it was asked for: counted
+  // here, or by the next menu's grant when this screen is gone.
+  AskForReward([self = Ref<VehicleSelection>(this), index] {
+    for_car_unlock = true;
+    for_car_unlock_index = index;
+    if (!self.Get()) return;
     for_car_unlock = false;
-    v->UnlockVideoReward();
+    CountUnlockVideo(index);
   });
 }
 
 void VehicleSelection::UnlockVideoReward() {
-  const int index = activeObjectIdx;
-  if (!ValidIndex(index, "unlock video")) return;
+  if (!ValidIndex(activeObjectIdx, "unlock video")) return;
+  CountUnlockVideo(activeObjectIdx);
+}
+
+void VehicleSelection::CountUnlockVideo(int index) {
+  if (index < 0) {
+    Log::Error("VehicleSelection: no vehicle " + std::to_string(index) + " to count an unlock video for");
+    return;
+  }
   const int watched = PrefStore::GetInt(PrefKeys::VideoForCar(index)) + 1;
   PrefStore::SetInt(PrefKeys::VideoForCar(index), watched);
   if (watched == kVideosToUnlock) PrefStore::SetInt(PrefKeys::Vehicle(index), 1);
-  RefreshLockState(index);
+  VehicleSelection* screen = instance.Get();
+  if (screen && screen->activeObjectIdx == index) screen->RefreshLockState(index);
 }
 
 void VehicleSelection::watch_video_for_try_car() {

@@ -22,8 +22,10 @@ class Text;
 class VehicleSelection : public Component {
  public:
   static Ref<VehicleSelection> instance;
-  // An unlock video is pending, for the deferred grant.
+  // An unlock video earned while no screen was there to count it, and the
+  // vehicle it was for; the deferred grant counts it.
   static bool for_car_unlock;
+  static int for_car_unlock_index;
 
   static constexpr int kVideosToUnlock = 3;
   static constexpr double kTrialPopupSeconds = 3.0;
@@ -48,6 +50,8 @@ class VehicleSelection : public Component {
   // What the unlock video pays: one more video toward the browsed vehicle
   // (also run by the deferred grant).
   void UnlockVideoReward();
+  // One more unlock video toward vehicle `index`; a live screen browsing it shows the count.
+  static void CountUnlockVideo(int index);
   // What the trial video pays: the browsed vehicle is lent for the next level,
   // which starts 3 s later.
   void TrialVideoReward();

@@ -6,7 +6,6 @@
 #include "menus/vehicle_selection.h"
 #include "platform/device/pref_store.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
 #include "progress/pref_keys.h"
 #include "progress/progress_rules.h"
 
@@ -17,7 +16,11 @@ const ClassBindings* grantreward::GetBindings() const {
   return &bindings;
 }
 
-void grantreward::Start() {
+void grantreward::Start() { GrantOwed(); }
+
+void grantreward::Update() { GrantOwed(); }
+
+void grantreward::GrantOwed() {
   if (engine().ActiveSceneName() == SceneNames::MainMenu) {
     GrantMenuRewards();
   } else {
@@ -26,41 +29,35 @@ void grantreward::Start() {
 }
 
 void grantreward::GrantMenuRewards() {
+  if (VehicleSelection::for_car_unlock) {
+    VehicleSelection::for_car_unlock = false;
+    VehicleSelection::CountUnlockVideo(VehicleSelection::for_car_unlock_index);
+  }
+  if (!MainMenu::addreward && !MainMenu::unlock_level) return;
+  // The coins and the level trial show on the menu; owed until one is live.
+  MainMenu* menu = MainMenu::instance.Get();
+  if (!menu) return;
   if (MainMenu::addreward) {
     MainMenu::addreward = false;
     PrefStore::SetInt(PrefKeys::TotalEarning,
                       PrefStore::GetInt(PrefKeys::TotalEarning) + MainMenu::kCoinVideoReward);
-    if (MainMenu* menu = MainMenu::instance.Get()) menu->update_earnings();
+    menu->update_earnings();
   }
   if (MainMenu::unlock_level) {
     MainMenu::unlock_level = false;
     ProgressRules::GrantLevelUnlock();
-    if (MainMenu* menu = MainMenu::instance.Get()) {
-      menu->LevelTrialReward();
-    } else {
-      Log::Warning("grantreward on '" + gameObject()->name() + "': no main menu to open the level trial on");
-    }
-  }
-  if (VehicleSelection::for_car_unlock) {
-    VehicleSelection::for_car_unlock = false;
-    if (VehicleSelection* screen = VehicleSelection::instance.Get()) {
-      screen->UnlockVideoReward();
-    } else {
-      Log::Warning("grantreward on '" + gameObject()->name() + "': no vehicle screen to count the unlock video on");
-    }
+    menu->LevelTrialReward();
   }
 }
 
 void grantreward::GrantGameplayRewards() {
+  if (!GamePlayManager::reward_double && !GamePlayManager::skip_level && !GamePlayManager::free_car) return;
+  // Owed until a gameplay controller is live to pay them into.
   GamePlayManager* manager = GamePlayManager::instance.Get();
-  const bool pending = GamePlayManager::reward_double || GamePlayManager::skip_level || GamePlayManager::free_car;
-  if (pending && !manager) {
-    Log::Warning("grantreward on '" + gameObject()->name() + "': no gameplay controller to pay the pending rewards");
-    return;
-  }
+  if (!manager) return;
   if (GamePlayManager::reward_double) {
     GamePlayManager::reward_double = false;
-    manager->GrantDoubleReward();
+    manager->GrantOwedDoubling(GamePlayManager::reward_double_earning);
   }
   if (GamePlayManager::skip_level) {
     GamePlayManager::skip_level = false;
@@ -68,6 +65,7 @@ void grantreward::GrantGameplayRewards() {
   }
   if (GamePlayManager::free_car) {
     GamePlayManager::free_car = false;
+    manager->give_car = PrefStore::GetInt(PrefKeys::DummyCar);
     manager->GrantOfferedVehicle();
   }
 }

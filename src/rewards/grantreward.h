@@ -5,20 +5,24 @@
 
 namespace stunt {
 
-// The deferred grant of pending rewards. Every rewarded-video offer raises a
-// process-wide flag before it asks for the video and its reward callback
-// lowers it; when this component first becomes active it pays, once, every
-// reward whose flag is still raised, lowering the flag first. In "Main Menu
-// New" it serves the menu's coin video, level trial and vehicle unlock video;
-// in any other scene the gameplay's doubling, skip-level and vehicle-offer
-// videos. A callback that arrives after the grant finds its flag lowered and
-// pays nothing, so a video never pays twice.
+// The deferred grant of owed rewards. A rewarded-video offer owes its reward
+// from the moment the network reports it earned: the reward callback raises
+// the offer's process-wide flag and, when its component is still live, pays
+// and lowers it at once. When the callback's component has gone with its
+// scene, the flag stays raised and this component pays it, exactly once: when
+// it first becomes active and on any later frame (a reward reported after the
+// scene changed). In "Main Menu New" it serves the menu's coin video, level
+// trial and vehicle unlock video; in any other scene the gameplay's doubling,
+// skip-level and vehicle-offer videos. A video closed early or failed raises
+// no flag, so it is never paid.
 class grantreward : public Component {
  public:
   const ClassBindings* GetBindings() const override;
   void Start() override;
+  void Update() override;
 
  private:
+  void GrantOwed();
   void GrantMenuRewards();
   void GrantGameplayRewards();
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <sstream>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "game/checkpoint.h"
 #include "game/grari.h"
@@ -89,42 +91,91 @@ float TrackBuilder::JumpSpeed(float lipDegrees, float gap, float drop, float lan
   return slowest + kAimBetween * (fastest - slowest);
 }
 
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void SkipSpace(const char*& p, const char* end) {
+  while (p != end && IsSpace(*p)) ++p;
+}
+
+bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// The next word of [p, end), after any white space; empty at the end.
+std::string_view ReadWord(const char*& p, const char* end) {
+  SkipSpace(p, end);
+  const char* from = p;
+  while (p != end && !IsSpace(*p)) ++p;
+  return {from, static_cast<size_t>(p - from)};
+}
+
+// A decimal number at p, after any white space (an optional sign, digits, a
+// point, an exponent); false, with p left alone, when there is none or it does
+// not fit a float. Reading stops where the number does.
+bool ReadNumber(const char*& p, const char* end, float* value) {
+  SkipSpace(p, end);
+  const char* at = p;
+  if (at != end && *at == '+' && at + 1 != end && IsDigitOrPoint(at[1])) ++at;
+  const char* digits = at != end && *at == '-' ? at + 1 : at;
+  if (digits == end || !IsDigitOrPoint(*digits)) return false;
+  float read = 0.0f;
+  const auto [stop, error] = std::from_chars(at, end, read, std::chars_format::general);
+  if (error != std::errc()) return false;
+  *value = read;
+  p = stop;
+  return true;
+}
+
+}  // namespace
+
 std::vector<TrackBuilder::Section> TrackBuilder::ReadProfile(const nlohmann::json& profile, int number) {
-  const std::string where = "Track of level " + std::to_string(number);
+  const auto where = [number] { return "Track of level " + std::to_string(number); };
   if (!profile.is_string()) {
-    Log::Error(where + ": no profile; building a plain road");
+    Log::Error(where() + ": no profile; building a plain road");
     return {{"road", 60.0f, 0.0f}, {"finish", 200.0f, 0.0f}};
   }
   static const char* const kKinds[] = {"road", "kicker", "gap", "landing", "finish"};
   std::vector<Section> sections;
-  std::istringstream list(profile.get<std::string>());
-  std::string text;
-  while (std::getline(list, text, ';')) {
-    std::istringstream words(text);
+  const std::string& list = profile.get_ref<const std::string&>();
+  size_t from = 0;
+  // Sections are separated by ";"; one after the last ";" counts only when it holds something.
+  while (from < list.size()) {
+    size_t to = list.find(';', from);
+    if (to == std::string::npos) to = list.size();
+    const std::string_view text(list.data() + from, to - from);
+    from = to + 1;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     Section section;
-    words >> section.kind >> section.length;
-    const bool lengthRead = static_cast<bool>(words);
-    if (!(words >> section.amount)) section.amount = 0.0f;
+    section.kind = ReadWord(p, end);
+    const bool lengthRead = !section.kind.empty() && ReadNumber(p, end, &section.length);
+    if (!lengthRead || !ReadNumber(p, end, &section.amount)) section.amount = 0.0f;
     const bool known = std::find(std::begin(kKinds), std::end(kKinds), section.kind) != std::end(kKinds);
     const bool sized = lengthRead && section.length > 0.0f && section.length <= kMaxSectionSize &&
                        std::abs(section.amount) <= kMaxSectionSize;
     if (!known || !sized) {
-      Log::Error(where + ": section '" + text +
+      Log::Error(where() + ": section '" + std::string(text) +
                  "' is not one of road, kicker, gap, landing, finish with a length (sizes up to 1000 m); skipped");
       continue;
     }
     sections.push_back(section);
   }
   if (sections.empty() || sections.back().kind != "finish") {
-    Log::Error(where + ": no finish at the end; one is added");
+    Log::Error(where() + ": no finish at the end; one is added");
     sections.push_back({"finish", 200.0f, 0.0f});
   }
   return sections;
 }
 
 GameObject* TrackBuilder::Build(int number, const nlohmann::json& profile, GameObject* parent) {
-  level_ = engine_.CreateObject("Level" + std::to_string(number), parent);
-  level_->SetActive(false);
+  GameObject* level = engine_.CreateObject("Level" + std::to_string(number), parent);
+  level->SetActive(false);
+  Fill(*level, number, profile);
+  return level;
+}
+
+void TrackBuilder::Fill(GameObject& level, int number, const nlohmann::json& profile) {
+  level_ = &level;
   actors_ = engine_.CreateObject("Actors", level_);
   actors_->SetActive(false);
   plan_ = level_->AddComponent<TrackPlan>();
@@ -157,7 +208,6 @@ GameObject* TrackBuilder::Build(int number, const nlohmann::json& profile, GameO
   ClosePiece();
   Underneath();
   plan_->length = x_;
-  return level_;
 }
 
 void TrackBuilder::Append(float x, float y) {

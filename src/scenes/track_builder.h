@@ -53,6 +53,9 @@ class TrackBuilder {
   // The level object "Level<number>" under `parent`. A profile that is missing
   // or unusable gives a plain road to the finish, with an error line.
   GameObject* Build(int number, const nlohmann::json& profile, GameObject* parent);
+  // The same content built into `level`, an object made beforehand (a level
+  // root whose content waits until it is first shown).
+  void Fill(GameObject& level, int number, const nlohmann::json& profile);
 
   // The horizontal speed (m/s) at a lip of slope `lipDegrees` that carries a
   // vehicle over a gap of `gap` onto a landing `drop` lower whose slope falls

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/simulate/html_report.h"
+#include "app/simulate/paired_comparison.h"
 #include "app/simulate/simulation_report.h"
 
 namespace stunt {
@@ -56,7 +57,7 @@ TEST(SimulationReport, CsvHasOneRowPerSessionAndAColumnPerPlacement) {
     return it == header.end() ? std::string("missing") : first[static_cast<size_t>(it - header.begin())];
   };
   EXPECT_EQ(cell("interstitials"), "2");
-  EXPECT_EQ(cell("interstitials_per_minute"), "2");
+  EXPECT_EQ(cell("interstitials_per_minute"), "2.0000");
   EXPECT_EQ(cell("placement:level_win"), "2");
   EXPECT_EQ(cell("placement:app_open_return"), "0");  // only the second session had one
   EXPECT_EQ(cell("coins:doubling"), "200");
@@ -65,7 +66,7 @@ TEST(SimulationReport, CsvHasOneRowPerSessionAndAColumnPerPlacement) {
 TEST(SimulationReport, ComparisonShowsTheDifferenceOfTheMeans) {
   const SimulationReport a("a.json", {Session(0, 2, 60.0), Session(1, 2, 60.0)});
   const SimulationReport b("b.json", {Session(0, 4, 60.0), Session(1, 4, 60.0)});
-  const std::string text = SimulationReport::Compare(a, b);
+  const std::string text = SimulationReport::Compare(a, b, SimulationReport::Pair(a, b, 1));
   const std::string row = text.substr(text.find("\ninterstitials "), 80);
   EXPECT_NE(row.find("+2.000 (+100.0%)"), std::string::npos) << row;
   EXPECT_NE(text.find("level_win"), std::string::npos);
@@ -84,6 +85,86 @@ TEST(HtmlReport, OnePageWithItsOwnChartsForBothConfigurations) {
   EXPECT_NE(html.find("A interstitial"), std::string::npos);
   EXPECT_NE(html.find("B interstitial"), std::string::npos);
   EXPECT_NE(html.find("b.json"), std::string::npos);
+}
+
+// 40 players of two sessions each, their interstitials spread widely over
+// players (0 to 19). B shows one more interstitial per session, give or take
+// half of one; the same rewarded views; coins up or down by 50 alternately.
+std::pair<SimulationReport, SimulationReport> KnownDifference() {
+  std::vector<SessionRecord> a;
+  std::vector<SessionRecord> b;
+  for (int p = 0; p < 40; ++p) {
+    for (int launch = 0; launch < 2; ++launch) {
+      const int index = p * 2 + launch;
+      SessionRecord ra = Session(index, (p * 7) % 20, 600.0);
+      ra.player = p;
+      ra.rewardedViews = p % 5;
+      ra.coinsBySource["level_win"] = 100 * (p % 9);
+      SessionRecord rb = ra;
+      const int more = 1 + (index % 2 == 0 ? 1 : 0) - (index % 4 == 1 ? 1 : 0);
+      rb.impressionsByFormat["interstitial"] += more;
+      rb.impressionsByPlacement["level_win"] += more;
+      rb.coinsBySource["level_win"] += index % 2 == 0 ? 50 : -50;
+      a.push_back(ra);
+      b.push_back(rb);
+    }
+  }
+  return {SimulationReport("a.json", a), SimulationReport("b.json", b)};
+}
+
+TEST(PairedComparison, IntervalsCoverTheKnownDifferenceAndMarkOnlyRealDifferences) {
+  const auto [a, b] = KnownDifference();
+  const PairedComparison paired = SimulationReport::Pair(a, b, 7);
+  struct Case {
+    const char* figure;
+    double diff;
+    bool marked;
+  };
+  // Unpaired, the interstitials' interval would reach past 0: the spread over
+  // players is far wider than the difference.
+  for (const Case& c : {Case{"interstitials", 1.25, true}, Case{"rewarded videos", 0.0, false},
+                        Case{"coins earned", 0.0, false}, Case{"placement level_win", 1.25, true}}) {
+    const PairedComparison::Difference* d = paired.Find(c.figure);
+    ASSERT_NE(d, nullptr) << c.figure;
+    EXPECT_NEAR(d->diff, c.diff, 1e-9) << c.figure;
+    EXPECT_LE(d->low, d->diff) << c.figure;
+    EXPECT_GE(d->high, d->diff) << c.figure;
+    EXPECT_EQ(d->Marked(), c.marked) << c.figure << " [" << d->low << ", " << d->high << "]";
+  }
+  EXPECT_EQ(paired.players(), 40);
+
+  const std::string text = SimulationReport::Compare(a, b, paired);
+  const std::string row = text.substr(text.find("\ninterstitials "), 100);
+  EXPECT_NE(row.find("+1.250"), std::string::npos) << row;
+  EXPECT_NE(row.find("] *"), std::string::npos) << row;
+  const std::string coins = text.substr(text.find("\ncoins earned"), 100);
+  EXPECT_EQ(coins.find('*'), std::string::npos) << coins;
+}
+
+TEST(PairedComparison, SameRecordsAndSeedGiveTheSameIntervalsWhateverTheThreads) {
+  const auto [a, b] = KnownDifference();
+  const auto figures = SimulationReport::PairedFigures(a, b);
+  const PairedComparison one = PairedComparison::Of(a, b, figures, 11, 1);
+  const PairedComparison many = PairedComparison::Of(a, b, figures, 11, 7);
+  const PairedComparison other = PairedComparison::Of(a, b, figures, 12, 3);
+  bool seedMatters = false;
+  for (size_t i = 0; i < one.differences().size(); ++i) {
+    EXPECT_EQ(one.differences()[i].low, many.differences()[i].low) << one.differences()[i].name;
+    EXPECT_EQ(one.differences()[i].high, many.differences()[i].high) << one.differences()[i].name;
+    seedMatters = seedMatters || one.differences()[i].low != other.differences()[i].low;
+  }
+  EXPECT_TRUE(seedMatters);
+}
+
+TEST(HtmlReport, ComparisonDrawsEachIntervalAndMarksTheRealOnes) {
+  const auto [a, b] = KnownDifference();
+  const PairedComparison paired = SimulationReport::Pair(a, b, 7);
+  const std::string html = HtmlReport::Render({&a, &b}, &paired);
+  EXPECT_NE(html.find("95 % interval"), std::string::npos);
+  EXPECT_NE(html.find(">interstitials *</text>"), std::string::npos);
+  EXPECT_NE(html.find(">coins earned</text>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"m\">["), std::string::npos);
+  EXPECT_EQ(Occurrences(html, "<svg"), Occurrences(html, "</svg>"));
 }
 
 }  // namespace

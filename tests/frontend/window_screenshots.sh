@@ -90,6 +90,79 @@ if run level "$here/level.scenario" 40 41; then
   python3 "$here/check_png.py" "$out/level.png" colour 232 32 40 800 || failures=$((failures + 1))
 fi
 
+# The player holds the mouse on GAS as a finger on the phone's control: the
+# control shows itself pressed and the car drives off the start line; the
+# keys light the same control.
+gas_at="$(centre level '^image Canvas/Gameplay/GasButton ')"
+if [[ -z "$gas_at" ]]; then
+  echo "FAIL gas hold: the GAS control was not in the level's draw log"
+  failures=$((failures + 1))
+else
+  # shellcheck disable=SC2086
+  if run gas-hold "$here/level.scenario" 43 46 --hold-at 40 $gas_at 4; then
+    expect gas-hold '^image Canvas/Gameplay/GasButton "GAS \(pressed\)"' "the held GAS control is drawn pressed"
+    start_x="$(sed -n '/^# screenshot/,/^# /p' "$out/level.log" | sed -nE 's/^vehicle .* @ (-?[0-9.]+),.*/\1/p' | head -1)"
+    held_x="$(sed -n '/^# screenshot/,/^# /p' "$out/gas-hold.log" | sed -nE 's/^vehicle .* @ (-?[0-9.]+),.*/\1/p' | head -1)"
+    if ! awk -v a="${start_x:-0}" -v b="${held_x:-0}" 'BEGIN { exit !(b - a > 10) }'; then
+      echo "FAIL gas-hold: holding GAS for 3 s moved the car from ${start_x:-?} m to ${held_x:-?} m"
+      failures=$((failures + 1))
+    fi
+    refute_in "$(last_frame gas-hold)" '^image Canvas/Gameplay/GasButton "GAS \(pressed\)"' "gas-hold: GAS lets go with the mouse"
+  fi
+fi
+
+# Exit, then YES, clicked on the home screen: the window ends by itself (long
+# before its frame limit) with exit 0. SIGINT and SIGTERM end it the same way.
+exit_at="$(centre menu '^button Canvas/MainPanel/ExitButton ')"
+if [[ -z "$exit_at" ]]; then
+  echo "FAIL exit: the home screen's EXIT button was not in the draw log"
+  failures=$((failures + 1))
+else
+  # shellcheck disable=SC2086
+  if run exit-ask "$here/menu.scenario" 13 13.5 --click-at 12 $exit_at; then
+    yes_at="$(centre exit-ask '^button Canvas/ExitPanel/YesButton "YES"')"
+    if [[ -z "$yes_at" ]]; then
+      echo "FAIL exit-ask: EXIT did not bring the quit question with its YES"
+      failures=$((failures + 1))
+    else
+      # shellcheck disable=SC2086
+      if run exit-yes "$here/menu.scenario" 12.5 60 --click-at 12 $exit_at --click-at 13 $yes_at; then
+        quit_at="$(sed -nE 's/^# last frame at ([0-9.]+) s.*/\1/p' "$out/exit-yes.log")"
+        if ! awk -v t="${quit_at:-99}" 'BEGIN { exit !(t < 14) }'; then
+          echo "FAIL exit-yes: YES did not end the window (its last frame came at ${quit_at:-?} s)"
+          failures=$((failures + 1))
+        fi
+      fi
+    fi
+  fi
+fi
+for signal in INT TERM; do
+  name="signal-$signal"
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$out/$name.pid" \
+    "$window" --save "$out/$name-save" --unpaced --size 1280x720 --script "$here/level.scenario" --screenshot-at 8 "$out/$name.png" \
+    --draw-log "$out/$name.log" >"$out/$name.out" 2>&1 &
+  runner=$!
+  for _ in $(seq 1 600); do
+    grep -q 'screenshot' "$out/$name.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  kill -"$signal" "$(cat "$out/$name.pid")" 2>/dev/null || true
+  status=0
+  wait "$runner" || status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "FAIL $name: the window ended with exit $status"
+    cat "$out/$name.out"
+    failures=$((failures + 1))
+  fi
+  expect_in "$out/$name.log" '^# last frame' "$name: the window drew its last frame and ended cleanly"
+done
+
+# The prize wheel after a spin: the drawn wheel has turned with the widget,
+# its lit segment lies under the pointer and is the prize paid.
+if run spin "$here/spin.scenario" 30 31; then
+  python3 "$here/check_wheel.py" "$(last_frame spin)" || failures=$((failures + 1))
+fi
+
 if run rewarded "$here/rewarded.scenario" 20 21; then
   expect rewarded '^ad rewarded ' "the rewarded video covers the window"
   expect rewarded '^button Ad/CloseButton "X"' "the video's close button is drawn"

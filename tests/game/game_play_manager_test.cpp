@@ -60,7 +60,7 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
     PrefStore::SetInt(key, 1);
   }
   GamePlayManager::isLevelComplete = GamePlayManager::isLevelFailed = GamePlayManager::revive_ad = true;
-  GamePlayManager::reward_double = GamePlayManager::skip_level = GamePlayManager::free_car = true;
+  // Owed rewards are not cleared: the scene's deferred grant pays them.
   GamePlayManager::loadingHome = GamePlayManager::loadingnext = true;
   PrefStore::SetInt(PrefKeys::SelectedVehicleIndex, 2);
 
@@ -69,7 +69,6 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
     EXPECT_EQ(PrefStore::GetInt(key), 0) << key;
   }
   EXPECT_FALSE(GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed || GamePlayManager::revive_ad ||
-               GamePlayManager::reward_double || GamePlayManager::skip_level || GamePlayManager::free_car ||
                GamePlayManager::loadingHome || GamePlayManager::loadingnext);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::Tutorial), 1);
   EXPECT_EQ(m.currentLevel, 7);
@@ -77,7 +76,12 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
   EXPECT_EQ(m.earning, 0);
   EXPECT_TRUE(log.Contains("CURRENT LEVEL SELECTED--->>> : 7"));
 
-  for (size_t i = 0; i < m._levels.size(); ++i) EXPECT_EQ(Shown(m._levels[i]), i == 6) << "level " << i + 1;
+  for (size_t i = 0; i < m._levels.size(); ++i) {
+    EXPECT_EQ(Shown(m._levels[i]), i == 6) << "level " << i + 1;
+    // Only the level played has its track built (and its finish stage wired); the rest wait empty.
+    EXPECT_EQ(m._levels[i]->ChildCount() > 0, i == 6) << "level " << i + 1;
+    EXPECT_EQ(static_cast<bool>(m.activeTheFinishObjectCode[i]), i == 6) << "level " << i + 1;
+  }
   for (size_t i = 0; i < m._cars.size(); ++i) EXPECT_EQ(Shown(m._cars[i]), i == 2) << "vehicle " << i;
   for (const auto& model : m._cut_scenes_cars) EXPECT_FALSE(Shown(model));
   EXPECT_EQ(m.rccCar.Get(), m._cars[2]->GetComponent<VehicleController>());

@@ -356,7 +356,7 @@ TEST_F(LevelOutcomeTest, ALentVehicleComesWithTheNextLevelAndTheOfferRollThereNe
 
   ads->rewardMode = RewardMode::Refuse;
   m.get_rewarded_car(4);
-  EXPECT_TRUE(GamePlayManager::free_car);
+  EXPECT_FALSE(GamePlayManager::free_car) << "a refused video owes nothing";
   EXPECT_EQ(m.give_car, 4);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyCar), 4);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 0);
@@ -474,7 +474,7 @@ TEST_F(LevelOutcomeTest, SkippingALevelUnlocksTheNextOnlyWhenItIsTheNextOneAndMo
 
     ads->rewardMode = RewardMode::Refuse;
     m.skip_level_button->GetComponent<Button>()->Click();
-    EXPECT_TRUE(GamePlayManager::skip_level);
+    EXPECT_FALSE(GamePlayManager::skip_level) << "a refused video owes nothing";
     EXPECT_EQ(PrefStore::GetInt(PrefKeys::LevelsCompleted), c.progress);
 
     ads->rewardMode = RewardMode::Grant;

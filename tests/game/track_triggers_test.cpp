@@ -156,8 +156,9 @@ TEST_F(TrackTriggersTest, TheImpossibleWinShowsFireworksAtFourFreezesAtSixAndPay
   const double t0 = DriveToFinish();
   EXPECT_EQ(reactions.fireworks.Get(), finish.Child(0));
 
-  RunTo(t0 + 1.0);
-  // The vehicle rolls on; touching the line again starts the shot a second time.
+  RunTo(t0 + 0.5);
+  // The vehicle rolls on; touching the line again starts the shot a second time
+  // (its cut comes half a second after the first one's and is covered by it).
   reactions.OnTriggerEnter(Volume(finish));
   RunTo(t0 + 2.9);
   EXPECT_TRUE(Shown(m.gameplay));

@@ -155,7 +155,7 @@ TEST_F(LevelPanelTest, AnEarnedLevelTrialOpensTheVehicleScreenThreeSecondsLater)
 
   ads->rewardMode = TestAdsController::RewardMode::Refuse;
   Press("Canvas/LevelsPanel/LevelLockedPopup/TryLevelButton");
-  EXPECT_TRUE(MainMenu::unlock_level);
+  EXPECT_FALSE(MainMenu::unlock_level) << "a refused video owes nothing";
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyLevelNumber), 12);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyLevel), 0);
   engine.RunFor(4.0);

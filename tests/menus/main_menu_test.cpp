@@ -225,7 +225,7 @@ TEST_F(MainMenuTest, CoinVideosPayOnlyWhenEarnedAndShowThePopupForThreeSeconds) 
   Press("Canvas/MainPanel/FreeCoinsButton");
   ads->rewardMode = TestAdsController::RewardMode::Refuse;
   Press("Canvas/WatchVideoPanel/CoinsVideoButton");
-  EXPECT_TRUE(MainMenu::addreward);
+  EXPECT_FALSE(MainMenu::addreward) << "a refused video owes nothing";
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), 100);
   EXPECT_FALSE(Shown(menu->rewarded_popup));
 

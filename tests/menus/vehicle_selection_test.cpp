@@ -116,7 +116,7 @@ TEST_F(VehicleSelectionTest, TheThirdUnlockVideoOwnsTheVehicleAndAFourthOnlyCoun
   Press("Canvas/VehicleScreen/BuyOptions/WatchVideoButton");
   ads->rewardMode = TestAdsController::RewardMode::Refuse;
   Press("Canvas/VehicleScreen/VehicleVideoPanel/UnlockVideoButton");
-  EXPECT_TRUE(VehicleSelection::for_car_unlock);
+  EXPECT_FALSE(VehicleSelection::for_car_unlock) << "a refused video owes nothing";
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::VideoForCar(5)), 0);
 
   ads->rewardMode = TestAdsController::RewardMode::Grant;

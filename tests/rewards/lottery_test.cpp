@@ -134,5 +134,23 @@ TEST_F(LotteryTest, WithoutTheVideosRewardThereIsNoDrawAndNoCoins) {
   }
 }
 
+TEST_F(LotteryTest, AtSixtyFramesASecondADrawPaysWhenItsStatedStepsAndDelayHaveRun) {
+  // A tick each 0.01 s moves the bar one step; one more tick finds it at the number;
+  // the coins come 0.7 s later.
+  struct Case {
+    int drawn;
+    double seconds;
+  };
+  for (const Case c : {Case{67, 1.35 + 0.7}, Case{40, 1.01 + 0.7}}) {
+    SCOPED_TRACE(c.drawn);
+    const int before = Coins();
+    const double started = engine.clock().GameTime();
+    draw->Draw(c.drawn);
+    ASSERT_TRUE(RunUntil([&] { return Coins() > before; }, 4.0));
+    EXPECT_NEAR(engine.clock().GameTime() - started, c.seconds, 1.0 / 60.0 + 1e-6);
+    Press(panel, "LotteryRewardedPopup/OkButton");
+  }
+}
+
 }  // namespace
 }  // namespace stunt

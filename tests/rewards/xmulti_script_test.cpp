@@ -116,5 +116,18 @@ TEST_F(XmultiScriptTest, ClosingStopsTheSweepAndPaysNothing) {
   EXPECT_EQ(Coins(), 0);
 }
 
+TEST_F(XmultiScriptTest, AtSixtyFramesASecondTheSweepTakesItsStatedSevenTenthsEachWay) {
+  const double opened = engine.clock().GameTime();
+  double top = -1.0;
+  double back = -1.0;
+  while (back < 0.0 && engine.clock().GameTime() - opened < 3.0) {
+    engine.Frame(1.0 / 60.0);
+    if (top < 0.0 && Marker() == 70) top = engine.clock().GameTime() - opened;
+    if (top >= 0.0 && Marker() == 0) back = engine.clock().GameTime() - opened;
+  }
+  EXPECT_NEAR(top, 0.7, 1.0 / 60.0);
+  EXPECT_NEAR(back, 1.42, 1.0 / 60.0);
+}
+
 }  // namespace
 }  // namespace stunt

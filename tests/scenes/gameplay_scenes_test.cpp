@@ -68,6 +68,12 @@ class GameplaySceneTest : public ::testing::Test {
     }
     return *engine.FindComponent<GamePlayManager>();
   }
+  // The scene with every level's track built, as each is the first time it is played.
+  GamePlayManager& BuildWithTracks(int mode) {
+    GamePlayManager& m = Build(mode);
+    for (const Ref<GameObject>& level : m._levels) level->BuildContent();
+    return m;
+  }
 
   Engine engine;
 };
@@ -81,7 +87,7 @@ TEST_F(GameplaySceneTest, BothScenesHoldEveryLevelAndEveryVehicleInactiveUnderTh
 
   for (const int mode : {0, 1}) {
     SCOPED_TRACE(::testing::Message() << "mode " << mode);
-    GamePlayManager& m = Build(mode);
+    GamePlayManager& m = BuildWithTracks(mode);
     ASSERT_EQ(m._levels.size(), 50u);
     ASSERT_EQ(m.activeTheFinishObjectCode.size(), 50u);
     for (size_t i = 0; i < m._levels.size(); ++i) {
@@ -137,7 +143,7 @@ TEST_F(GameplaySceneTest, BothScenesHoldEveryLevelAndEveryVehicleInactiveUnderTh
 
 TEST_F(GameplaySceneTest, EveryLevelCarriesTheVolumesTheTrackTalksThrough) {
   for (const int mode : {0, 1}) {
-    GamePlayManager& m = Build(mode);
+    GamePlayManager& m = BuildWithTracks(mode);
     for (size_t l = 0; l < m._levels.size(); ++l) {
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " level " << l + 1);
       const GameObject& level = *m._levels[l];
@@ -224,12 +230,12 @@ TEST_F(GameplaySceneTest, LevelsGetHarderAndTheModesDiffer) {
     }
     return s;
   };
-  GamePlayManager& megaRamp = Build(0);
+  GamePlayManager& megaRamp = BuildWithTracks(0);
   const Stats easy0 = average(megaRamp, 1, 10);
   const Stats hard0 = average(megaRamp, 41, 50);
   const float longestMegaRampGap = megaRamp._levels[49]->GetComponent<TrackPlan>()->longestGap;
   EXPECT_NE(megaRamp._levels[0]->transform().Find("Ground"), nullptr);
-  GamePlayManager& impossible = Build(1);
+  GamePlayManager& impossible = BuildWithTracks(1);
   const Stats easy1 = average(impossible, 1, 10);
   const Stats hard1 = average(impossible, 41, 50);
   EXPECT_NE(impossible._levels[0]->transform().Find("CatchFloor"), nullptr);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "app/simulate/paired_comparison.h"
 #include "app/simulate/simulation_report.h"
 #include "platform/engine/log.h"
 
@@ -245,10 +246,66 @@ std::string Placements(const std::vector<const SimulationReport*>& reports, cons
   return s + "</svg>";
 }
 
-std::string SummaryTable(const std::vector<const SimulationReport*>& reports, const std::vector<std::string>& names) {
+std::string IntervalText(const PairedComparison::Difference& d) {
+  if (!d.defined) return "-";
+  return "[" + Fixed(d.low, 3) + ", " + Fixed(d.high, 3) + "]" + (d.Marked() ? " *" : "");
+}
+
+// Each figure's B - A as a share of A's mean: the interval as a bar, the
+// difference as a dot, 0 as a line; marked figures in colour.
+std::string Intervals(const PairedComparison& paired) {
+  struct Line {
+    const PairedComparison::Difference* d;
+    double low, diff, high;
+  };
+  std::vector<Line> lines;
+  double reach = 1.0;
+  for (const PairedComparison::Difference& d : paired.differences()) {
+    if (!d.defined || d.meanA == 0.0) continue;
+    const double scale = 100.0 / std::fabs(d.meanA);
+    lines.push_back({&d, d.low * scale, d.diff * scale, d.high * scale});
+    reach = std::max({reach, std::fabs(d.low * scale), std::fabs(d.high * scale)});
+  }
+  reach = std::min(reach * 1.1, 400.0);
+  const int labelWidth = 260;
+  const int plotWidth = kWidth + 200 - labelWidth - 20;
+  const int rowHeight = 16;
+  const int height = kTop + rowHeight * static_cast<int>(lines.size()) + 30;
+  const auto x = [&](double percent) {
+    return labelWidth + (std::clamp(percent, -reach, reach) + reach) / (2.0 * reach) * plotWidth;
+  };
+  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth + 200) +
+                  "\" height=\"" + std::to_string(height) +
+                  "\"><text x=\"10\" y=\"18\" class=\"t\">B &#8722; A with its 95 % interval (% of A's mean)</text>";
+  const int bottom = kTop + rowHeight * static_cast<int>(lines.size());
+  s += "<line x1=\"" + Fixed(x(0.0), 1) + "\" y1=\"" + std::to_string(kTop - 4) + "\" x2=\"" + Fixed(x(0.0), 1) +
+       "\" y2=\"" + std::to_string(bottom) + "\" class=\"a\"/>";
+  for (const double tick : {-reach, -reach / 2.0, 0.0, reach / 2.0, reach}) {
+    s += "<text x=\"" + Fixed(x(tick), 1) + "\" y=\"" + std::to_string(bottom + 14) +
+         "\" class=\"l\" text-anchor=\"middle\">" + (tick > 0 ? "+" : "") + Short(tick) + "%</text>";
+  }
+  int row = 0;
+  for (const Line& line : lines) {
+    const double y = kTop + row * rowHeight + rowHeight / 2.0;
+    const std::string color = line.d->Marked() ? kColors[1] : "#888";
+    s += "<text x=\"" + std::to_string(labelWidth - 8) + "\" y=\"" + Fixed(y + 4, 1) +
+         "\" class=\"l\" text-anchor=\"end\">" + Escape(line.d->name) + (line.d->Marked() ? " *" : "") + "</text>";
+    s += "<line x1=\"" + Fixed(x(line.low), 1) + "\" y1=\"" + Fixed(y, 1) + "\" x2=\"" + Fixed(x(line.high), 1) +
+         "\" y2=\"" + Fixed(y, 1) + "\" stroke=\"" + color + "\" stroke-width=\"3\"><title>" +
+         Escape(line.d->name) + ": " + Fixed(line.d->diff, 3) + " " + IntervalText(*line.d) + "</title></line>";
+    s += "<circle cx=\"" + Fixed(x(line.diff), 1) + "\" cy=\"" + Fixed(y, 1) + "\" r=\"4\" fill=\"" + color +
+         "\"/>";
+    ++row;
+  }
+  return s + "</svg>";
+}
+
+std::string SummaryTable(const std::vector<const SimulationReport*>& reports, const std::vector<std::string>& names,
+                         const PairedComparison* paired) {
   std::string s = "<table><tr><th>per session</th>";
   for (const std::string& n : names) s += "<th>" + Escape(n) + " mean</th><th>median</th><th>p90</th>";
   if (reports.size() == 2) s += "<th>B &minus; A (mean)</th>";
+  if (paired) s += "<th>95 % interval</th>";
   s += "</tr>";
   for (const SimulationReport::Metric& m : SimulationReport::Metrics()) {
     s += "<tr><td>" + Escape(m.name) + (*m.unit ? std::string(" (") + Escape(m.unit) + ")" : "") + "</td>";
@@ -268,6 +325,10 @@ std::string SummaryTable(const std::vector<const SimulationReport*>& reports, co
       if (means[0] != 0.0) change += " (" + std::string(diff >= 0 ? "+" : "") + Fixed(100.0 * diff / means[0], 1) + "%)";
       s += "<td>" + change + "</td>";
     }
+    if (paired) {
+      const PairedComparison::Difference* d = paired->Find(SimulationReport::MetricTitle(m));
+      s += std::string(d && d->Marked() ? "<td class=\"m\">" : "<td>") + (d ? IntervalText(*d) : "-") + "</td>";
+    }
     s += "</tr>";
   }
   return s + "</table>";
@@ -275,7 +336,7 @@ std::string SummaryTable(const std::vector<const SimulationReport*>& reports, co
 
 }  // namespace
 
-std::string HtmlReport::Render(const std::vector<const SimulationReport*>& reports) {
+std::string HtmlReport::Render(const std::vector<const SimulationReport*>& reports, const PairedComparison* paired) {
   std::vector<std::string> names;
   for (size_t i = 0; i < reports.size(); ++i) names.push_back(reports.size() == 1 ? "sessions" : std::string(1, static_cast<char>('A' + i)));
   std::string html =
@@ -283,7 +344,7 @@ std::string HtmlReport::Render(const std::vector<const SimulationReport*>& repor
       "body{font-family:sans-serif;margin:20px;color:#222}table{border-collapse:collapse;margin:10px 0}"
       "td,th{border:1px solid #ccc;padding:3px 8px;text-align:right}td:first-child{text-align:left}"
       ".t{font:bold 13px sans-serif}.l{font:11px sans-serif;fill:#333}.a{stroke:#666}"
-      "svg{margin:6px;background:#fafafa;border:1px solid #eee}.k{list-style:none;font-size:12px;padding:0}"
+      ".m{color:#d62728;font-weight:bold}svg{margin:6px;background:#fafafa;border:1px solid #eee}.k{list-style:none;font-size:12px;padding:0}"
       "</style></head><body><h1>Ad placement simulation</h1>";
   for (size_t i = 0; i < reports.size(); ++i) {
     const SimulationReport& r = *reports[i];
@@ -292,7 +353,14 @@ std::string HtmlReport::Render(const std::vector<const SimulationReport*>& repor
             std::to_string(r.IntervalBreaches()) + " interstitials inside the interval, " +
             std::to_string(r.AdsWhileSwitchedOff()) + " ads shown with \"AllAds\" off.</p>";
   }
-  html += "<h2>Summary</h2>" + SummaryTable(reports, names);
+  html += "<h2>Summary</h2>" + SummaryTable(reports, names, paired);
+  if (paired) {
+    html += "<p>Intervals: paired bootstrap over " + std::to_string(paired->players()) + " players (" +
+            std::to_string(paired->sessions()) + " sessions played on the same seeds by both, " +
+            std::to_string(PairedComparison::kResamples) +
+            " resamples). <span class=\"m\">*</span> the interval excludes 0: the difference is not noise.</p>" +
+            Intervals(*paired);
+  }
   html += "<h2>Impressions over session time</h2>" + OverTime(reports, names);
   html += "<h2>Distributions over sessions</h2><div>";
   for (const SimulationReport::Metric& m : SimulationReport::Metrics()) {
@@ -310,9 +378,10 @@ std::string HtmlReport::Render(const std::vector<const SimulationReport*>& repor
   return html + "</body></html>\n";
 }
 
-bool HtmlReport::Write(const std::string& path, const std::vector<const SimulationReport*>& reports) {
-  std::ofstream out(path);
-  out << Render(reports);
+bool HtmlReport::Write(const std::string& path, const std::vector<const SimulationReport*>& reports,
+                       const PairedComparison* paired) {
+  std::ofstream out(path, std::ios::binary);
+  out << Render(reports, paired);
   if (out) return true;
   Log::Error("Simulation report: cannot write '" + path + "'");
   return false;

@@ -1,5 +1,6 @@
 #include "app/simulate/simulation_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,22 +17,17 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string Cell(double value) {
-  if (value == std::floor(value) && std::fabs(value) < 1e15) return Fixed(value, 0);
-  return Fixed(value, 4);
-}
-
 std::string Padded(const std::string& text, size_t width) {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
 }
 
-std::string Row(const std::string& name, const std::vector<std::string>& cells) {
+std::string Row(const std::string& name, const std::vector<std::string>& cells, const std::string& tail = "") {
   std::string line = Padded(name, 34);
   for (const std::string& cell : cells) {
     const size_t width = 11;
     line += " " + (cell.size() >= width ? cell : std::string(width - cell.size(), ' ') + cell);
   }
-  return line + "\n";
+  return line + tail + "\n";
 }
 
 std::string Number(double value) { return Fixed(value, std::fabs(value) >= 100.0 ? 1 : 3); }
@@ -135,7 +131,7 @@ std::string SimulationReport::Summary() const {
   text += Row("per session", {"mean", "median", "p90", "total"});
   for (const Metric& m : Metrics()) {
     const Distribution d = Of(m);
-    const std::string name = std::string(m.name) + (*m.unit ? std::string(" (") + m.unit + ")" : "");
+    const std::string name = MetricTitle(m);
     if (d.count == 0) {
       text += Row(name, {"-", "-", "-", "-"});
       continue;
@@ -149,50 +145,64 @@ std::string SimulationReport::Summary() const {
   return text;
 }
 
-std::string SimulationReport::Csv() const {
+std::string SimulationReport::Csv(const std::vector<const SimulationReport*>& together) const {
+  // Every file of a comparison has the same columns: placements and coin
+  // sources seen in any of them.
   std::set<std::string> placements;
   std::set<std::string> sources;
-  for (const SessionRecord& r : records_) {
-    for (const auto& [p, n] : r.impressionsByPlacement) placements.insert(p);
-    for (const auto& [s, n] : r.coinsBySource) sources.insert(s);
+  std::vector<const SimulationReport*> all = together;
+  if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+  for (const SimulationReport* report : all) {
+    for (const SessionRecord& r : report->records()) {
+      for (const auto& [p, n] : r.impressionsByPlacement) placements.insert(p);
+      for (const auto& [s, n] : r.coinsBySource) sources.insert(s);
+    }
   }
-  std::string csv =
-      "session,player,launch,seed,minutes,levels_tried,levels_won,levels_failed,interstitials,rewarded,"
-      "rewarded_interstitial,app_open,banner_loads,interstitials_per_minute,shortest_interstitial_gap_s,"
-      "rewarded_views,rewards_paid,coins,no_fills,show_failures,revenue,first_ad_s,interval_breaches,"
-      "ads_with_allads_off,offers_taken,app_switches";
+  using R = const SessionRecord&;
+  const auto whole = [](long long n) { return std::to_string(n); };
+  const auto decimal = [](double v, int decimals) { return Fixed(v, decimals); };
+  // An empty cell where the figure does not apply.
+  const auto optional = [](double v, int decimals) { return v < 0.0 ? std::string() : Fixed(v, decimals); };
+  struct Column {
+    const char* name;
+    std::function<std::string(R)> cell;
+  };
+  const std::vector<Column> columns = {
+      {"session", [&](R r) { return whole(r.index); }},
+      {"player", [&](R r) { return whole(r.player); }},
+      {"launch", [&](R r) { return whole(r.sessionNumber); }},
+      {"seed", [](R r) { return std::to_string(r.seed); }},
+      {"minutes", [&](R r) { return decimal(r.seconds / 60.0, 4); }},
+      {"levels_tried", [&](R r) { return whole(r.levelsTried); }},
+      {"levels_won", [&](R r) { return whole(r.levelsWon); }},
+      {"levels_failed", [&](R r) { return whole(r.levelsFailed); }},
+      {"interstitials", [&](R r) { return whole(r.Impressions("interstitial")); }},
+      {"rewarded", [&](R r) { return whole(r.Impressions("rewarded")); }},
+      {"rewarded_interstitial", [&](R r) { return whole(r.Impressions("rewarded_interstitial")); }},
+      {"app_open", [&](R r) { return whole(r.Impressions("app_open")); }},
+      {"banner_loads", [&](R r) { return whole(r.Impressions("banner")); }},
+      {"interstitials_per_minute", [&](R r) { return decimal(r.InterstitialsPerMinute(), 4); }},
+      {"shortest_interstitial_gap_s", [&](R r) { return optional(r.shortestInterstitialGap, 3); }},
+      {"rewarded_views", [&](R r) { return whole(r.rewardedViews); }},
+      {"rewards_paid", [&](R r) { return whole(r.rewardsPaid); }},
+      {"coins", [&](R r) { return whole(r.Coins()); }},
+      {"no_fills", [&](R r) { return whole(r.noFills); }},
+      {"show_failures", [&](R r) { return whole(r.showFailures); }},
+      {"revenue", [&](R r) { return decimal(r.revenue, 6); }},
+      {"first_ad_s", [&](R r) { return optional(r.firstAdSeconds, 3); }},
+      {"interval_breaches", [&](R r) { return whole(r.intervalBreaches); }},
+      {"ads_with_allads_off", [&](R r) { return whole(r.adsWhileSwitchedOff); }},
+      {"offers_taken", [&](R r) { return whole(r.offersTaken); }},
+      {"app_switches", [&](R r) { return whole(r.appSwitches); }},
+  };
+  std::string csv;
+  for (const Column& c : columns) csv += (csv.empty() ? "" : ",") + std::string(c.name);
   for (const std::string& p : placements) csv += ",placement:" + p;
   for (const std::string& s : sources) csv += ",coins:" + s;
   csv += "\n";
   for (const SessionRecord& r : records_) {
-    const std::vector<double> cells = {static_cast<double>(r.index),
-                                       static_cast<double>(r.player),
-                                       static_cast<double>(r.sessionNumber),
-                                       static_cast<double>(r.seed),
-                                       r.seconds / 60.0,
-                                       static_cast<double>(r.levelsTried),
-                                       static_cast<double>(r.levelsWon),
-                                       static_cast<double>(r.levelsFailed),
-                                       static_cast<double>(r.Impressions("interstitial")),
-                                       static_cast<double>(r.Impressions("rewarded")),
-                                       static_cast<double>(r.Impressions("rewarded_interstitial")),
-                                       static_cast<double>(r.Impressions("app_open")),
-                                       static_cast<double>(r.Impressions("banner")),
-                                       r.InterstitialsPerMinute(),
-                                       r.shortestInterstitialGap,
-                                       static_cast<double>(r.rewardedViews),
-                                       static_cast<double>(r.rewardsPaid),
-                                       static_cast<double>(r.Coins()),
-                                       static_cast<double>(r.noFills),
-                                       static_cast<double>(r.showFailures),
-                                       r.revenue,
-                                       r.firstAdSeconds,
-                                       static_cast<double>(r.intervalBreaches),
-                                       static_cast<double>(r.adsWhileSwitchedOff),
-                                       static_cast<double>(r.offersTaken),
-                                       static_cast<double>(r.appSwitches)};
     std::string line;
-    for (const double cell : cells) line += (line.empty() ? "" : ",") + Cell(cell);
+    for (const Column& c : columns) line += (line.empty() ? "" : ",") + c.cell(r);
     for (const std::string& p : placements) {
       const auto it = r.impressionsByPlacement.find(p);
       line += "," + std::to_string(it == r.impressionsByPlacement.end() ? 0 : it->second);
@@ -206,31 +216,71 @@ std::string SimulationReport::Csv() const {
   return csv;
 }
 
-bool SimulationReport::WriteCsv(const std::string& path) const {
-  std::ofstream out(path);
-  out << Csv();
+std::string SimulationReport::Jsonl() const {
+  std::string text;
+  for (const SessionRecord& r : records_) text += r.ToJsonLine() + "\n";
+  return text;
+}
+
+bool SimulationReport::WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
   if (out) return true;
   Log::Error("Simulation report: cannot write '" + path + "'");
   return false;
 }
 
-std::string SimulationReport::Compare(const SimulationReport& a, const SimulationReport& b) {
+std::vector<PairedComparison::Figure> SimulationReport::PairedFigures(const SimulationReport& a,
+                                                                      const SimulationReport& b) {
+  std::vector<PairedComparison::Figure> figures;
+  for (const Metric& m : Metrics()) figures.push_back({MetricTitle(m), m.value});
+  std::set<std::string> placements;
+  for (const auto& [p, n] : a.PlacementTotals()) placements.insert(p);
+  for (const auto& [p, n] : b.PlacementTotals()) placements.insert(p);
+  for (const std::string& p : placements) {
+    figures.push_back({"placement " + p, [p](const SessionRecord& r) -> std::optional<double> {
+                         const auto it = r.impressionsByPlacement.find(p);
+                         return it == r.impressionsByPlacement.end() ? 0.0 : it->second;
+                       }});
+  }
+  return figures;
+}
+
+PairedComparison SimulationReport::Pair(const SimulationReport& a, const SimulationReport& b, uint64_t seed) {
+  return PairedComparison::Of(a, b, PairedFigures(a, b), seed);
+}
+
+std::string SimulationReport::MetricTitle(const Metric& m) {
+  return std::string(m.name) + (*m.unit ? std::string(" (") + m.unit + ")" : "");
+}
+
+std::string SimulationReport::Compare(const SimulationReport& a, const SimulationReport& b,
+                                      const PairedComparison& paired) {
+  const auto interval = [](const PairedComparison::Difference* d, double scale) {
+    if (!d || !d->defined) return std::string("-");
+    return "[" + Number(d->low * scale) + ", " + Number(d->high * scale) + "]" + (d->Marked() ? " *" : "");
+  };
   std::string text = "compare: A = " + a.label() + " (" + std::to_string(a.records().size()) + " sessions), B = " +
                      b.label() + " (" + std::to_string(b.records().size()) + " sessions), same seeds\n";
-  text += Row("mean per session", {"A", "B", "B - A"});
+  text += Row("mean per session", {"A", "B", "B - A"}, "   95% interval");
   for (const Metric& m : Metrics()) {
+    const PairedComparison::Difference* d = paired.Find(MetricTitle(m));
     const double ma = a.Of(m).mean;
     const double mb = b.Of(m).mean;
-    const std::string name = std::string(m.name) + (*m.unit ? std::string(" (") + m.unit + ")" : "");
-    text += Row(name, {Number(ma), Number(mb), Change(ma, mb)});
+    text += Row(MetricTitle(m), {Number(ma), Number(mb), Change(ma, mb)}, "   " + interval(d, 1.0));
   }
   std::map<std::string, std::pair<int, int>> placements;
   for (const auto& [p, n] : a.PlacementTotals()) placements[p].first = n;
   for (const auto& [p, n] : b.PlacementTotals()) placements[p].second = n;
-  text += Row("impressions by placement (total)", {"A", "B", "B - A"});
+  text += Row("impressions by placement (total)", {"A", "B", "B - A"}, "   95% interval");
   for (const auto& [p, n] : placements) {
-    text += Row("  " + p, {std::to_string(n.first), std::to_string(n.second), Change(n.first, n.second)});
+    text += Row("  " + p, {std::to_string(n.first), std::to_string(n.second), Change(n.first, n.second)},
+                "   " + interval(paired.Find("placement " + p), paired.sessions()));
   }
+  text += "intervals: paired bootstrap over " + std::to_string(paired.players()) + " players (" +
+          std::to_string(paired.sessions()) + " sessions on the same seeds, " +
+          std::to_string(PairedComparison::kResamples) + " resamples); * the interval excludes 0\n";
   text += "checks: A " + std::to_string(a.IntervalBreaches()) + "/" + std::to_string(a.AdsWhileSwitchedOff()) +
           ", B " + std::to_string(b.IntervalBreaches()) + "/" + std::to_string(b.AdsWhileSwitchedOff()) +
           " (interstitials inside the interval / ads with \"AllAds\" off)\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/simulate/distribution.h"
+#include "app/simulate/paired_comparison.h"
 #include "app/simulate/session_record.h"
 
 namespace stunt {
@@ -40,11 +42,25 @@ class SimulationReport {
   double PlayedMinutes() const;
 
   std::string Summary() const;
-  std::string Csv() const;
+  // One row per session: counts and seeds as exact integers, an empty cell
+  // where a figure does not apply. The placement and coin columns are those
+  // seen in this report or any of `together`, so the files of a comparison
+  // share one header.
+  std::string Csv(const std::vector<const SimulationReport*>& together = {}) const;
+  // One JSON object per session (the record as the workers pass it on).
+  std::string Jsonl() const;
   // False, with an error line, when the file cannot be written.
-  bool WriteCsv(const std::string& path) const;
+  static bool WriteFile(const std::string& path, const std::string& text);
 
-  static std::string Compare(const SimulationReport& a, const SimulationReport& b);
+  // "interstitials per minute (/min)".
+  static std::string MetricTitle(const Metric& metric);
+  // The figures compared pair by pair: every metric, then the impressions of
+  // each placement seen in either run ("placement NAME").
+  static std::vector<PairedComparison::Figure> PairedFigures(const SimulationReport& a, const SimulationReport& b);
+  static PairedComparison Pair(const SimulationReport& a, const SimulationReport& b, uint64_t seed);
+  // Means side by side, B - A, and each figure's 95 % interval (marked with
+  // `*` where it excludes 0).
+  static std::string Compare(const SimulationReport& a, const SimulationReport& b, const PairedComparison& paired);
 
  private:
   std::string label_;

@@ -1,9 +1,13 @@
 #include "app/simulate/simulation_runner.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,12 +32,29 @@ std::string WorkerFile(const SimulationRunner::Setup& setup, int worker) {
   return setup.scratchDir + "/worker-" + std::to_string(worker) + ".jsonl";
 }
 
-// A child process: its players, one record per line.
-[[noreturn]] void RunWorker(const SimulationRunner::Setup& setup, int worker, int workers) {
+// The players of the setup's slice.
+std::vector<int> SlicePlayers(const SimulationRunner::Setup& setup) {
+  std::vector<int> players;
+  const int shards = std::max(1, setup.shards);
+  for (int p = setup.shard; p < SimulationRunner::Players(setup); p += shards) players.push_back(p);
+  return players;
+}
+
+// A child process: its players, one record per line, and a byte on `done`
+// for each finished session.
+[[noreturn]] void RunWorker(const SimulationRunner::Setup& setup, int worker, int workers, int done) {
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   std::ofstream out(WorkerFile(setup, worker));
-  const int players = SimulationRunner::Players(setup);
-  for (int p = worker; p < players; p += workers) {
-    for (const SessionRecord& record : SimulationRunner::RunPlayer(setup, p)) out << record.ToJsonLine() << '\n';
+  const std::vector<int> players = SlicePlayers(setup);
+  for (size_t i = static_cast<size_t>(worker); i < players.size(); i += static_cast<size_t>(workers)) {
+    for (const SessionRecord& record : SimulationRunner::RunPlayer(setup, players[i])) {
+      out << record.ToJsonLine() << '\n';
+      const char byte = 1;
+      if (write(done, &byte, 1) < 0) {
+        // Nobody is counting; the records still go to the file.
+      }
+    }
   }
   out.close();
   std::fflush(nullptr);
@@ -94,41 +115,78 @@ std::vector<SessionRecord> SimulationRunner::RunPlayer(const Setup& setup, int p
   return records;
 }
 
-std::vector<SessionRecord> SimulationRunner::Run(const Setup& setup) {
+int SimulationRunner::SessionsInSlice(const Setup& setup) {
+  const int perPlayer = std::max(1, setup.model.sessionsPerPlayer);
+  int sessions = 0;
+  for (const int p : SlicePlayers(setup)) sessions += std::clamp(setup.sessions - p * perPlayer, 0, perPlayer);
+  return sessions;
+}
+
+SimulationRunner::Result SimulationRunner::Run(const Setup& setup) {
   std::error_code ec;
   std::filesystem::create_directories(setup.scratchDir, ec);
-  const int players = Players(setup);
+  const int players = static_cast<int>(SlicePlayers(setup).size());
   const int workers = std::clamp(setup.workers, 1, std::max(1, players));
+  int done[2] = {-1, -1};
+  if (pipe(done) != 0) Log::Error("Simulation: no progress pipe; sessions are counted at the end");
   std::fflush(nullptr);
   std::vector<pid_t> children;
   for (int w = 0; w < workers; ++w) {
     const pid_t pid = fork();
-    if (pid == 0) RunWorker(setup, w, workers);
+    if (pid == 0) {
+      if (done[0] >= 0) close(done[0]);
+      RunWorker(setup, w, workers, done[1]);
+    }
     if (pid < 0) {
       Log::Error("Simulation: cannot start worker " + std::to_string(w));
       continue;
     }
     children.push_back(pid);
   }
+  if (done[1] >= 0) close(done[1]);
+  Result result;
+  // Count finished sessions until every worker has closed its end of the pipe.
+  const auto stopRequested = [&] { return setup.stopRequested && setup.stopRequested(); };
+  while (done[0] >= 0 && !result.stopped) {
+    if (stopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    pollfd fd{done[0], POLLIN, 0};
+    const int ready = poll(&fd, 1, 100);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    char bytes[256];
+    const ssize_t n = read(done[0], bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (setup.sessionsDone) setup.sessionsDone(static_cast<int>(n));
+  }
+  if (done[0] >= 0) close(done[0]);
+  if (result.stopped) {
+    for (const pid_t child : children) kill(child, SIGKILL);
+  }
   for (size_t w = 0; w < children.size(); ++w) {
     int status = 0;
-    waitpid(children[w], &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    while (waitpid(children[w], &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!result.stopped && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
       Log::Error("Simulation: worker " + std::to_string(w) + " failed; its sessions are missing");
     }
   }
-  std::vector<SessionRecord> records;
-  for (int w = 0; w < workers; ++w) {
-    std::ifstream in(WorkerFile(setup, w));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (auto record = SessionRecord::FromJsonLine(line)) records.push_back(std::move(*record));
+  if (!result.stopped) {
+    for (int w = 0; w < workers; ++w) {
+      std::ifstream in(WorkerFile(setup, w));
+      std::string line;
+      while (std::getline(in, line)) {
+        if (auto record = SessionRecord::FromJsonLine(line)) result.records.push_back(std::move(*record));
+      }
     }
+    std::sort(result.records.begin(), result.records.end(),
+              [](const SessionRecord& a, const SessionRecord& b) { return a.index < b.index; });
   }
-  std::sort(records.begin(), records.end(),
-            [](const SessionRecord& a, const SessionRecord& b) { return a.index < b.index; });
   std::filesystem::remove_all(setup.scratchDir, ec);
-  return records;
+  return result;
 }
 
 }  // namespace stunt

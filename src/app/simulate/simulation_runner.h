@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ class Transcript;
 // the run is launch i % L + 1 of player i / L. Players are independent, so
 // they run in worker processes (forked: the game's process-wide state allows
 // one engine per process at a time), and the records come back in session
-// order whatever the number of workers.
+// order whatever the number of workers. A run may be one slice of many
+// (`shard` of `shards`): it then plays the players p with p % shards == shard,
+// and the slices' records together are those of the whole run.
 class SimulationRunner {
  public:
   struct Setup {
@@ -28,11 +31,25 @@ class SimulationRunner {
     int workers = 1;
     std::string scratchDir;  // saves and the workers' records; made and removed here
     bool trace = false;      // print each session's transcript
+    int shard = 0;
+    int shards = 1;
+    // Called in this process as sessions finish in the workers (with how many more).
+    std::function<void(int)> sessionsDone;
+    // Polled while the workers run: true stops them (their sessions are lost).
+    std::function<bool()> stopRequested;
   };
 
-  // All sessions, in session order. A worker that fails leaves its sessions
-  // out, with an error line.
-  static std::vector<SessionRecord> Run(const Setup& setup);
+  struct Result {
+    std::vector<SessionRecord> records;
+    bool stopped = false;  // stopRequested said so; the scratch folder is gone all the same
+  };
+
+  // The slice's sessions, in session order. A worker that fails leaves its
+  // sessions out, with an error line.
+  static Result Run(const Setup& setup);
+
+  // Sessions of the whole run that fall in the setup's slice.
+  static int SessionsInSlice(const Setup& setup);
 
   // The sessions of one player, in this process; with a transcript that
   // observes every frame (for checks against what the sessions showed).

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <vector>
 #include <thread>
 #include <utility>
 
@@ -32,20 +33,19 @@ constexpr int kOpenBusyMs = 250;
 constexpr auto kBusyWaitLimit = std::chrono::milliseconds(1000);
 constexpr auto kBusyPoll = std::chrono::microseconds(20);
 
+// Only what SQLite itself calls corrupt or not a database is damage. Anything
+// else (full disk, read-only, I/O error, permission, no memory) says nothing
+// about the save, which must then stay exactly as it is.
 PrefDatabase::Failure Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return PrefDatabase::Failure::Busy;
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
-    case SQLITE_AUTH:
-      return PrefDatabase::Failure::Unwritable;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
       return PrefDatabase::Failure::Damaged;
+    default:
+      return PrefDatabase::Failure::Unwritable;
   }
 }
 
@@ -151,6 +151,15 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
     return Failed(Classify(rc), "integrity check failed (" + Describe(handle, rc) + ")");
   }
   if (check != "ok") return Failed(Failure::Damaged, "integrity check failed (" + check + ")");
+  // The shape check below reports damage; an outside failure to prepare is not.
+  {
+    sqlite3_stmt* probe = nullptr;
+    const int prepareRc = sqlite3_prepare_v2(handle, kLoad, -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (prepareRc != SQLITE_OK && prepareRc != SQLITE_ERROR) {
+      return Failed(Classify(prepareRc), "cannot read (" + Describe(handle, prepareRc) + ")");
+    }
+  }
 
   std::int64_t schemaObjects = 0;
   if (!QueryFirstColumn(handle, "SELECT count(*) FROM sqlite_schema", nullptr, &schemaObjects, &rc)) {
@@ -190,6 +199,84 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
   OpenResult result;
   result.db = std::move(db);
   return result;
+}
+
+PrefDatabase::ReadResult PrefDatabase::ReadAll(
+    const std::string& path, const std::function<void(std::string_view key, PrefValue&& value)>& visit) {
+  ReadResult result;
+  // A read-only connection first, which also reads the log; a file whose log
+  // cannot be used read-only (no writable -shm) is then read as it stands.
+  std::vector<std::pair<std::string, int>> attempts = {{path, SQLITE_OPEN_READONLY}};
+  if (path.find_first_of("?#%") == std::string::npos) {
+    attempts.emplace_back("file:" + path + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  }
+  sqlite3* handle = nullptr;
+  int rc = SQLITE_CANTOPEN;
+  for (const auto& [name, flags] : attempts) {
+    sqlite3_close_v2(handle);
+    handle = nullptr;
+    rc = sqlite3_open_v2(name.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+      sqlite3_stmt* probe = nullptr;
+      rc = sqlite3_prepare_v2(handle, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+      sqlite3_finalize(probe);
+      if (rc == SQLITE_ROW) break;
+    }
+    result.reason = Describe(handle, rc);
+  }
+  if (rc != SQLITE_ROW) {
+    sqlite3_close_v2(handle);
+    return result;
+  }
+  result.opened = true;
+  result.reason.clear();
+  // Forward in key order; when that stops short, backward from the end until
+  // it meets the last key read forward.
+  std::string lastForward;
+  bool forwardRead = false;
+  for (const bool backward : {false, true}) {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(handle,
+                            backward ? "SELECT key, type, value FROM prefs ORDER BY key DESC"
+                                     : "SELECT key, type, value FROM prefs ORDER BY key",
+                            -1, &statement, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      rc = SQLITE_OK;
+      const std::string_view key = ColumnBytes(statement, 0);
+      if (backward && forwardRead && key <= std::string_view(lastForward)) {
+        rc = SQLITE_DONE;
+        break;
+      }
+      if (!backward) {
+        lastForward.assign(key);
+        forwardRead = true;
+      }
+      PrefValue value;
+      if (!ReadValue(statement, sqlite3_column_int64(statement, 1), &value)) {
+        ++result.skipped;
+        continue;
+      }
+      ++result.visited;
+      visit(key, std::move(value));
+    }
+    if (rc != SQLITE_DONE && result.reason.empty()) result.reason = Describe(handle, rc);
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_DONE) {
+      result.complete = true;
+      break;
+    }
+    if (!backward && rc != SQLITE_DONE && !forwardRead && (rc & 0xff) != SQLITE_CORRUPT) break;
+  }
+  sqlite3_close_v2(handle);
+  return result;
+}
+
+void PrefDatabase::CloseAsKilled() {
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Rollback();
 }
 
 PrefDatabase::~PrefDatabase() {

@@ -31,7 +31,8 @@ class PrefDatabase {
   enum class Failure {
     Busy,        // another program holds a lock on the file; leave it alone
     Damaged,     // corrupt, truncated, not a database, or a database of another program
-    Unwritable,  // cannot be opened or written where it is
+    Unwritable,  // an outside failure: full disk, read-only file or folder, I/O error,
+                 // permission, a folder in the way; the files are left as they are
   };
 
   struct OpenResult {
@@ -45,6 +46,23 @@ class PrefDatabase {
   // Opens or creates the save at path. Checks the file's integrity and that it
   // is this game's save before changing anything in it.
   static OpenResult Open(const std::string& path);
+
+  // What a read of a save's rows found, for a copy that is made without
+  // changing the file (a save that cannot be written, or a damaged one).
+  struct ReadResult {
+    bool opened = false;   // false: nothing could be read at all
+    bool complete = false; // every row was visited
+    int visited = 0;
+    int skipped = 0;       // rows of an unknown kind
+    std::string reason;    // why the read stopped short
+  };
+
+  // Reads every row that still reads from the save at path, through a read-only
+  // connection that writes nothing to the file or its log. A read that stops on
+  // damage goes on from the other end of the table, so the rows on both sides
+  // of a bad page are kept.
+  static ReadResult ReadAll(const std::string& path,
+                            const std::function<void(std::string_view key, PrefValue&& value)>& visit);
 
   ~PrefDatabase();
   PrefDatabase(const PrefDatabase&) = delete;
@@ -67,6 +85,10 @@ class PrefDatabase {
   void SetWalListener(std::function<void(int walPages)> listener);
   // Asked when the write lock is taken by someone else: true waits and retries.
   void SetBusyWait(std::function<bool()> shouldWait);
+
+  // Closes as a killed process would leave the file: no commit, no checkpoint,
+  // the log stays where it is.
+  void CloseAsKilled();
 
   std::uint64_t Commits() const { return commits_; }
   std::uint64_t RowsWritten() const { return rowsWritten_; }

@@ -1,6 +1,8 @@
 #include "platform/device/pref_store.h"
 
 #include <filesystem>
+#include <map>
+#include <vector>
 #include <system_error>
 #include <utility>
 
@@ -34,19 +36,46 @@ bool Exists(const std::string& path) {
   return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
-// Renames the save and its log files to the first free "<save>.damaged-<n>".
-// The files are evidence of what went wrong; nothing here deletes them.
-bool MoveAside(const std::string& path, std::string* keptAs, std::string* reason) {
-  constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+// How long a store on a file it cannot write waits before it tries again.
+constexpr auto kRetryInterval = std::chrono::seconds(3);
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Keeps a damaged save and its log files as one set, "<save>.damaged-<n>"
+// plus the same suffixes. Every file is copied before any original is
+// removed, so a kill at any point leaves either the whole set still in place
+// or a whole copy of it; the log goes first, so that a log is never left
+// beside a file it does not belong to. The copies are evidence: nothing here
+// deletes them.
+bool KeepAside(const std::string& path, std::string* keptAs, std::string* reason) {
   for (int n = 1; n < 10000; ++n) {
     const std::string target = path + ".damaged-" + std::to_string(n);
-    bool taken = false;
+    bool taken = Exists(target);
     for (const char* suffix : kCompanions) taken = taken || Exists(target + suffix);
     if (taken) continue;
-    for (const char* suffix : kCompanions) {
+    std::vector<std::string> suffixes;
+    for (const char* suffix : kCompanions) suffixes.emplace_back(suffix);
+    suffixes.emplace_back("");
+    for (const std::string& suffix : suffixes) {
       if (!Exists(path + suffix)) continue;
       std::error_code error;
-      fs::rename(path + suffix, target + suffix, error);
+      if (fs::is_regular_file(path + suffix, error)) {
+        fs::copy_file(path + suffix, target + suffix, error);
+      } else {
+        fs::rename(path + suffix, target + suffix, error);
+      }
+      if (error) {
+        *reason = "could not keep a copy of it (" + error.message() + ")";
+        for (const std::string& done : suffixes) {
+          std::error_code ignored;
+          if (fs::is_regular_file(target + done, ignored)) fs::remove(target + done, ignored);
+        }
+        return false;
+      }
+    }
+    for (const std::string& suffix : suffixes) {
+      std::error_code error;
+      if (!Exists(path + suffix) || !fs::is_regular_file(path + suffix, error)) continue;
+      fs::remove(path + suffix, error);
       if (error) {
         *reason = "could not move it aside (" + error.message() + ")";
         return false;
@@ -59,6 +88,10 @@ bool MoveAside(const std::string& path, std::string* keptAs, std::string* reason
   return false;
 }
 
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace
 
 PrefStore::PrefStore(std::string path) : path_(std::move(path)) {}
@@ -66,6 +99,7 @@ PrefStore::PrefStore(std::string path) : path_(std::move(path)) {}
 PrefStore::~PrefStore() {
   if (installed_ == this) installed_ = nullptr;
   Flush();
+  if (health_ == Health::Retrying) RetryNow();
   CloseDatabase();
 }
 
@@ -78,65 +112,178 @@ void PrefStore::CloseDatabase() {
   db_.reset();            // the last close checkpoints and removes the log
 }
 
+void PrefStore::Abandon() {
+  if (installed_ == this) installed_ = nullptr;
+  checkpointer_.reset();  // not the last connection: its close copies nothing
+  if (db_) db_->CloseAsKilled();
+  db_.reset();
+  lock_.Release();
+  Clear();
+  health_ = Health::Memory;
+}
+
 std::unique_ptr<PrefStore> PrefStore::OpenInMemory() { return std::unique_ptr<PrefStore>(new PrefStore("")); }
+
+std::unique_ptr<PrefStore> PrefStore::OpenReadOnlyCopy(const std::string& saveFolder) {
+  const std::string path = (fs::path(saveFolder) / kFileName).string();
+  std::unique_ptr<PrefStore> store(new PrefStore(path));
+  std::map<std::string, PrefValue> values;
+  std::string reason;
+  if (Exists(path) && !ReadFile(path, &values, &reason)) {
+    ReportError(path, "cannot read a copy of the save (" + reason + "); running in memory");
+  }
+  for (auto& [key, value] : values) store->values_.emplace(key, Entry{std::move(value)});
+  return store;
+}
+
+bool PrefStore::ReadFile(const std::string& path, std::map<std::string, PrefValue>* values, std::string* reason) {
+  const PrefDatabase::ReadResult read = PrefDatabase::ReadAll(
+      path, [values](std::string_view key, PrefValue&& value) { values->insert_or_assign(std::string(key), std::move(value)); });
+  if (!read.opened) *reason = read.reason;
+  return read.opened;
+}
 
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& saveFolder) {
   const std::string path = (fs::path(saveFolder) / kFileName).string();
   std::unique_ptr<PrefStore> store(new PrefStore(path));
-  const std::string inMemory = "; running in memory, nothing will be saved";
+  store->Attach(true);
+  return store;
+}
 
+// Takes the folder's lock, opens the file (a damaged one is salvaged and
+// replaced) and merges it with memory: a value changed in memory and not yet
+// written wins over the file's. False, with the store Retrying or InUse, when
+// the file cannot be used now.
+bool PrefStore::Attach(bool firstOpen) {
+  const std::string folder = fs::path(path_).parent_path().string();
   std::string reason;
-  if (!PrepareFolder(saveFolder, &reason)) {
-    ReportError(path, reason + inMemory);
-    return store;
+  if (!PrepareFolder(folder, &reason)) {
+    EnterRetrying(reason, false);
+    return false;
   }
-  switch (store->lock_.Acquire(path + ".lock", &reason)) {
-    case SaveFolderLock::Status::Acquired:
-      break;
-    case SaveFolderLock::Status::HeldElsewhere:
-      ReportError(path, "the save is open in another store" + inMemory);
-      return store;
-    case SaveFolderLock::Status::Failed:
-      ReportError(path, reason + inMemory);
-      return store;
+  if (!lock_.Held()) {
+    switch (lock_.Acquire(path_ + ".lock", &reason, &owner_)) {
+      case SaveFolderLock::Status::Acquired:
+        owner_ = 0;
+        break;
+      case SaveFolderLock::Status::HeldElsewhere:
+        health_ = Health::InUse;
+        problem_ = "the save is in use by another copy of the game" +
+                   (owner_ > 0 ? " (process " + std::to_string(owner_) + ")" : std::string()) +
+                   "; this one runs in memory and saves nothing";
+        dirty_.clear();
+        ReportError(path_, problem_);
+        return false;
+      case SaveFolderLock::Status::Failed:
+        EnterRetrying(reason, firstOpen);
+        return false;
+    }
   }
 
-  PrefDatabase::OpenResult opened = PrefDatabase::Open(path);
+  PrefDatabase::OpenResult opened = PrefDatabase::Open(path_);
   if (opened.db) {
-    if (store->AttachAndLoad(std::move(opened.db), &reason)) return store;
+    if (AttachAndLoad(std::move(opened.db), &reason)) return true;
+    // The file opened but its rows do not read through to the end: damage.
     opened.failure = PrefDatabase::Failure::Damaged;
     opened.reason = reason;
   }
-  if (opened.failure == PrefDatabase::Failure::Busy) {
-    store->lock_.Release();
-    ReportError(path, opened.reason + inMemory);
-    return store;
+  if (opened.failure != PrefDatabase::Failure::Damaged) {
+    EnterRetrying(opened.reason, firstOpen);
+    return false;
   }
 
+  // Damaged: salvage every row that still reads, keep the set aside, start fresh.
+  std::map<std::string, PrefValue> salvaged;
+  const PrefDatabase::ReadResult read = PrefDatabase::ReadAll(
+      path_, [&salvaged](std::string_view key, PrefValue&& value) {
+        salvaged.insert_or_assign(std::string(key), std::move(value));
+      });
   std::string keptAs;
-  if (!MoveAside(path, &keptAs, &reason)) {
-    store->lock_.Release();
-    ReportError(path, opened.reason + "; " + reason + inMemory);
-    return store;
+  if (!KeepAside(path_, &keptAs, &reason)) {
+    for (auto& [key, value] : salvaged) Merge(key, std::move(value), true);
+    EnterRetrying(opened.reason + "; " + reason, false);
+    return false;
   }
-  PrefDatabase::OpenResult fresh = PrefDatabase::Open(path);
-  if (!fresh.db || !store->AttachAndLoad(std::move(fresh.db), &fresh.reason)) {
-    store->lock_.Release();
-    ReportError(path, opened.reason + "; kept as " + keptAs + "; a fresh save cannot be created (" + fresh.reason +
-                          ")" + inMemory);
-    return store;
+  std::string outcome = "saved " + Plural(salvaged.size(), "stored value", "stored values");
+  if (read.skipped > 0 || !read.complete) {
+    outcome += ", lost " + (read.skipped > 0 ? Plural(static_cast<std::size_t>(read.skipped), "value of an unknown kind",
+                                                      "values of an unknown kind")
+                                             : std::string());
+    if (!read.complete) {
+      outcome += std::string(read.skipped > 0 ? " and " : "") + "what could not be read" +
+                 (read.reason.empty() ? std::string() : " (" + read.reason + ")");
+    }
+  } else {
+    outcome += ", lost none";
   }
-  ReportError(path, opened.reason + "; kept as " + keptAs + ", starting a fresh store");
-  return store;
+  for (auto& [key, value] : salvaged) Merge(key, std::move(value), true);
+  PrefDatabase::OpenResult fresh = PrefDatabase::Open(path_);
+  if (!fresh.db || !AttachAndLoad(std::move(fresh.db), &fresh.reason)) {
+    EnterRetrying(opened.reason + "; kept as " + keptAs + "; a fresh save cannot be created (" + fresh.reason + ")",
+                  false);
+    return false;
+  }
+  ReportError(path_, opened.reason + "; kept as " + keptAs + " with its log files; " + outcome +
+                         " into a fresh store");
+  Flush();
+  return true;
+}
+
+void PrefStore::EnterRetrying(const std::string& reason, bool loadCopy) {
+  if (loadCopy && values_.empty() && Exists(path_)) {
+    std::map<std::string, PrefValue> copy;
+    std::string ignored;
+    if (ReadFile(path_, &copy, &ignored)) {
+      for (auto& [key, value] : copy) Merge(key, std::move(value), false);
+    }
+  }
+  failure_ = reason;
+  retryAt_ = std::chrono::steady_clock::now() + kRetryInterval;
+  if (health_ == Health::Retrying) return;  // said once
+  health_ = Health::Retrying;
+  problem_ = "cannot save (" + reason + "); the game goes on " +
+             (values_.empty() ? std::string("from a fresh start") : std::string("from the save as it was")) +
+             ", keeps all progress in memory, tries again every " +
+             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kRetryInterval).count()) +
+             " s and saves everything once the file can be written: free some space on the device, or make the"
+             " save file and its folder writable";
+  ReportError(path_, problem_);
+}
+
+bool PrefStore::RetryNow() {
+  if (health_ != Health::Retrying) return health_ == Health::Saving;
+  const std::size_t pending = dirty_.size();
+  if (!Attach(false)) return false;
+  Flush();
+  if (!dirty_.empty()) return false;
+  Log::Info("PrefStore: " + path_ + ": the save can be written again; " +
+            Plural(pending, "change", "changes") + " written");
+  return true;
+}
+
+void PrefStore::Merge(std::string_view key, PrefValue&& value, bool dirty) {
+  Map::value_type* node = FindNode(key);
+  if (node && node->second.dirty) return;
+  ++changeCount_;
+  if (!node) {
+    node = &*values_.emplace(std::string(key), Entry{std::move(value)}).first;
+  } else {
+    node->second.value = std::move(value);
+  }
+  if (dirty) {
+    node->second.dirty = true;
+    dirty_.push_back(node);
+  }
 }
 
 bool PrefStore::AttachAndLoad(std::unique_ptr<PrefDatabase> db, std::string* reason) {
   db_ = std::move(db);
   if (!LoadFromDatabase(reason)) {
-    Clear();
     CloseDatabase();
     return false;
   }
+  health_ = Health::Saving;
+  problem_.clear();
   checkpointer_ = PrefCheckpointer::Start(path_, reason);
   if (!checkpointer_) {
     // Still a working store: the log is checkpointed when the store closes.
@@ -151,12 +298,20 @@ bool PrefStore::AttachAndLoad(std::unique_ptr<PrefDatabase> db, std::string* rea
 
 bool PrefStore::LoadFromDatabase(std::string* reason) {
   int skipped = 0;
+  std::vector<std::pair<std::string, PrefValue>> rows;
   const bool loaded = db_->Load(
-      [this](std::string_view key, PrefValue&& value) { values_.emplace(std::string(key), Entry{std::move(value)}); },
+      [&rows](std::string_view key, PrefValue&& value) { rows.emplace_back(std::string(key), std::move(value)); },
       &skipped, reason);
   if (!loaded) return false;
+  for (auto& [key, value] : rows) Merge(key, std::move(value), false);
   if (skipped > 0) ReportError(path_, std::to_string(skipped) + " stored values of an unknown kind were skipped");
   return true;
+}
+
+std::map<std::string, PrefValue> PrefStore::Values() const {
+  std::map<std::string, PrefValue> values;
+  for (const auto& [key, entry] : values_) values.emplace(key, entry.value);
+  return values;
 }
 
 void PrefStore::Clear() {
@@ -249,7 +404,8 @@ void PrefStore::Assign(Map::value_type* node, std::string_view key, PrefValue&& 
   } else {
     node->second.value = std::move(value);
   }
-  if (!db_ || node->second.dirty) return;
+  const bool tracked = health_ == Health::Saving || health_ == Health::Retrying;
+  if (!tracked || node->second.dirty) return;
   node->second.dirty = true;
   dirty_.push_back(node);
 }
@@ -274,15 +430,25 @@ void PrefStore::Flush() {
     }
     // Logged once per run of failures; the changes stay pending and are retried each frame.
     if (!commitFailing_) ReportError(path_, "cannot commit (" + reason + "); changes are kept and retried");
+    if (!commitFailing_) problem_ = "cannot save (" + reason + ")";
+    failure_ = reason;
     commitFailing_ = true;
     return;
   }
   for (Map::value_type* node : dirty_) node->second.dirty = false;
   dirty_.clear();
+  if (commitFailing_) problem_.clear();
   commitFailing_ = false;
 }
 
-void PrefStore::EndOfFrame() { Flush(); }
+void PrefStore::EndOfFrame() {
+  if (health_ == Health::Retrying) {
+    if (std::chrono::steady_clock::now() < retryAt_) return;
+    RetryNow();
+    return;
+  }
+  Flush();
+}
 
 void PrefStore::OnApplicationPause(bool paused) {
   if (!paused) return;
@@ -292,6 +458,7 @@ void PrefStore::OnApplicationPause(bool paused) {
 
 void PrefStore::OnQuit() {
   Flush();
+  if (health_ == Health::Retrying) RetryNow();
   if (checkpointer_) checkpointer_->RequestCheckpoint();
 }
 

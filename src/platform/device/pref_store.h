@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,16 +35,26 @@ class PrefDatabase;
 // of a frame, the frame's changes stay pending and go out with the next frame's,
 // still as one unit, rather than stall the frame.
 //
-// Faults. A save that is corrupt, truncated, not a database, another program's
-// database or not writable is reported in one error line and kept beside the
-// save as "prefs.db.damaged-<n>" (its log files alongside), and the game goes
-// on with a fresh store. If no file can be written at all, the store runs in
-// memory.
+// Outside failures. A save that cannot be opened or written for a reason that
+// says nothing about the file itself (full disk, read-only file or folder, I/O
+// error, permission, a folder where a file should be, another program's lock)
+// is left exactly as it is. The store loads a copy from the file when it can be
+// read, says so once (Problem()), keeps every change pending, tries the file
+// again every few seconds (at the end of a frame) and at exit, and writes all
+// pending changes back once the file takes them.
+//
+// Damage. Only a file that SQLite reports as corrupt or not a database (or a
+// database of another program) is damaged. Every row that still reads is
+// copied into a fresh save, the damaged file and its log files are kept beside
+// it together as "prefs.db.damaged-<n>" (copied before any is removed, so a
+// kill in between keeps a whole set), and one error line says how many values
+// were saved and lost.
 //
 // One owner. A save folder belongs to one open store at a time. A second
-// opener, in this process or another, logs an error and runs in memory without
-// touching the file: every store keeps all values in memory and writes only its
-// own changes, so two live stores on one file would undo each other's writes.
+// opener, in this process or another, logs an error naming the owner's process
+// and runs in memory without touching the file: every store keeps all values
+// in memory and writes only its own changes, so two live stores on one file
+// would undo each other's writes.
 //
 // Game code uses the static calls, which go to the installed store; with none
 // installed they use a process-wide in-memory store, so tests of components
@@ -58,10 +70,19 @@ class PrefStore : public EngineSystem {
     std::uint64_t checkpoints = 0;      // checkpoints run by the background connection
   };
 
-  // Never null. Open falls back to an in-memory store, with an error line, when
-  // the folder cannot hold a save.
+  enum class Health {
+    Saving,    // attached to the file; every committed frame is on disk
+    Retrying,  // an outside failure: changes are pending and the file is tried again
+    InUse,     // another store owns the save; this one runs in memory
+    Memory,    // in memory by choice (OpenInMemory, a read-only copy)
+  };
+
+  // Never null. Open works on the save in the folder (see Faults above).
   static std::unique_ptr<PrefStore> OpenInMemory();
   static std::unique_ptr<PrefStore> Open(const std::string& saveFolder);
+  // A copy of the save as it is, read without taking it over or writing to it;
+  // its changes are never saved.
+  static std::unique_ptr<PrefStore> OpenReadOnlyCopy(const std::string& saveFolder);
 
   ~PrefStore() override;
   PrefStore(const PrefStore&) = delete;
@@ -99,7 +120,30 @@ class PrefStore : public EngineSystem {
   void OnApplicationPause(bool paused) override;
   void OnQuit() override;
 
+  // Closes as a killed process would: the changes not yet committed are
+  // dropped, the connection closes without a commit or a checkpoint, and the
+  // store is left empty and in memory.
+  void Abandon();
+
+  // Tries the file now, as the store does every few seconds while Retrying.
+  bool RetryNow();
+
   bool Persistent() const { return db_ != nullptr; }
+  Health GetHealth() const { return health_; }
+  // Why the store is not Saving (or why the last commit failed), in words a
+  // player can act on; empty while all is well.
+  const std::string& Problem() const { return problem_; }
+  // The bare reason behind the last failure to open or commit, for one-line reports.
+  const std::string& LastFailure() const { return failure_; }
+  // The process that owns the save while InUse (0 when it is not known).
+  long OwnerProcess() const { return owner_; }
+  // Changes made in this run that are not on disk (kept for a retry).
+  std::size_t UnsavedChanges() const { return health_ == Health::Saving || health_ == Health::Retrying ? dirty_.size() : 0; }
+  // Every value, by key, for a check that compares what is on disk.
+  std::map<std::string, PrefValue> Values() const;
+  // Reads the rows on disk at path without taking the save over; false when
+  // nothing could be read.
+  static bool ReadFile(const std::string& path, std::map<std::string, PrefValue>* values, std::string* reason);
   const std::string& FilePath() const { return path_; }
   std::size_t PendingChanges() const { return dirty_.size(); }
   // Counts every change of a value since the store opened: an observer that
@@ -120,9 +164,13 @@ class PrefStore : public EngineSystem {
 
   explicit PrefStore(std::string path);
   static PrefStore& ProcessFallback();
-  // False, with the store left empty and closed, when the file cannot be read.
+  // Opens the file and merges it with memory (see Attach in the source).
+  bool Attach(bool firstOpen);
   bool AttachAndLoad(std::unique_ptr<PrefDatabase> db, std::string* reason);
   bool LoadFromDatabase(std::string* reason);
+  void EnterRetrying(const std::string& reason, bool loadCopy);
+  // Sets a value read from a file: a pending change made in memory wins.
+  void Merge(std::string_view key, PrefValue&& value, bool dirty);
   void Clear();
   void CloseDatabase();
 
@@ -139,6 +187,11 @@ class PrefStore : public EngineSystem {
   std::unique_ptr<PrefDatabase> db_;
   std::unique_ptr<PrefCheckpointer> checkpointer_;
   SaveFolderLock lock_;
+  Health health_ = Health::Memory;
+  std::string problem_;
+  std::string failure_;
+  long owner_ = 0;
+  std::chrono::steady_clock::time_point retryAt_{};
   std::uint64_t deferredCommits_ = 0;
   std::uint64_t changeCount_ = 0;
   bool commitFailing_ = false;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace stunt {
@@ -22,7 +24,8 @@ SaveFolderLock& SaveFolderLock::operator=(SaveFolderLock&& other) noexcept {
   return *this;
 }
 
-SaveFolderLock::Status SaveFolderLock::Acquire(const std::string& lockPath, std::string* reason) {
+SaveFolderLock::Status SaveFolderLock::Acquire(const std::string& lockPath, std::string* reason, long* holder) {
+  if (holder) *holder = 0;
   Release();
   const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -32,9 +35,24 @@ SaveFolderLock::Status SaveFolderLock::Acquire(const std::string& lockPath, std:
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK) return Status::HeldElsewhere;
+    if (error == EWOULDBLOCK) {
+      if (holder) {
+        char text[32] = {};
+        const int readFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t got = readFd >= 0 ? ::pread(readFd, text, sizeof text - 1, 0) : -1;
+        if (readFd >= 0) ::close(readFd);
+        if (got > 0) *holder = std::strtol(text, nullptr, 10);
+      }
+      return Status::HeldElsewhere;
+    }
     *reason = std::string("cannot lock ") + lockPath + " (" + std::strerror(error) + ")";
     return Status::Failed;
+  }
+  // Who holds the save, for the message a second program shows; a folder that
+  // cannot take the write still holds the lock.
+  const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
+  if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // the lock holds without the id
   }
   fd_ = fd;
   return Status::Acquired;

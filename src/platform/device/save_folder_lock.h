@@ -21,8 +21,10 @@ class SaveFolderLock {
   SaveFolderLock(const SaveFolderLock&) = delete;
   SaveFolderLock& operator=(const SaveFolderLock&) = delete;
 
-  // On Failed, *reason says why (the lock file could not be created).
-  Status Acquire(const std::string& lockPath, std::string* reason);
+  // On Failed, *reason says why (the lock file could not be created). The owner
+  // writes its process id into the file; on HeldElsewhere *holder is that id
+  // (0 when the file does not say).
+  Status Acquire(const std::string& lockPath, std::string* reason, long* holder = nullptr);
   void Release();
   bool Held() const { return fd_ >= 0; }
 

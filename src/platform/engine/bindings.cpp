@@ -1,6 +1,9 @@
 #include "platform/engine/bindings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -87,9 +90,66 @@ std::function<void()> BoundCall(Ref<Component> target, std::string operation, st
 
 std::optional<FieldValue> ReadField(Component& target, std::string_view field) {
   const ClassBindings* bindings = target.GetBindings();
-  const ClassBindings::FieldBinding* f = bindings ? bindings->FindField(field) : nullptr;
+  if (!bindings) return std::nullopt;
+  std::optional<int> index;
+  if (const size_t open = field.find('['); open != std::string_view::npos && field.back() == ']') {
+    const std::string digits(field.substr(open + 1, field.size() - open - 2));
+    char* end = nullptr;
+    const long i = std::strtol(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != '\0' || i < 0 || i > 1000000) return std::nullopt;
+    index = static_cast<int>(i);
+    field = field.substr(0, open);
+  }
+  const ClassBindings::FieldBinding* f = bindings->FindField(field);
   if (!f) return std::nullopt;
-  return f->read(target);
+  if (!index) return f->read(target);
+  if (!f->element) return std::nullopt;
+  return f->element(target, *index);
+}
+
+std::vector<std::string> ClassBindings::Names() const {
+  std::vector<std::string> names;
+  for (const Operation& op : ops_) names.push_back(op.name);
+  for (const FieldBinding& f : fields_) {
+    if (std::find(names.begin(), names.end(), f.name) == names.end()) names.push_back(f.name);
+  }
+  return names;
+}
+
+namespace {
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::vector<std::string> NearestNames(const ClassBindings& bindings, std::string_view name, size_t limit) {
+  return NearestOf(bindings.Names(), name, limit);
+}
+
+std::vector<std::string> NearestOf(std::vector<std::string> candidates, std::string_view name, size_t limit) {
+  std::vector<std::pair<size_t, std::string>> scored;
+  for (std::string& candidate : candidates) scored.emplace_back(EditDistance(name, candidate), std::move(candidate));
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::string> nearest;
+  for (auto& [distance, candidate] : scored) {
+    if (nearest.size() >= limit) break;
+    nearest.push_back(std::move(candidate));
+  }
+  return nearest;
 }
 
 }  // namespace stunt

@@ -29,6 +29,8 @@ class ClassBindings {
   using NoArgFn = std::function<void(Component&)>;
   using IntArgFn = std::function<void(Component&, int)>;
   using FieldFn = std::function<FieldValue(Component&)>;
+  // Element i of a list field; nothing when i is out of range.
+  using ElementFn = std::function<std::optional<FieldValue>(Component&, int)>;
 
   struct Operation {
     std::string name;
@@ -38,6 +40,7 @@ class ClassBindings {
   struct FieldBinding {
     std::string name;
     FieldFn read;
+    ElementFn element;  // set for list fields, whose own value is their length
   };
 
   explicit ClassBindings(std::string className) : className_(std::move(className)) {}
@@ -56,13 +59,59 @@ class ClassBindings {
   }
   template <class C, class F>
   ClassBindings& Field(std::string name, F C::*member) {
-    fields_.push_back({std::move(name), [member](Component& c) { return ToFieldValue(static_cast<C&>(c).*member); }});
+    if constexpr (requires(const F& v) { v.size(); v[0]; v.begin(); } && !std::is_same_v<F, std::string>) {
+      fields_.push_back({std::move(name),
+                         [member](Component& c) { return FieldValue(static_cast<int>((static_cast<C&>(c).*member).size())); },
+                         [member](Component& c, int i) -> std::optional<FieldValue> {
+                           const F& list = static_cast<C&>(c).*member;
+                           if (i < 0 || static_cast<size_t>(i) >= list.size()) return std::nullopt;
+                           return ToFieldValue(list[static_cast<size_t>(i)]);
+                         }});
+    } else {
+      fields_.push_back(
+          {std::move(name), [member](Component& c) { return ToFieldValue(static_cast<C&>(c).*member); }, nullptr});
+    }
+    return *this;
+  }
+  // A class-wide (static) value, read like a field of every component of the class.
+  template <class F>
+  ClassBindings& Static(std::string name, const F* value) {
+    fields_.push_back({std::move(name), [value](Component&) { return ToFieldValue(*value); }, nullptr});
     return *this;
   }
   ClassBindings& FieldGetter(std::string name, FieldFn read) {
-    fields_.push_back({std::move(name), std::move(read)});
+    fields_.push_back({std::move(name), std::move(read), nullptr});
     return *this;
   }
+  // An operation that answers (a query or a call whose result callers may
+  // ignore): callable by name, and readable as a field when it takes no argument.
+  template <class C, class R>
+  ClassBindings& Query(std::string name, R (C::*fn)()) {
+    Operation& op = OperationSlot(name);
+    op.noArg = [fn](Component& c) { (void)(static_cast<C&>(c).*fn)(); };
+    fields_.push_back({std::move(name), [fn](Component& c) { return ToFieldValue((static_cast<C&>(c).*fn)()); }, nullptr});
+    return *this;
+  }
+  template <class C, class R>
+  ClassBindings& Query(std::string name, R (C::*fn)() const) {
+    Operation& op = OperationSlot(name);
+    op.noArg = [fn](Component& c) { (void)(static_cast<const C&>(c).*fn)(); };
+    fields_.push_back(
+        {std::move(name), [fn](Component& c) { return ToFieldValue((static_cast<const C&>(c).*fn)()); }, nullptr});
+    return *this;
+  }
+  // Operations of other shapes (a text argument, a callback, a result) are
+  // bound through a small adapter that calls them as a button or script would.
+  ClassBindings& OpFn(std::string name, NoArgFn fn) {
+    OperationSlot(std::move(name)).noArg = std::move(fn);
+    return *this;
+  }
+  ClassBindings& OpIntFn(std::string name, IntArgFn fn) {
+    OperationSlot(std::move(name)).intArg = std::move(fn);
+    return *this;
+  }
+  // All names bound, operations and fields, for lookups that suggest a near name.
+  std::vector<std::string> Names() const;
 
   const std::string& ClassName() const { return className_; }
   const Operation* FindOperation(std::string_view name) const;
@@ -88,6 +137,10 @@ class ClassBindings {
       return Ref<Object>(static_cast<Object*>(value.Get()));
     } else if constexpr (std::is_pointer_v<F> && std::is_base_of_v<Object, std::remove_pointer_t<F>>) {
       return Ref<Object>(static_cast<Object*>(value));
+    } else if constexpr (std::is_base_of_v<Object, F>) {
+      return Ref<Object>(const_cast<Object*>(static_cast<const Object*>(&value)));
+    } else if constexpr (requires { static_cast<bool>(value); }) {
+      return static_cast<bool>(value);  // a callback, routine or handle: whether it is set
     } else {
       static_assert(sizeof(F) == 0, "field type not readable by name");
       return {};
@@ -110,7 +163,13 @@ bool CallOperation(Component& target, std::string_view operation, std::optional<
 // target does nothing, an unknown operation logs an error naming the object.
 std::function<void()> BoundCall(Ref<Component> target, std::string operation, std::optional<int> argument = {});
 
-// Reads a bound field; std::nullopt when there is no such field.
+// Reads a bound field; std::nullopt when there is no such field. "name[i]"
+// reads element i of a list field.
 std::optional<FieldValue> ReadField(Component& target, std::string_view field);
+
+// The bound names of `bindings` closest to `name` (by edit distance, at most
+// `limit`), for error texts that suggest what was meant.
+std::vector<std::string> NearestNames(const ClassBindings& bindings, std::string_view name, size_t limit = 3);
+std::vector<std::string> NearestOf(std::vector<std::string> candidates, std::string_view name, size_t limit = 3);
 
 }  // namespace stunt

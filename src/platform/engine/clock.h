@@ -12,7 +12,9 @@ class Clock {
 
   double DeltaTime() const { return inFixedStep_ ? kFixedStep : gameStep_; }
   double UnscaledDeltaTime() const { return realStep_; }
-  double GameTime() const { return gameTime_; }
+  // While a due timer runs, the game time it reads is its own due time, so a
+  // timer it sets counts from the moment it was due, not from the frame.
+  double GameTime() const { return inTimer_ ? timerTime_ : gameTime_; }
   double RealTime() const { return realTime_; }
   double FixedDeltaTime() const { return kFixedStep; }
   uint64_t FrameCount() const { return frameCount_; }
@@ -27,6 +29,14 @@ class Clock {
   // Number of fixed steps this frame's game time holds (consumes them).
   int TakeFixedSteps();
   void SetInFixedStep(bool inFixed) { inFixedStep_ = inFixed; }
+  // Set by the timer list around each due timer it runs.
+  void SetTimerTime(double due) {
+    timerTime_ = due;
+    inTimer_ = true;
+  }
+  void ClearTimerTime() { inTimer_ = false; }
+  // The frame's game time, also inside a timer.
+  double FrameGameTime() const { return gameTime_; }
 
  private:
   double gameStep_ = 0.0;
@@ -38,6 +48,8 @@ class Clock {
   float timeScale_ = 1.0f;
   float frameTimeScale_ = 1.0f;
   bool inFixedStep_ = false;
+  double timerTime_ = 0.0;
+  bool inTimer_ = false;
 };
 
 }  // namespace stunt

@@ -243,6 +243,12 @@ void Engine::RefreshActivation(GameObject* object) {
   GameObject* parent = object->Parent();
   const bool inHierarchy = object->activeSelf_ && (!parent || parent->activeInHierarchy_);
   if (inHierarchy == object->activeInHierarchy_) return;
+  if (inHierarchy && object->ContentPending()) {
+    // Built while still inactive, so the new content wakes with the object, in hierarchy order.
+    object->BuildContent();
+    RefreshActivation(object);  // with whatever the build left switched on or off
+    return;
+  }
   object->activeInHierarchy_ = inHierarchy;
   ++activationChanges_;
   // Index loops: hooks may add components or children.

@@ -16,6 +16,18 @@ void GameObject::SetActive(bool active) {
   engine_.RefreshActivation(this);
 }
 
+void GameObject::SetContentBuild(ContentBuild build) {
+  contentBuild_ = build ? std::make_unique<ContentBuild>(std::move(build)) : nullptr;
+  if (contentBuild_ && activeInHierarchy_) BuildContent();
+}
+
+void GameObject::BuildContent() {
+  if (!contentBuild_) return;
+  // Taken first: the build may activate this object, which must not build again.
+  const std::unique_ptr<ContentBuild> build = std::move(contentBuild_);
+  (*build)(*this);
+}
+
 GameObject* GameObject::Parent() const {
   Transform* parent = transform_.Parent();
   return parent ? parent->gameObject() : nullptr;

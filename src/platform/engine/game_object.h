@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,6 +97,16 @@ class GameObject final : public Object {
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+  // Content built on demand: `build` fills this object (children, components)
+  // the first time it becomes active in the hierarchy, just before it and its
+  // new content wake, so a scene can hold many such objects and pay only for
+  // the ones it shows. BuildContent runs a pending build at once (the object
+  // keeps its active state); both are no-ops once the content is built.
+  using ContentBuild = std::function<void(GameObject& self)>;
+  void SetContentBuild(ContentBuild build);
+  bool ContentPending() const { return contentBuild_ != nullptr; }
+  void BuildContent();
+
  private:
   friend class Engine;
   friend class Transform;
@@ -107,6 +118,7 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::unique_ptr<ContentBuild> contentBuild_;  // null: nothing left to build
   int sceneId_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <queue>
+#include <utility>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/component.h"
@@ -54,11 +57,19 @@ bool TimerList::HasAny(const Component& owner) const {
 void TimerList::RunDue() {
   const double now = clock_.GameTime() + 1e-9;
   const uint64_t frame = clock_.FrameCount();
-  const size_t count = timers_.size();
+  // Due runs in the order of their due times; ties in the order the timers were set.
+  using Entry = std::pair<double, size_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> due;
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    const Timer& t = timers_[i];
+    if (!t.cancelled && t.due <= now && t.setFrame < frame) due.emplace(t.due, i);
+  }
   running_ = true;
-  for (size_t i = 0; i < count; ++i) {
+  while (!due.empty()) {
+    const auto [when, i] = due.top();
+    due.pop();
     Timer& t = timers_[i];
-    if (t.cancelled || t.due > now || t.setFrame >= frame) continue;
+    if (t.cancelled || t.due != when) continue;
     if (t.owner.IsNull()) {
       t.cancelled = true;
       ++cancelledCount_;
@@ -70,10 +81,12 @@ void TimerList::RunDue() {
     const std::function<void()> fn = repeats ? t.fn : std::move(t.fn);
     if (repeats) {
       t.due += t.period;
+      if (t.due <= now) due.emplace(t.due, i);
     } else {
       t.cancelled = true;
       ++cancelledCount_;
     }
+    clock_.SetTimerTime(when);
     try {
       fn();
     } catch (const std::exception& e) {
@@ -82,6 +95,7 @@ void TimerList::RunDue() {
     } catch (...) {
       Log::Error("Timer '" + timers_[i].name + "' failed with an unknown exception");
     }
+    clock_.ClearTimerTime();
   }
   running_ = false;
   if (cancelledCount_ > 16 && cancelledCount_ * 2 > timers_.size()) Compact();

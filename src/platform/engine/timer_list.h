@@ -13,10 +13,12 @@ class Clock;
 class Component;
 
 // Timers by operation name (Invoke / InvokeRepeating), in game time, owned by a
-// component. A timer is due at least one frame after it was set.
+// component. A timer is due at least one frame after it was set. A due timer
+// runs as many times as it fell due in the frame, so a period shorter than a
+// frame keeps its stated rate at any frame rate.
 class TimerList {
  public:
-  explicit TimerList(const Clock& clock) : clock_(clock) {}
+  explicit TimerList(Clock& clock) : clock_(clock) {}
 
   void Add(Component& owner, std::string name, double delay, double period, std::function<void()> fn);
   void Cancel(const Component& owner, const std::string& name);
@@ -24,8 +26,10 @@ class TimerList {
   bool IsPending(const Component& owner, const std::string& name) const;
   bool HasAny(const Component& owner) const;
 
-  // Frame order step 7: runs every due timer once (a repeating timer that fell
-  // several periods behind catches up one period per frame).
+  // Frame order step 7: runs every due timer, each time it fell due up to
+  // now, in the order of those due times (ties in the order they were set);
+  // during each run the game time reads that due time. Timers set during the
+  // pass wait for the next frame.
   void RunDue();
   size_t PendingCount() const;
 
@@ -42,7 +46,7 @@ class TimerList {
   };
   void Compact();
 
-  const Clock& clock_;
+  Clock& clock_;
   std::vector<Timer> timers_;
   bool running_ = false;
   size_t cancelledCount_ = 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "platform/device/pref_store.h"
 #include "platform/device/raw_save.h"
@@ -77,12 +78,6 @@ const DamageCase kDamageCases[] = {
        other.Exec("CREATE TABLE prefs(key BLOB PRIMARY KEY, type INTEGER, amount);"
                   "PRAGMA application_id = 1400141136;");
      }},
-    {"a folder in the save's place",
-     [](const std::string& path) {
-       fs::remove(path);
-       fs::create_directory(path);
-       WriteFile(path + "/inside", "keep me");
-     }},
 };
 
 class DamagedSaveTest : public ::testing::TestWithParam<DamageCase> {
@@ -97,8 +92,7 @@ class DamagedSaveTest : public ::testing::TestWithParam<DamageCase> {
 TEST_P(DamagedSaveTest, IsReportedOnceKeptAsideAndReplacedByAFreshStore) {
   MakeSave(folder.Path());
   GetParam().damage(SavePath());
-  const bool wasFile = fs::is_regular_file(SavePath());
-  const std::string damagedBytes = wasFile ? ReadFile(SavePath()) : "";
+  const std::string damagedBytes = ReadFile(SavePath());
 
   LogCapture log;
   {
@@ -106,19 +100,23 @@ TEST_P(DamagedSaveTest, IsReportedOnceKeptAsideAndReplacedByAFreshStore) {
     ASSERT_EQ(log.CountLevel(LogLevel::Error), 1) << ::testing::PrintToString(log.Texts());
     const std::string line = log.Texts().front();
     EXPECT_NE(line.find(SavePath() + ": "), std::string::npos) << line;
-    EXPECT_NE(line.find("kept as " + SavePath() + ".damaged-1, starting a fresh store"), std::string::npos) << line;
+    EXPECT_NE(line.find("kept as " + SavePath() + ".damaged-1 with its log files; saved "), std::string::npos) << line;
+    EXPECT_NE(line.find(" into a fresh store"), std::string::npos) << line;
     EXPECT_TRUE(store->Persistent());
-    EXPECT_EQ(store->Size(), 0u);
+    // Whatever was salvaged is what the save held.
+    for (const auto& [key, value] : store->Values()) {
+      if (key == "TotalEarning") {
+        EXPECT_EQ(std::get<std::int32_t>(value), 1234);
+      } else {
+        EXPECT_EQ(std::get<std::string>(value), std::string(200, 'x')) << key;
+      }
+    }
     store->WriteInt("TotalEarning", 5);
     store->EndOfFrame();
   }
 
   const std::string kept = SavePath() + ".damaged-1";
-  if (wasFile) {
-    EXPECT_TRUE(ReadFile(kept) == damagedBytes) << "the kept file differs from the damaged save";
-  } else {
-    EXPECT_EQ(ReadFile(kept + "/inside"), "keep me");
-  }
+  EXPECT_TRUE(ReadFile(kept) == damagedBytes) << "the kept file differs from the damaged save";
   log.Clear();
   auto reopened = PrefStore::Open(folder.Path());
   EXPECT_EQ(reopened->ReadInt("TotalEarning"), 5);
@@ -175,12 +173,20 @@ TEST_F(SaveFaultTest, AFolderThatCannotHoldASaveRunsTheStoreInMemory) {
   auto store = PrefStore::Open(notAFolder);
   EXPECT_FALSE(store->Persistent());
   ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
-  EXPECT_TRUE(log.ContainsSubstring(notAFolder + "/prefs.db: cannot use the save folder"));
-  EXPECT_TRUE(log.ContainsSubstring("running in memory, nothing will be saved"));
+  EXPECT_TRUE(log.ContainsSubstring(notAFolder + "/prefs.db: cannot save (cannot use the save folder"));
+  EXPECT_EQ(store->GetHealth(), PrefStore::Health::Retrying);
   store->WriteInt("TotalEarning", 9);
   store->EndOfFrame();
   EXPECT_EQ(store->ReadInt("TotalEarning"), 9);
   EXPECT_EQ(ReadFile(notAFolder), "a file where the save folder should be");
+  EXPECT_EQ(store->UnsavedChanges(), 1u);
+
+  // Once the folder can be made, everything goes in.
+  fs::remove(notAFolder);
+  EXPECT_TRUE(store->RetryNow());
+  EXPECT_EQ(store->UnsavedChanges(), 0u);
+  store.reset();
+  EXPECT_EQ(PrefStore::Open(notAFolder)->ReadInt("TotalEarning"), 9);
 
   auto nested = PrefStore::Open(folder.File("a/b/c"));
   EXPECT_TRUE(nested->Persistent());

@@ -195,7 +195,10 @@ TEST_F(PrefStoreTest, ASecondStoreOnTheSameSaveRunsInMemoryAndLeavesTheFileAlone
   auto second = PrefStore::Open(folder.Path());
   EXPECT_FALSE(second->Persistent());
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
-  EXPECT_TRUE(log.ContainsSubstring(SavePath() + ": the save is open in another store"));
+  EXPECT_TRUE(log.ContainsSubstring(SavePath() + ": the save is in use by another copy of the game (process " +
+                                    std::to_string(getpid()) + ")"));
+  EXPECT_EQ(second->GetHealth(), PrefStore::Health::InUse);
+  EXPECT_EQ(second->OwnerProcess(), static_cast<long>(getpid()));
   second->WriteInt("TotalEarning", 999);
   second->EndOfFrame();
 

@@ -15,7 +15,7 @@ class StageProbe : public Component {
   explicit StageProbe(Journal* j) : j_(j) {}
   void Start() override {
     StartRoutine(Loop());
-    InvokeRepeating("tick", 0.0, 0.001, [this] { j_->push_back("timer"); });
+    InvokeRepeating("tick", 0.0, 1.0, [this] { j_->push_back("timer"); });
   }
   void FixedUpdate() override { j_->push_back("FixedUpdate"); }
   void Update() override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
@@ -46,6 +47,72 @@ TEST(LifecycleTest, InactiveObjectWakesOnFirstActivationAndEnablesEachTime) {
   EXPECT_EQ(j, (Journal{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
   engine.Frame();
   EXPECT_EQ(std::count(j.begin(), j.end(), "c.Start"), 1);
+}
+
+TEST(LifecycleTest, ContentBuiltOnDemandAppearsOnceWhenFirstActivatedAndWakesWithIt) {
+  // How the object comes to be active in the hierarchy: by itself, or through a parent.
+  struct Case {
+    const char* name;
+    bool throughParent;
+  };
+  for (const Case& c : {Case{"itself", false}, Case{"through its parent", true}}) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    Journal j;
+    int builds = 0;
+    GameObject* holder = engine.CreateObject("holder");
+    GameObject* level = engine.CreateObject("level", holder);
+    (c.throughParent ? holder : level)->SetActive(false);
+    level->AddComponent<Recorder>(&j, "own");
+    level->SetContentBuild([&](GameObject& self) {
+      ++builds;
+      // Built with the object still off: nothing wakes before the content is whole.
+      EXPECT_FALSE(self.activeInHierarchy());
+      GameObject* part = engine.CreateObject("part", &self);
+      part->AddComponent<Recorder>(&j, "part");
+      engine.CreateObject("hidden", &self)->SetActive(false);
+      EXPECT_TRUE(j.empty());
+    });
+    EXPECT_EQ(level->ChildCount(), 0);
+    (c.throughParent ? holder : level)->SetActive(true);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(j, (Journal{"own.Awake", "own.OnEnable", "part.Awake", "part.OnEnable"}));
+    ASSERT_EQ(level->ChildCount(), 2);
+    EXPECT_TRUE(level->Child(0)->activeInHierarchy());
+    EXPECT_FALSE(level->Child(1)->activeInHierarchy());
+    // Shown again: the content is the same, not built twice.
+    (c.throughParent ? holder : level)->SetActive(false);
+    (c.throughParent ? holder : level)->SetActive(true);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(level->ChildCount(), 2);
+    EXPECT_FALSE(level->ContentPending());
+  }
+}
+
+TEST(LifecycleTest, ContentBuiltAheadStaysOffAndIsNotBuiltAgain) {
+  Engine engine;
+  Journal j;
+  int builds = 0;
+  GameObject* level = engine.CreateObject("level");
+  level->SetActive(false);
+  level->SetContentBuild([&](GameObject& self) {
+    ++builds;
+    engine.CreateObject("part", &self)->AddComponent<Recorder>(&j, "part");
+  });
+  level->BuildContent();
+  level->BuildContent();
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(level->ChildCount(), 1);
+  EXPECT_FALSE(level->activeInHierarchy());
+  EXPECT_TRUE(j.empty());
+  level->SetActive(true);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(j, (Journal{"part.Awake", "part.OnEnable"}));
+
+  // Given to an object already on, the content is built at once.
+  GameObject* shown = engine.CreateObject("shown");
+  shown->SetContentBuild([&](GameObject& self) { engine.CreateObject("part", &self); });
+  EXPECT_EQ(shown->ChildCount(), 1);
 }
 
 TEST(LifecycleTest, DisabledComponentGetsNoFrameHooksAndStartWaitsForEnable) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
@@ -93,6 +95,54 @@ TEST_F(TimerFixture, FailingTimerDoesNotStopTheOthers) {
   box->Invoke("good", 0.1, [&] { ++n; });
   engine.RunFor(0.2);
   EXPECT_EQ(n, 1);
+}
+
+TEST_F(TimerFixture, APeriodShorterThanAFrameKeepsItsRateAtAnyFrameRate) {
+  struct Case {
+    double frame;
+    double period;
+  };
+  for (const Case c : {Case{1.0 / 60.0, 0.01}, Case{1.0 / 30.0, 0.01}, Case{0.01, 0.01}, Case{0.25, 0.02}}) {
+    SCOPED_TRACE(::testing::Message() << "frame " << c.frame << " s, period " << c.period << " s");
+    Engine e;
+    GiftBox* owner = e.CreateObject("bar")->AddComponent<GiftBox>();
+    std::vector<double> seen;
+    owner->InvokeRepeating("tick", c.period, c.period, [&] { seen.push_back(e.clock().GameTime()); });
+    const double set = e.clock().GameTime();
+    e.RunFor(1.0, c.frame);
+    const double end = e.clock().GameTime();
+    // Every run that fell due by now has run, and each one read its own due time.
+    ASSERT_EQ(seen.size(), static_cast<size_t>((end - set) / c.period + 1e-6));
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], set + c.period * (i + 1), 1e-6) << i;
+  }
+}
+
+TEST_F(TimerFixture, RunsDueInOneFrameGoInTheOrderOfTheirDueTimesAndTimersTheySetCountFromThere) {
+  std::vector<std::string> order;
+  double chainedAt = -1.0;
+  const double set = engine.clock().GameTime();
+  box->InvokeRepeating("slow", 0.015, 0.015, [&] { order.push_back("slow"); });
+  box->InvokeRepeating("fast", 0.01, 0.01, [&] { order.push_back("fast"); });
+  box->Invoke("once", 0.02, [&] {
+    order.push_back("once");
+    box->Invoke("chained", 0.5, [&] { chainedAt = engine.clock().GameTime(); });
+  });
+  engine.Frame(0.035);
+  // fast 0.01, slow 0.015, fast 0.02, once 0.02 (set after fast), fast 0.03, slow 0.03 (tie: set first).
+  EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow", "fast", "once", "slow", "fast"}));
+  box->CancelInvoke("slow");
+  box->CancelInvoke("fast");
+  engine.RunFor(1.0);
+  EXPECT_NEAR(chainedAt, set + 0.52, 1e-6) << "the chained timer counts from its setter's due time";
+}
+
+TEST_F(TimerFixture, ATimerCancelledByAnEarlierRunInTheSameFrameDoesNotRun) {
+  int ticks = 0;
+  box->InvokeRepeating("tick", 0.01, 0.01, [&] {
+    if (++ticks == 3) box->CancelInvoke("tick");
+  });
+  engine.Frame(0.1);
+  EXPECT_EQ(ticks, 3);
 }
 
 }  // namespace

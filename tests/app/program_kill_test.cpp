@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/device/pref_store.h"
+#include "platform/device/temp_folder.h"
+
+namespace stunt {
+namespace {
+
+// Runs the real program on the save and returns its wait status; with a
+// lifetime, SIGKILLs it that long after it started.
+int RunGame(const std::string& script, const std::string& save, std::chrono::microseconds lifetime) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(STUNT_GAME_BINARY, STUNT_GAME_BINARY, "--script", script.c_str(), "--save", save.c_str(), "--quiet",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (lifetime.count() > 0) {
+    std::this_thread::sleep_for(lifetime);
+    kill(child, SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// Checks the file through a read-only connection, which changes nothing in it
+// or its log, so that the next launch finds the save exactly as the kill left it.
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* handle = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    } else {
+      result = sqlite3_errmsg(handle);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close_v2(handle);
+  return result;
+}
+
+int IntValue(const std::map<std::string, PrefValue>& values, const std::string& key) {
+  const auto it = values.find(key);
+  const auto* number = it == values.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+  return number ? *number : 0;
+}
+
+// The real program, SIGKILLed at random moments of a session that wins a level
+// (start-up, menus, the level, its commits and checkpoints), again and again on
+// one save: the file is never torn and no progress ever goes back.
+TEST(ProgramKillTest, SigkillAtRandomMomentsNeverTearsTheSaveOrTakesProgressBack) {
+  constexpr int kKills = 200;
+  TempFolder folder;
+  const std::string save = folder.File("save");
+  const std::string path = save + "/" + PrefStore::kFileName;
+  const std::string loop = std::string(STUNT_SOURCE_DIR) + "/tests/app/kill_loop.scenario";
+  ASSERT_EQ(RunGame(std::string(STUNT_SOURCE_DIR) + "/tests/scenarios/two_levels_won.scenario", save, {}), 0);
+
+  // How long one undisturbed session takes here, so the kills spread over all of it.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunGame(loop, save, {}), 0);
+  const auto session = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<long long> moment(0, session.count() * 5 / 4);
+  const char* kMonotonic[] = {"Session", "TotalEarning", "LevelsCompleted"};
+  std::map<std::string, PrefValue> before;
+  std::string reason;
+  ASSERT_TRUE(PrefStore::ReadFile(path, &before, &reason)) << reason;
+  int killedMidway = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const int status = RunGame(loop, save, std::chrono::microseconds(1 + moment(random)));
+    killedMidway += WIFSIGNALED(status) ? 1 : 0;
+    SCOPED_TRACE("kill #" + std::to_string(kill));
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+    ASSERT_EQ(IntegrityCheck(path), "ok");
+    std::map<std::string, PrefValue> after;
+    ASSERT_TRUE(PrefStore::ReadFile(path, &after, &reason)) << reason;
+    for (const char* key : kMonotonic) {
+      ASSERT_GE(IntValue(after, key), IntValue(before, key)) << key << " went back";
+    }
+    before = std::move(after);
+  }
+  EXPECT_GT(IntValue(before, "Session"), kKills / 4) << "the kills came before the sessions started";
+  EXPECT_GT(killedMidway, kKills / 2) << "most runs ended by themselves before the kill";
+}
+
+}  // namespace
+}  // namespace stunt

@@ -41,6 +41,10 @@ struct PlayerModel {
   double reactionSeconds = 1.0;
   double pausePerLevel = 0.1;
   double settingsPerMenuVisit = 0.05;
+  // On the way to a level: back once from the mode panel to the menu, and
+  // back once from the vehicle screen to the levels (the home and shop-back
+  // ad places), each with this chance per menu visit.
+  double backPerMenuVisit = 0.1;
   Offers take;
   double closeVideoEarly = 0.1;
   double offlineShare = 0.05;

@@ -102,6 +102,8 @@ const ClassBindings* AllAdsController::GetBindings() const {
           .Op("ShowMrecBanner", &Self::ShowMrecBanner)
           .Op("HideMrecBanner", &Self::HideMrecBanner)
           .Op("HideMrecBannerImmediate", &Self::HideMrecBannerImmediate)
+          .Op("ShowNativeAd", &Self::ShowNativeAd)
+          .Op("HideNativeAd", &Self::HideNativeAd)
           .Op("CheckForConnection", &Self::CheckForConnection)
           .Op("NoInternetCheck", &Self::NoInternetCheck)
           .Op("Check_app_state_change_bool", &Self::Check_app_state_change_bool)
@@ -361,6 +363,28 @@ void AllAdsController::HideMrecBanner(int adIndex) {
 }
 
 void AllAdsController::HideMrecBannerImmediate(int adIndex) { HideBanner(adIndex); }
+
+// --- Native ad on a panel -------------------------------------------------------
+
+void AllAdsController::ShowNativeAd(int templateIndex) {
+  AdManager* manager = AdManager::Main;
+  if (!manager) return;
+  nativeWanted_ = true;
+  if (manager->IsNativeAvailable(kNativeUnit)) {
+    manager->ShowNativeAd(kNativeUnit, templateIndex);
+    return;
+  }
+  manager->LoadNativeAd(kNativeUnit, 0, [self = Ref<AllAdsController>(this), templateIndex] {
+    AllAdsController* controller = self.Get();
+    AdManager* m = AdManager::Main;
+    if (controller && controller->nativeWanted_ && m) m->ShowNativeAd(kNativeUnit, templateIndex);
+  });
+}
+
+void AllAdsController::HideNativeAd() {
+  nativeWanted_ = false;
+  if (AdManager* manager = AdManager::Main) manager->ToggleNativeAd(kNativeUnit, false);
+}
 
 void AllAdsController::OnFullScreenAdOpened() {
   fullScreenAdShowing = true;

@@ -61,6 +61,7 @@ class AllAdsController : public Component {
   static constexpr double kAppStateChangeSeconds = 3.0;
   static constexpr int kBottomBanner = 0;
   static constexpr int kRectangle = 1;
+  static constexpr int kNativeUnit = 0;
   static constexpr int kHighRamMb = 3500;
   static constexpr const char* kSecondRewardWarning =
       "AllAdsController: the network reported a second reward for one video; it is not paid";
@@ -94,6 +95,13 @@ class AllAdsController : public Component {
   void ShowMrecBanner(int adIndex);
   void HideMrecBanner(int adIndex);
   void HideMrecBannerImmediate(int adIndex);
+
+  // --- Native ad on a panel ----------------------------------------------------
+  // Shows native unit 0 in template `templateIndex` (config/game.json), loading
+  // it first when none is ready; hidden again by HideNativeAd, also when the
+  // load comes back after the panel went away.
+  void ShowNativeAd(int templateIndex);
+  void HideNativeAd();
 
   // --- No-internet panel, app-state switch -----------------------------------
   void OpenInternet(bool enable);
@@ -145,6 +153,7 @@ class AllAdsController : public Component {
   Routine SessionEvents();
   Routine NoInternetWatcher();
   RoutineHandle bannerLoop_;
+  bool nativeWanted_ = false;
 };
 
 }  // namespace stunt

@@ -264,6 +264,7 @@ void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
 void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   GameObject* exitPanel = b.ui.Panel(canvas, "ExitPanel", {0, 0, 900, 680}, false);
   b.menu->exitPanel = exitPanel;
+  ShowsNativeAd(exitPanel, kNativeBottomTemplate);
   PanelLoggers::Popup(exitPanel, "Exit");
   b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 200, 800, 120});
   MenuButton(b, exitPanel, "YesButton", "YES", {-200, 20, 280, 120}, "Yes");

@@ -158,6 +158,27 @@ INSTANTIATE_TEST_SUITE_P(
                       LateEndCase{"delivered_twice_one_unit", SimAdNetworkSdk::ShowOutcome::DeliveredTwice, true}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// The level-complete panel carries a native ad while it is up.
+TEST_F(RewardChainTest, TheLevelCompletePanelCarriesANativeAdWhileItIsUp) {
+  GamePlayManager& m = PlayLevel(3);
+  const auto nativeShown = [] {
+    for (const auto& native : ads().NativeAds()) {
+      if (native.visible && !native.destroyed && !native.renders.empty()) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(nativeShown());
+  m.LevelComplete();
+  m.close_ads_panel();
+  m.close_xmulti();
+  m.close_popup();
+  ASSERT_TRUE(m.LevelCompletePanel->activeSelf());
+  EXPECT_TRUE(engine.RunUntil(nativeShown, 5.0));
+  m.LevelCompletePanel->SetActive(false);
+  engine.Frame();
+  EXPECT_FALSE(nativeShown());
+}
+
 TEST_F(RewardChainTest, PausingIsAnAdPlaceWithTheRectangleUntilThePlayerGoesOn) {
   GamePlayManager& m = PlayLevel(3);
   engine.RunFor(31.0);  // past the interval the level start began

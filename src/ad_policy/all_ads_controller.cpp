@@ -262,7 +262,24 @@ void AllAdsController::ShowRewarded(Action onRewardGranted) {
     *granted = true;
     RunAction(grant);
   };
-  facade->ShowRewarded(-1, true, nullptr, nullptr, nullptr, std::move(once));
+  // Whether anything can play before the facade takes the request.
+  const bool videoReady = facade->CanShow_Ads() &&
+                          (facade->Check_Rewarded_Available() || facade->Check_Any_Interstitial_Available());
+  facade->ShowRewarded(-1, true, nullptr, nullptr, nullptr, once);
+  if (videoReady || !RemoteBool("AllAds")) return;
+  // Nothing was there to play: rather than leave the press unanswered, the ad
+  // layer's overlay answers it. Online, an instant video loads under the wait
+  // indicator and plays when it comes; offline (or with the ad layer not up)
+  // the overlay's notice shows, with its Wi-Fi and mobile-data buttons when
+  // the device has no network.
+  AdManager* manager = AdManager::Main;
+  if (!manager) return;
+  if (Online() && manager->CanShowAd()) {
+    manager->InstantRewardedAd(kInstantUnit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               std::move(once));
+  } else {
+    manager->DisplayRewardedAd(kInstantUnit, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
 }
 
 void AllAdsController::ShowAppOpen() {

@@ -23,7 +23,10 @@ class GameObject;
 //                                   gate is closed, after the ad when one shows,
 //                                   never when the facade drops the request.
 //   ShowRewarded(onRewardGranted)   the action runs on the main thread only when
-//                                   the reward was earned; maybe never.
+//                                   the reward was earned; maybe never. With no
+//                                   video or stand-in ready, an instant video
+//                                   loads under the overlay's wait indicator
+//                                   (online) or the overlay's notice answers.
 //   ShowBanner()                    starts the banner keep-alive; returns at once.
 //   WaitForAdLoading()              a routine that ends (bounded online and offline).
 //   OnFullScreenAdOpened/Closed()   the banner is hidden / brought back.
@@ -62,6 +65,7 @@ class AllAdsController : public Component {
   static constexpr int kBottomBanner = 0;
   static constexpr int kRectangle = 1;
   static constexpr int kNativeUnit = 0;
+  static constexpr int kInstantUnit = 0;  // the rewarded unit an unanswered video press loads at once
   static constexpr int kHighRamMb = 3500;
   static constexpr const char* kSecondRewardWarning =
       "AllAdsController: the network reported a second reward for one video; it is not paid";

@@ -21,7 +21,9 @@ const ClassBindings* AdsLoading::GetBindings() const {
                                             .Op("NotInternetClose", &AdsLoading::NotInternetClose)
                                             .Op("OpenWifiSettingsScreen", &AdsLoading::OpenWifiSettingsScreen)
                                             .Field("_isDisplayingLoading", &AdsLoading::_isDisplayingLoading)
-                                            .Field("_isDisplayingWait", &AdsLoading::_isDisplayingWait);
+                                            .Field("_isDisplayingWait", &AdsLoading::_isDisplayingWait)
+                                            .Field("_wait", &AdsLoading::_wait)
+                                            .Field("_noInternet", &AdsLoading::_noInternet);
   return &bindings;
 }
 

@@ -150,6 +150,13 @@ void AdsManager::Show_Interstitial(AD_TYPE network, int adIndex, bool reload, Ac
 
 // --- Rewarded -------------------------------------------------------------------
 
+bool AdsManager::WouldShowRewarded() const {
+  if (!AllAdsOn()) return false;
+  if (!CheckCanShowAd(RVD_Type.Main_Ad) && !CheckCanShowAd(Interstitial_Type.Fallback_Ad)) return false;
+  return IsRewardedAvailable(RVD_Type.Main_Ad) || IsInterstitialAvailable(Interstitial_Type.Main_Ad, -1) ||
+         IsInterstitialAvailable(Interstitial_Type.Fallback_Ad, -1);
+}
+
 void AdsManager::ShowRewarded(int adIndex, bool reload, Action onViewSuccess, Action onAdClose, Action onViewFail,
                               Action onRewardGranted) {
   if (!AllAdsOn()) return;

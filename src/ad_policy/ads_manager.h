@@ -71,6 +71,9 @@ class AdsManager : public Component {
                         const std::string& placementName);
   void ShowRewarded(int adIndex, bool reload, Action onViewSuccess, Action onAdClose, Action onViewFail,
                     Action onRewardGranted);
+  // Whether ShowRewarded would pass a request on now (a video, or an
+  // interstitial in its place) rather than drop it with nothing coming back.
+  bool WouldShowRewarded() const;
   // The first argument is not used.
   void Show_AppOpen(Action unused, Action onAdClose);
   void Show_Interstitial(AD_TYPE network, int adIndex, bool reload, Action onAdOpen, Action onAdClose,

@@ -248,38 +248,59 @@ void AllAdsController::LevelPause_Interstitial() {
 
 void AllAdsController::LevelFail_Interstitial() { PlacementInterstitial(LevelFailAd(), "LevelFail_Interstitial"); }
 
-void AllAdsController::ShowRewarded(Action onRewardGranted) {
-  AdsManager* facade = Facade();
-  if (!facade) return;
+void AllAdsController::ShowRewarded(Action onRewardGranted, Action onNoReward) {
   // One video earns one reward: a network that reports the reward twice for
-  // one show must not pay the player twice.
-  auto granted = std::make_shared<bool>(false);
-  Action once = [granted, grant = std::move(onRewardGranted)] {
-    if (*granted) {
+  // one show must not pay the player twice. The request settles once: paid, or
+  // ended without a reward.
+  struct Request {
+    bool granted = false;
+    bool settled = false;
+  };
+  auto request = std::make_shared<Request>();
+  const auto noReward = [request, onNoReward] {
+    if (request->granted || request->settled) return;
+    request->settled = true;
+    RunAction(onNoReward);
+  };
+  AdsManager* facade = Facade();
+  if (!facade) {
+    engine().Post(noReward);
+    return;
+  }
+  // A request the facade drops (ads off, offline, nothing ready) still logs its events there.
+  const bool passedOn = facade->WouldShowRewarded();
+  Action once = [request, grant = std::move(onRewardGranted)] {
+    if (request->granted) {
       Log::Warning(kSecondRewardWarning);
       return;
     }
-    *granted = true;
+    request->granted = true;
+    request->settled = true;
     RunAction(grant);
   };
   // Whether anything can play before the facade takes the request.
   const bool videoReady = facade->CanShow_Ads() &&
                           (facade->Check_Rewarded_Available() || facade->Check_Any_Interstitial_Available());
-  facade->ShowRewarded(-1, true, nullptr, nullptr, nullptr, once);
-  if (videoReady || !RemoteBool("AllAds")) return;
-  // Nothing was there to play: rather than leave the press unanswered, the ad
-  // layer's overlay answers it. Online, an instant video loads under the wait
-  // indicator and plays when it comes; offline (or with the ad layer not up)
-  // the overlay's notice shows, with its Wi-Fi and mobile-data buttons when
-  // the device has no network.
+  // A close or failure settles on the next frame, so a reward reported with
+  // it (or an interstitial shown in the video's place) lands first.
+  Engine* e = &engine();
+  const Action ended = [e, noReward] { e->Post(noReward); };
+  facade->ShowRewarded(-1, true, nullptr, onNoReward ? ended : nullptr, onNoReward ? ended : nullptr, once);
   AdManager* manager = AdManager::Main;
-  if (!manager) return;
-  if (Online() && manager->CanShowAd()) {
-    manager->InstantRewardedAd(kInstantUnit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               std::move(once));
-  } else {
+  if (!videoReady && RemoteBool("AllAds") && manager) {
+    // Nothing was there to play: rather than leave the press unanswered, the
+    // ad layer's overlay answers it. Online, an instant video loads under the
+    // wait indicator and plays when it comes; offline (or with the ad layer
+    // not up) the overlay's notice shows, with its Wi-Fi and mobile-data
+    // buttons when the device has no network.
+    if (Online() && manager->CanShowAd()) {
+      manager->InstantRewardedAd(kInstantUnit, nullptr, nullptr, ended, nullptr, ended, nullptr, ended,
+                                 std::move(once));
+      return;
+    }
     manager->DisplayRewardedAd(kInstantUnit, true, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
+  if (!passedOn) engine().Post(noReward);
 }
 
 void AllAdsController::ShowAppOpen() {

@@ -22,9 +22,14 @@ class GameObject;
 //                                   at once when no ad is ready or the interval
 //                                   gate is closed, after the ad when one shows,
 //                                   never when the facade drops the request.
-//   ShowRewarded(onRewardGranted)   the action runs on the main thread only when
-//                                   the reward was earned; maybe never. With no
-//                                   video or stand-in ready, an instant video
+//   ShowRewarded(onRewardGranted,   the action runs on the main thread only when
+//                onNoReward)        the reward was earned; maybe never. The
+//                                   optional onNoReward runs once the request
+//                                   has ended without a reward: dropped (no ad,
+//                                   offline, ads off), or the ad failed or closed
+//                                   and no reward came by the next frame. One of
+//                                   the two runs at most once per request. With
+//                                   no video or stand-in ready, an instant video
 //                                   loads under the overlay's wait indicator
 //                                   (online) or the overlay's notice answers.
 //   ShowBanner()                    starts the banner keep-alive; returns at once.
@@ -77,7 +82,7 @@ class AllAdsController : public Component {
 
   // --- Entry points ----------------------------------------------------------
   virtual void ShowInterstitial(Action continuation = nullptr);
-  virtual void ShowRewarded(Action onRewardGranted);
+  virtual void ShowRewarded(Action onRewardGranted, Action onNoReward = nullptr);
   virtual void ShowBanner();
   virtual Routine WaitForAdLoading();
   virtual void OnFullScreenAdOpened();

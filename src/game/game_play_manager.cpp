@@ -228,12 +228,14 @@ const ClassBindings* GamePlayManager::GetBindings() const {
           .Field("total_earning", &GamePlayManager::total_earning)
           .Field("ads_panel", &GamePlayManager::ads_panel)
           .Field("double_rewared_popup", &GamePlayManager::double_rewared_popup)
+          .Field("doubleButton", &GamePlayManager::doubleButton)
           .Field("xmulty_popup", &GamePlayManager::xmulty_popup)
           .Field("X_slider", &GamePlayManager::X_slider)
           .Field("multy_text", &GamePlayManager::multy_text)
           .Field("multy_text1", &GamePlayManager::multy_text1)
           .Field("nothanks_on_xmulti", &GamePlayManager::nothanks_on_xmulti)
           .Field("xmult_rewarded_popup", &GamePlayManager::xmult_rewarded_popup)
+          .Field("multiplyButton", &GamePlayManager::multiplyButton)
           .Field("popup_car_offers", &GamePlayManager::popup_car_offers)
           .Field("left_btn", &GamePlayManager::left_btn)
           .Field("right_btn", &GamePlayManager::right_btn)
@@ -831,10 +833,31 @@ void GamePlayManager::AskForInterstitial(void (AllAdsController::*placement)()) 
 
 // --- Reward panel: doubling -------------------------------------------------------------
 
+bool GamePlayManager::AskResultOffer(ResultOffer& offer, const Ref<Button>& button, const char* name,
+                                     Action onReward) {
+  if (offer.asked || offer.paid) return false;
+  AllAdsController* ads = RewardedAds(name);
+  if (!ads) return false;
+  offer.asked = true;
+  if (Button* b = button.Get()) b->interactable = false;
+  ResultOffer* const o = &offer;
+  const Ref<GamePlayManager> self(this);
+  ads->ShowRewarded(
+      [self, o, onReward] {
+        if (!self.Get() || o->paid) return;
+        o->paid = true;
+        RunAction(onReward);
+      },
+      [self, o, button] {
+        if (!self.Get() || o->paid) return;
+        o->asked = false;
+        if (Button* b = button.Get()) b->interactable = true;
+      });
+  return true;
+}
+
 void GamePlayManager::double_coins_videonew() {
-  AllAdsController* ads = RewardedAds("double_coins_videonew");
-  if (!ads) return;
-  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+  AskResultOffer(doubling_, doubleButton, "double_coins_videonew", [self = Ref<GamePlayManager>(this)] {
     GamePlayManager* m = self.Get();
     if (!m) return;
     AddCoins(2 * m->earning);
@@ -845,17 +868,30 @@ void GamePlayManager::double_coins_videonew() {
 }
 
 void GamePlayManager::double_reward() {
+  if (doubling_.asked || doubling_.paid) return;
   AllAdsController* ads = RewardedAds("double_reward");
   if (!ads) return;
+  doubling_.asked = true;
+  if (Button* b = doubleButton.Get()) b->interactable = false;
   // Owed once earned: paid here, or by the next gameplay scene's grant when this one is gone.
-  ads->ShowRewarded([self = Ref<GamePlayManager>(this), won = earning] {
-    reward_double = true;
-    reward_double_earning = won;
-    GamePlayManager* m = self.Get();
-    if (!m) return;
-    reward_double = false;
-    m->GrantDoubleReward();
-  });
+  const Ref<GamePlayManager> self(this);
+  ads->ShowRewarded(
+      [self, won = earning] {
+        reward_double = true;
+        reward_double_earning = won;
+        GamePlayManager* m = self.Get();
+        if (!m) return;
+        reward_double = false;
+        if (m->doubling_.paid) return;
+        m->doubling_.paid = true;
+        m->GrantDoubleReward();
+      },
+      [self] {
+        GamePlayManager* m = self.Get();
+        if (!m || m->doubling_.paid) return;
+        m->doubling_.asked = false;
+        if (Button* b = m->doubleButton.Get()) b->interactable = true;
+      });
 }
 
 void GamePlayManager::GrantDoubleReward() {
@@ -928,9 +964,7 @@ void GamePlayManager::cancel_xmulti_invokes() { StopNeedle(); }
 
 void GamePlayManager::x_multi_video() {
   if (Device::Installed().InternetReachability() == NetworkReachability::NotReachable) return;
-  AllAdsController* ads = RewardedAds("x_multi_video");
-  if (!ads) return;
-  ads->ShowRewarded([self = Ref<GamePlayManager>(this)] {
+  AskResultOffer(multiplying_, multiplyButton, "x_multi_video", [self = Ref<GamePlayManager>(this)] {
     GamePlayManager* m = self.Get();
     if (!m) return;
     AddCoins(m->rewarded_cash);

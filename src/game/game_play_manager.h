@@ -198,6 +198,7 @@ class GamePlayManager : public Component {
   Ref<Text> total_earning;
   Ref<GameObject> ads_panel;
   Ref<GameObject> double_rewared_popup;
+  Ref<Button> doubleButton;    // the reward panel's doubling video
   Ref<GameObject> xmulty_popup;
   Ref<Slider> X_slider;                    // the needle, 0..70
   std::vector<Ref<GameObject>> X_values;   // marks x2..x8; each one's second child is its highlight
@@ -205,6 +206,7 @@ class GamePlayManager : public Component {
   Ref<Text> multy_text1;
   Ref<GameObject> nothanks_on_xmulti;
   Ref<GameObject> xmult_rewarded_popup;
+  Ref<Button> multiplyButton;  // the multiplier's video
   Ref<GameObject> popup_car_offers;
   Ref<GameObject> left_btn;
   Ref<GameObject> right_btn;
@@ -262,6 +264,18 @@ class GamePlayManager : public Component {
   AllAdsController* RewardedAds(const char* offer) const;
   void AskForInterstitial(void (AllAdsController::*placement)());
 
+  // An offer of the level result (the doubling, the multiplier) pays at most
+  // once: its button stops taking presses when its video is asked for and
+  // comes back only when that video ends without a reward.
+  struct ResultOffer {
+    bool asked = false;
+    bool paid = false;
+  };
+  // False (with the offer left as it was) when the offer is asked for or paid already.
+  bool AskResultOffer(ResultOffer& offer, const Ref<Button>& button, const char* name, Action onReward);
+
+  ResultOffer doubling_;
+  ResultOffer multiplying_;
   RoutineHandle countdown_;
   bool countdownRunning_ = false;
   bool needleRising_ = true;

@@ -649,6 +649,8 @@ void MainMenu::levelSelected(int levelNumber) {
   if (progress < levelNumber - 1) {
     // Only the mega-ramp list drops its highlights for a locked choice.
     if (!impossible) LevelButtons::ClearHighlights(list, progress);
+    // A locked choice shows no play button, also when an open one showed it before.
+    UiSwitch::Hide(PlayButton);
     UiSwitch::Show(impossible ? level_isLocked_popup_impossible : level_isLocked_popup);
   } else {
     if (GameObject* highlight = LevelButtons::Highlight(list, levelNumber, progress)) {

@@ -25,7 +25,8 @@ class MainMenu : public Component {
   static Ref<MainMenu> instance;
   // The day-or-night choice; no other behaviour depends on it.
   static int DayNight_;
-  // Pending rewards for the deferred grant: a coin video, a level trial.
+  // Owed rewards (earned while no menu was live to pay them) for the deferred
+  // grant: a coin video, a level trial.
   static bool addreward;
   static bool unlock_level;
 

@@ -81,6 +81,14 @@ void VehicleSelection::OnEnable() {
   ShowFigures(activeObjectIdx);
 }
 
+void VehicleSelection::OnDisable() {
+  if (!trialStarting) return;
+  // Left (BACK) before the trial's level started: the start is cancelled with
+  // the screen's timers, and so is its notice.
+  trialStarting = false;
+  if (MainMenu* menu = MainMenu::instance.Get()) UiSwitch::Hide(menu->vehicle_try_popup);
+}
+
 void VehicleSelection::Start() {
   instance = this;
   engine().clock().SetTimeScale(1.0f);
@@ -270,7 +278,9 @@ void VehicleSelection::TrialVideoReward() {
   MainMenu* menu = MainMenu::instance.Get();
   if (menu) UiSwitch::Show(menu->vehicle_try_popup);
   CancelInvoke(kTrialTimer);
+  trialStarting = true;
   Invoke(kTrialTimer, kTrialPopupSeconds, [this] {
+    trialStarting = false;
     MainMenu* live = MainMenu::instance.Get();
     if (!live) {
       Log::Error("VehicleSelection on '" + gameObject()->name() + "': no main menu to start the level");

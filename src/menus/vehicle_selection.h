@@ -32,6 +32,7 @@ class VehicleSelection : public Component {
 
   const ClassBindings* GetBindings() const override;
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
 
@@ -60,6 +61,8 @@ class VehicleSelection : public Component {
 
   // --- Scene settings -------------------------------------------------------
   std::vector<Ref<GameObject>> vehicleList;
+  // (run-time) a trial's level start is on its way; leaving the screen cancels it.
+  bool trialStarting = false;
   std::vector<Ref<GameObject>> vehicleimages;
   std::vector<int> prices;
   std::vector<VehicleInfo> vehicleInfo_List;

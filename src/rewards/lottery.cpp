@@ -116,6 +116,7 @@ void lottery::Draw(int drawn) {
   rewarded_item = 0;
   SetBar(0.0f);
   speed_slider = kTickSeconds;
+  drawing_ = true;
   lottery_reward = static_cast<float>(drawn);
   rewarded_cash = coins;
   slider_decrement = step;
@@ -155,9 +156,22 @@ void lottery::add_lottery_reward() {
 }
 
 void lottery::show_popup() {
+  drawing_ = false;
   PanelControls::Pay(*this, PrefKeys::TotalEarning, rewarded_cash);
   if (GameObject* popup = Lottery_rewarded_popup.Get()) popup->SetActive(true);
   CancelInvoke("show_popup");
+}
+
+void lottery::OnDisable() {
+  if (!drawing_) return;
+  // Closed mid-draw: the prize bought with the video is paid now, and the
+  // panel opens again ready for the next draw rather than locked.
+  drawing_ = false;
+  CancelInvoke(kTick);
+  CancelInvoke("show_popup");
+  PanelControls::StopPointer(arrow);
+  PanelControls::Pay(*this, PrefKeys::TotalEarning, rewarded_cash);
+  hide_lottery_popup();
 }
 
 void lottery::hide_lottery_popup() {

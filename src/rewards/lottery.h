@@ -16,7 +16,8 @@ class Text;
 // along a bar; the bar's pointer runs from 0 to the number, lighting the box
 // it passes, marks the won box, and 0.7 s after it stops the box's coins are
 // paid into "TotalEarning" and the popup shows them. The claim button stays
-// locked until the popup is closed.
+// locked until the popup is closed. A panel closed while a draw runs pays the
+// drawn prize at once and is left ready for the next draw.
 class lottery : public Component {
  public:
   static constexpr int kBoxes = 11;
@@ -26,6 +27,7 @@ class lottery : public Component {
   static constexpr double kPayDelay = 0.7;
 
   const ClassBindings* GetBindings() const override;
+  void OnDisable() override;
 
   void lottery_video();
   void after_lottery();
@@ -59,6 +61,8 @@ class lottery : public Component {
   void ShowHighlight(int box);
   void HideMarks();
   void SetBar(float value);
+
+  bool drawing_ = false;  // from the draw's start to its payment
 };
 
 }  // namespace stunt

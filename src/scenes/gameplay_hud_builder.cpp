@@ -12,6 +12,7 @@
 #include "platform/packages/vehicle_ui_controller.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "rewards/xmulti_script.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -37,8 +38,18 @@ void GameplayHudBuilder::Build() {
   SettingsPanel(canvas);
   ResultPanels(canvas);
   OfferPanel(canvas);
-  AddCountdownsAndMultiplier(engine_, canvas, manager_.ads_panel.Get(), manager_.revive_panel.Get(),
-                             manager_.Gift_box ? manager_.Gift_box->gameObject() : nullptr);
+  GameObject* bonus = AddCountdownsAndMultiplier(engine_, canvas, manager_.ads_panel.Get(), manager_.revive_panel.Get(),
+                                                 manager_.Gift_box ? manager_.Gift_box->gameObject() : nullptr);
+  // The level-complete panel offers the bonus multiplier once a win: the
+  // button opens it and goes away.
+  if (XmultiScript* multiplier = bonus ? bonus->GetComponent<XmultiScript>() : nullptr) {
+    GameObject* complete = manager_.LevelCompletePanel.Get();
+    Button* open = ui_.ButtonTo(complete, "BonusButton", "BONUS", {600, -165, 260, 130},
+                                Ref<Component>(multiplier), "show_xmulti_panel");
+    open->onClick.AddListener([self = Ref<GameObject>(open->gameObject())] {
+      if (GameObject* o = self.Get()) o->SetActive(false);
+    });
+  }
 
   Image* flash = ui_.Picture(canvas, "CameraFlash", "white", kFullScreen);
   flash->gameObject()->AddComponent<Animator>();
@@ -117,7 +128,9 @@ void GameplayHudBuilder::Hud(GameObject* canvas) {
   ui_.Label(levelNum, "Label", "LEVEL : 1", {0, 0, 420, 100});
   manager_.levelNum = levelNum;
 
-  GameObject* respawn = ButtonTo(hud, "RespawnButton", "", {-90, -80, 140, 140, UiAnchor::TopRight}, "respawnCar");
+  // The HUD's respawn goes through the scene's spawn event (wired to respawnCar).
+  GameObject* respawn =
+      ButtonTo(hud, "RespawnButton", "", {-90, -80, 140, 140, UiAnchor::TopRight}, "GamePlaySpawn_Button");
   manager_.respawnButton = respawn->GetComponent<Button>();
   manager_.respawn_count = ui_.Label(respawn, "Count", "0", {38, 38, 56, 56});
   manager_.respawn_text = ui_.Label(respawn, "RespawnText", "RESPAWN", {0, -90, 200, 50})->gameObject();
@@ -202,8 +215,9 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   PanelLoggers::Popup(ads, "LevelReward");
   manager_.current_earning = ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
   manager_.total_earning = ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
-  VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140}, "double_coins_videonew",
-                "double_coins_video", PanelLoggers::Video::Coins);
+  GameObject* doubleButton = VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140},
+                                           "double_coins_videonew", "double_coins_video", PanelLoggers::Video::Coins);
+  manager_.doubleButton = doubleButton->GetComponent<Button>();
   ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
   manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
 
@@ -227,6 +241,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
                    PanelLoggers::VideoClick(multiply, "Multiply", "multiplier_video", PanelLoggers::Video::Coins),
                    Ref<Component>(&manager_), "cancel_xmulti_invokes");
   multiplyButton->onClick.AddListener(BoundCall(Ref<Component>(&manager_), "x_multi_video"));
+  manager_.multiplyButton = multiplyButton;
   manager_.multy_text1 = ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
   GameObject* declineMultiplier = ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
   declineMultiplier->SetActive(false);

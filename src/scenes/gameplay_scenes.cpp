@@ -206,7 +206,9 @@ void BuildGameplayScene(Engine& engine, int mode) {
   GameplayHudBuilder(engine, *manager).Build();
   // A revive puts the vehicle back on its last checkpoint.
   manager->CarSpawn_Event.AddListener(BoundCall(Ref<Component>(manager), "respawnCar"));
-  // Woken after the controller, which lowers what an earlier scene left pending.
+  // So does the HUD's respawn button.
+  manager->GamePlayButton_SpawnEvent.AddListener(BoundCall(Ref<Component>(manager), "respawnCar"));
+  // Woken after the controller, so an owed reward is paid into a started level.
   engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }
 

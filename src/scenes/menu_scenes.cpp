@@ -431,7 +431,9 @@ void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
   b.menu->PlayButton =
       MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -350, 300, 120}, "LevelSelected_PlayButton")->gameObject();
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = b.menu->PlayButton;
-  MenuButton(b, panel, "LevelsBackButton", "BACK", {-800, 440, 200, 100}, "levels_back");
+  // Leaving the panel stops the level marks and takes the play button away.
+  MenuButton(b, panel, "LevelsBackButton", "BACK", {-800, 440, 200, 100}, "levels_back")
+      ->onClick.AddListener(BoundCall(b.target, "hide_animation_levels"));
   b.menu->level_isLocked_popup = LockedPopup(b, panel, "LevelLockedPopup", "LevelLocked");
   b.menu->level_isLocked_popup_impossible =
       LockedPopup(b, panel, "LevelLockedPopupImpossible", "ImpossibleLevelLocked");
@@ -591,7 +593,7 @@ void BuildMainMenuScene(Engine& engine) {
   menu->level_try_popup = Popup(b, canvas, "LevelTryPopup", "Level unlocked for one try");
   BuildLoadingScreens(b, canvas);
   AddRenderPipelineSettings(engine);
-  // Woken after the menu, which lowers the pending flags an earlier visit left.
+  // Woken after the menu, so an owed coin video or level trial shows on a started menu.
   engine.CreateObject("GrantReward")->AddComponent<grantreward>();
 }
 

@@ -4,6 +4,7 @@
 #include "analytics/default_value_table.h"
 #include "analytics/firebase_manager.h"
 #include "game/game_loader.h"
+#include "game/load_menu.h"
 #include "game/loading.h"
 #include "game/splash.h"
 #include "platform/engine/engine.h"
@@ -30,6 +31,11 @@ void BuildLoadingSplashScene(Engine& engine) {
   UiBuilder ui(engine);
   GameObject* canvas = ui.Canvas("Canvas");
   auto* loader = engine.CreateObject("GameLoader")->AddComponent<GameLoader>();
+  // Clears the flags one launch could leave for the next ("fromnext",
+  // "dummy_level", "use_dummy_car", "usefloringid", "showadshere",
+  // "ads_counter") on every launch. Its panels are left unset: the start-up
+  // loader's notice is the only privacy notice.
+  engine.CreateObject("LoadMenu")->AddComponent<LoadMenu>();
 
   GameObject* loadingPanel = ui.Panel(canvas, "LoadingPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   ui.Label(loadingPanel, "Title", "STUNT RAMPS", {0, 200, 1200, 200});

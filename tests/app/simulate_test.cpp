@@ -180,22 +180,29 @@ TEST(Simulation, ReportDoesNotDependOnTheWorkerCount) {
   EXPECT_EQ(summaries[0], summaries[1]);
 }
 
-TEST(PlayerModelFile, BadValuesKeepTheirDefaultsWithAnErrorLine) {
-  Log::Reset();  // a game run before may have switched the console off
-  LogCapture capture;
+TEST(PlayerModelFile, ABadValueRefusesTheFileNamingItsPointer) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {R"({"win_chance": 1.5})", "bad: /win_chance: a number from 0 to 1 expected"},
+      {R"({"session_minutes": {"min": 9, "max": 3}})", "bad: /session_minutes: a range within 0.1 to 600 with min <= max expected"},
+      {R"({"session_minutes": {"min": "soon", "max": 3}})", "bad: /session_minutes/min: a number from 0.1 to 600 expected"},
+      {R"({"take": {"revive": "often"}})", "bad: /take/revive: a number from 0 to 1 expected"},
+      {R"({"take": 3})", "bad: /take: an object expected"},
+      {R"({"sessions_per_player": 2.5})", "bad: /sessions_per_player: a whole number expected"},
+      {R"({"ad_formats": {"rewarded": {"fill_rate": -0.5}}})", "bad: /ad_formats/rewarded/fill_rate: a number from 0 to 1 expected"},
+      {"{\n  \"win_chance\": 0.5,\n  ]\n}", "bad:3:3: syntax error"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(PlayerModel::FromJsonText(c.text, "bad", &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+  }
   std::string error;
-  const auto model = PlayerModel::FromJsonText(
-      R"({"win_chance": 1.5, "session_minutes": {"min": 9, "max": 3}, "take": {"revive": "often"},
-          "sessions_per_player": 2.5, "ad_formats": {"rewarded": {"fill_rate": 0.5}}})",
-      "bad", &error);
-  ASSERT_TRUE(model);
-  const PlayerModel defaults;
-  EXPECT_EQ(model->winChance, defaults.winChance);
-  EXPECT_EQ(model->sessionMinutes.min, defaults.sessionMinutes.min);
-  EXPECT_EQ(model->take.revive, defaults.take.revive);
-  EXPECT_EQ(model->sessionsPerPlayer, defaults.sessionsPerPlayer);
+  const auto model = PlayerModel::FromJsonText(R"({"ad_formats": {"rewarded": {"fill_rate": 0.5}}})", "good", &error);
+  ASSERT_TRUE(model) << error;
   EXPECT_EQ(model->rewarded.fillRate, 0.5);
-  EXPECT_EQ(capture.CountLevel(LogLevel::Error), 4);
   EXPECT_FALSE(PlayerModel::FromJsonText("[1, 2]", "array", &error));
   EXPECT_FALSE(PlayerModel::Load("/nonexistent/player.json", &error));
   EXPECT_NE(error.find("/nonexistent/player.json"), std::string::npos);

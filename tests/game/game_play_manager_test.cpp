@@ -530,6 +530,16 @@ TEST_F(GamePlayManagerTest, RespawnPutsTheVehicleOnTheCheckpointHoldsItAndFreesT
   EXPECT_FALSE(m.CarSpawn_Bool);
 }
 
+TEST_F(GamePlayManagerTest, TheHudRespawnButtonRespawnsThroughTheScenesSpawnEvent) {
+  GamePlayManager& m = Start(0, 2);
+  ReadyToDrive();
+  int spawnEvents = 0;
+  m.GamePlayButton_SpawnEvent.AddListener([&] { ++spawnEvents; });
+  m.respawnButton->Click();
+  EXPECT_EQ(spawnEvents, 1);
+  EXPECT_TRUE(m.isbuttontouched && m.CarSpawn_Bool) << "the event's respawn started";
+}
+
 TEST_F(GamePlayManagerTest, ASecondRespawnPressWithinOnePointSixSecondsStartsNoSecondRespawn) {
   struct Case {
     double secondPress;

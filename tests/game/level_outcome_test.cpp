@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "progress/progress_rules.h"
+#include "rewards/xmulti_script.h"
 #include "support/test_ads_controller.h"
 
 namespace stunt {
@@ -169,6 +171,82 @@ TEST_F(LevelOutcomeTest, DoublingPaysTwiceTheWinAgainAndTheOlderVariantDoublesWh
     EXPECT_EQ(m.rewarded_cash, c.multiplied * m.x_value);
     EXPECT_EQ(m.multy_text->text, std::to_string(m.rewarded_cash));
   }
+}
+
+TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAfterAVideoWithoutReward) {
+  struct Case {
+    const char* offer;
+    std::function<Button*(GamePlayManager&)> open;  // brings the offer up; its video button
+    std::function<bool(GamePlayManager&)> confirmed;
+    int paidOnce;                                   // with a win of 200
+  };
+  const Case cases[] = {
+      {"doubling",
+       [](GamePlayManager& m) { return m.doubleButton.Get(); },
+       [](GamePlayManager& m) { return Shown(m.double_rewared_popup); }, 400},
+      {"multiplier",
+       [this](GamePlayManager& m) {
+         m.close_ads_panel();
+         engine.RunFor(0.3);
+         return m.multiplyButton.Get();
+       },
+       [](GamePlayManager& m) { return Shown(m.xmult_rewarded_popup); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offer);
+    GamePlayManager& m = Won(0, 3, 200);
+    PrefStore::SetInt(PrefKeys::CloseAdsPanel, 1);  // no countdown asking on its own
+    Button* button = c.open(m);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsClickable());
+    const int before = Coins();
+
+    // Asked for and held: the button takes no second press.
+    ads->rewardMode = RewardMode::Hold;
+    button->Click();
+    EXPECT_FALSE(button->IsClickable());
+    button->Click();
+    EXPECT_EQ(ads->rewardedRequests, 1);
+    // Closed early: the button comes back and nothing is paid.
+    ads->ClosePending();
+    EXPECT_TRUE(button->IsClickable());
+    EXPECT_EQ(Coins(), before);
+
+    // Earned: paid once; the confirmation's button takes no press, and a
+    // second reward for the same offer (a caller reaching it otherwise) pays nothing.
+    ads->rewardMode = RewardMode::Grant;
+    button->Click();
+    const int paid = Coins() - before;
+    EXPECT_EQ(paid, c.paidOnce > 0 ? c.paidOnce : m.rewarded_cash);
+    ASSERT_TRUE(c.confirmed(m));
+    EXPECT_FALSE(button->IsClickable());
+    button->Click();
+    ASSERT_TRUE(CallOperation(m, c.paidOnce > 0 ? "double_coins_videonew" : "x_multi_video", std::nullopt, nullptr));
+    if (c.paidOnce > 0) ASSERT_TRUE(CallOperation(m, "double_reward", std::nullopt, nullptr));
+    engine.RunFor(0.5);
+    EXPECT_EQ(Coins() - before, paid);
+    EXPECT_EQ(ads->rewardedRequests, 2);
+  }
+}
+
+TEST_F(LevelOutcomeTest, TheLevelCompletePanelOffersTheBonusMultiplierOnceAWin) {
+  GamePlayManager& m = Won(0, 3, 200);
+  m.close_popup();
+  ASSERT_TRUE(Shown(m.LevelCompletePanel));
+  Transform* found = m.LevelCompletePanel->transform().Find("BonusButton");
+  ASSERT_NE(found, nullptr);
+  Button* bonus = found->gameObject()->GetComponent<Button>();
+  ASSERT_TRUE(bonus->IsClickable());
+  bonus->Click();
+  auto* multiplier = engine.FindComponent<XmultiScript>();
+  ASSERT_NE(multiplier, nullptr) << "the bonus panel is open";
+  EXPECT_FALSE(bonus->gameObject()->activeSelf()) << "once a win";
+  engine.RunFor(0.3);
+  const int before = Coins();
+  multiplier->x_multi_video();
+  engine.RunFor(0.3);
+  EXPECT_EQ(Coins(), before + multiplier->rewarded_cash);
+  EXPECT_GT(multiplier->rewarded_cash, 0);
 }
 
 TEST_F(LevelOutcomeTest, ClosingTheRewardPanelSkipsTheDoublingForGood) {

@@ -133,6 +133,8 @@ TEST_F(LevelPanelTest, ALockedChoiceClearsTheMegaHighlightsButKeepsTheImpossible
     Press(mode == 0 ? "Canvas/LevelsPanel/LevelLockedPopup/CloseButton"
                     : "Canvas/LevelsPanel/LevelLockedPopupImpossible/CloseButton");
     EXPECT_FALSE(Shown(popup));
+    // The play button the open choice showed is gone: the locked level cannot start without its trial.
+    EXPECT_FALSE(Shown(menu->PlayButton));
   }
 }
 
@@ -207,8 +209,11 @@ TEST_F(LevelPanelTest, ThePlayFlowWalksThePanelsAndBacksOutOneStepAtATime) {
 
   Press("Canvas/VehicleScreen/BackButton");
   EXPECT_TRUE(Shown(menu->levels));
+  Press("Canvas/LevelsPanel/LevelsMega/MegaSet0/MegaLevel1");
+  ASSERT_TRUE(Shown(menu->PlayButton));
   Press("Canvas/LevelsPanel/LevelsBackButton");
   EXPECT_TRUE(Shown(menu->DayNight_Panel));
+  EXPECT_FALSE(Shown(menu->PlayButton)) << "leaving the level panel takes its play button away";
   Press("Canvas/DayNightPanel/DayNightBackButton");
   EXPECT_TRUE(Shown(menu->modePannel));
   Press("Canvas/ModePanel/ModeBackButton");

@@ -162,6 +162,21 @@ TEST_F(VehicleSelectionTest, ATrialLendsTheVehicleForTheNextLevelWithoutChanging
   EXPECT_FALSE(Owned(4));
 }
 
+TEST_F(VehicleSelectionTest, BackDuringTheTrialNoticeCancelsTheStartAndTakesTheNoticeAway) {
+  OpenScreen();
+  BrowseTo(4);
+  Press("Canvas/VehicleScreen/BuyOptions/WatchVideoButton");
+  Press("Canvas/VehicleScreen/VehicleVideoPanel/TryVideoButton");
+  ASSERT_TRUE(Shown(menu->vehicle_try_popup));
+  engine.RunFor(1.0);
+  Press("Canvas/VehicleScreen/BackButton");
+  EXPECT_FALSE(Shown(menu->vehicle_try_popup));
+  engine.RunFor(3.0);
+  EXPECT_FALSE(Shown(menu->vehicle_try_popup));
+  EXPECT_FALSE(Shown(menu->loading)) << "the level start was cancelled";
+  EXPECT_TRUE(Shown(menu->levels));
+}
+
 TEST_F(VehicleSelectionTest, PlayStoresTheChoiceAndStartsTheLevel) {
   engine.catalog().Add("FinalScene", [](Engine&) {});
   PrefStore::SetInt(PrefKeys::Vehicle(1), 1);

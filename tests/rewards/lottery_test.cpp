@@ -9,6 +9,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "menus/menu_scene_fixture.h"
 #include "rewards/reward_panel_rig.h"
 #include "scenes/reward_panels.h"
 
@@ -149,6 +150,44 @@ TEST_F(LotteryTest, AtSixtyFramesASecondADrawPaysWhenItsStatedStepsAndDelayHaveR
     ASSERT_TRUE(RunUntil([&] { return Coins() > before; }, 4.0));
     EXPECT_NEAR(engine.clock().GameTime() - started, c.seconds, 1.0 / 60.0 + 1e-6);
     Press(panel, "LotteryRewardedPopup/OkButton");
+  }
+}
+
+// The lottery as the main menu ships it.
+class MenuLotteryTest : public testing::MenuSceneTest {};
+
+TEST_F(MenuLotteryTest, ClosingThePanelMidDrawPaysTheDrawnPrizeAndLeavesThePanelReady) {
+  struct Case {
+    const char* when;
+    double closeAfter;  // seconds after the video paid; the bar for 67 stops at 1.35 s, the coins come 0.7 s later
+  };
+  PrefStore::SetInt(PrefKeys::TotalEarning, 0);
+  Open();
+  int expected = 0;
+  for (const Case c : {Case{"while the bar runs", 0.3}, Case{"while the prize waits to be paid", 1.6}}) {
+    SCOPED_TRACE(c.when);
+    Press("Canvas/MainPanel/LotteryButton");
+    ads->rewardMode = RewardMode::Hold;
+    Press("Canvas/LotteryPanel/ClaimButton");
+    lottery* draw = engine.FindComponent<lottery>();
+    ASSERT_NE(draw, nullptr);
+    ads->held.clear();
+    draw->Draw(67);  // what the held video's reward does, with a known number
+    engine.RunFor(c.closeAfter);
+    ASSERT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), expected) << "not paid yet";
+    Press("Canvas/LotteryPanel/CloseButton");
+    expected += 2000;
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), expected);
+    engine.RunFor(3.0);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), expected) << "paid once";
+
+    Press("Canvas/MainPanel/LotteryButton");
+    engine.Frame();
+    EXPECT_TRUE(At("Canvas/LotteryPanel/ClaimButton")->GetComponent<Button>()->IsClickable());
+    EXPECT_TRUE(Shown(draw->hand));
+    EXPECT_EQ(draw->Lottery_slider->value(), 0.0f);
+    EXPECT_FALSE(Shown(draw->Lottery_rewarded_popup));
+    Press("Canvas/LotteryPanel/CloseButton");
   }
 }
 

@@ -26,14 +26,24 @@ class TestAdsController : public AllAdsController {
     ++interstitials;
     RunAction(continuation);
   }
-  void ShowRewarded(Action onRewardGranted) override {
+  void ShowRewarded(Action onRewardGranted, Action onNoReward = nullptr) override {
     calls.push_back("ShowRewarded");
     ++rewardedRequests;
     if (rewardMode == RewardMode::Grant) {
       RunAction(onRewardGranted);
     } else if (rewardMode == RewardMode::Hold) {
       held.push_back(std::move(onRewardGranted));
+      heldNoReward.push_back(std::move(onNoReward));
+    } else {
+      RunAction(onNoReward);
     }
+  }
+  // The held videos end without a reward (closed early).
+  void ClosePending() {
+    auto pending = std::move(heldNoReward);
+    heldNoReward.clear();
+    held.clear();
+    for (const Action& a : pending) RunAction(a);
   }
   void ShowBanner() override {
     calls.push_back("ShowBanner");
@@ -42,12 +52,14 @@ class TestAdsController : public AllAdsController {
   void GrantPending() {
     auto pending = std::move(held);
     held.clear();
+    heldNoReward.clear();
     for (const Action& a : pending) RunAction(a);
   }
 
   RewardMode rewardMode = RewardMode::Grant;
   std::vector<std::string> calls;
   std::vector<Action> held;
+  std::vector<Action> heldNoReward;
   int interstitials = 0;
   int rewardedRequests = 0;
   int banners = 0;

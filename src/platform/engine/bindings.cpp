@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/engine/component.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 
@@ -78,6 +79,7 @@ bool CallOperation(Component& target, std::string_view operation, std::optional<
 }
 
 std::function<void()> BoundCall(Ref<Component> target, std::string operation, std::optional<int> argument) {
+  if (Component* c = target.Get()) c->engine().NoteBoundCall(std::string(c->TypeName()) + "." + operation);
   return [target, operation = std::move(operation), argument] {
     Component* c = target.Get();
     if (!c) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <string>
 #include <typeindex>
@@ -184,6 +185,12 @@ class Engine {
   void OnComponentEnabledChanged(Component* component);
   bool Building() const { return buildDepth_ > 0; }
 
+  // Every "Class.operation" a bound call (a button's or an event's listener
+  // by name) has been made for in this engine: what the scenes built so far
+  // can reach by name.
+  void NoteBoundCall(std::string classOperation) { boundCalls_.insert(std::move(classOperation)); }
+  const std::set<std::string>& BoundCallsMade() const { return boundCalls_; }
+
  private:
   void BeginBuild();
   void EndBuild();
@@ -207,6 +214,7 @@ class Engine {
   template <class F>
   void SafeHook(Component* c, const char* hook, F&& fn);
 
+  std::set<std::string> boundCalls_;
   HandleTable handles_;
   Clock clock_;
   Random random_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/simulate/distribution.h"
 #include "app/simulate/player_model.h"
 #include "app/simulate/simulation_runner.h"
@@ -178,6 +180,54 @@ TEST(Simulation, ReportDoesNotDependOnTheWorkerCount) {
   EXPECT_EQ(std::count(csvs[0].begin(), csvs[0].end(), '\n'), 7);
   EXPECT_EQ(csvs[0], csvs[1]);
   EXPECT_EQ(summaries[0], summaries[1]);
+}
+
+// The model's other choices, each through the real menu and vehicle screen.
+TEST(Simulation, PlayerTakesBothModesAndTheVehicleScreensVideos) {
+  struct Case {
+    const char* name;
+    const char* overrides;
+    const char* eventPart;  // an event some session must have logged ("" for none)
+    const char* placement;  // a placement some video must have shown for ("" for none)
+  };
+  const Case cases[] = {
+      {"second mode", R"({"impossible_mode": 1})", "mode2_lvl", ""},
+      {"first mode", R"({"impossible_mode": 0})", "mode1_lvl", ""},
+      {"unlock videos", R"({"browse_vehicles": 1, "take": {"vehicle_buy": 0, "vehicle_unlock": 1}})", "",
+       "vehicle_unlock"},
+      {"trial video", R"({"browse_vehicles": 1, "take": {"vehicle_buy": 0, "vehicle_unlock": 0, "vehicle_trial": 1}})",
+       "", "vehicle_trial"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    SimulationRunner::Setup setup = SetupIn(folder, "{}");
+    nlohmann::json model = nlohmann::json::parse(kEagerPlayer);
+    model.merge_patch(nlohmann::json::parse(c.overrides));
+    std::string error;
+    const auto parsed = PlayerModel::FromJsonText(model.dump(), c.name, &error);
+    ASSERT_TRUE(parsed) << error;
+    setup.model = *parsed;
+    Transcript transcript(true, "");
+    int shown = 0;
+    int levels = 0;
+    for (const SessionRecord& r : SimulationRunner::RunPlayer(setup, 0, &transcript)) {
+      levels += r.levelsTried;
+      const auto it = r.impressionsByPlacement.find(c.placement);
+      if (*c.placement) shown += it == r.impressionsByPlacement.end() ? 0 : it->second;
+      EXPECT_EQ(r.impressionsByPlacement.count("none"), 0u) << c.name << ": a video with no offer";
+    }
+    EXPECT_GT(levels, 0) << c.name;
+    if (*c.placement) {
+      EXPECT_GT(shown, 0) << c.name;
+    }
+    if (*c.eventPart) {
+      const std::vector<std::string>& events = transcript.Events();
+      const bool logged = std::any_of(events.begin(), events.end(), [&](const std::string& e) {
+        return e.rfind(c.eventPart, 0) == 0 && e.find("_start") != std::string::npos;
+      });
+      EXPECT_TRUE(logged) << c.name;
+    }
+  }
 }
 
 TEST(PlayerModelFile, ABadValueRefusesTheFileNamingItsPointer) {

@@ -137,6 +137,9 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
   r.Chance(root, "pause_per_level", &m.pausePerLevel);
   r.Chance(root, "settings_per_menu_visit", &m.settingsPerMenuVisit);
   r.Chance(root, "back_per_menu_visit", &m.backPerMenuVisit);
+  r.Chance(root, "impossible_mode", &m.impossibleMode);
+  r.Chance(root, "night", &m.night);
+  r.Chance(root, "browse_vehicles", &m.browseVehicles);
   for (const char* section : {"take", "ad_formats"}) {
     if (root.contains(section) && !root.at(section).is_object()) r.Refuse(section, "an object");
   }
@@ -150,6 +153,9 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
     r.Chance(take, "skip", &m.take.skip);
     r.Chance(take, "coin_video", &m.take.coinVideo);
     r.Chance(take, "spin", &m.take.spin);
+    r.Chance(take, "vehicle_buy", &m.take.vehicleBuy);
+    r.Chance(take, "vehicle_unlock", &m.take.vehicleUnlock);
+    r.Chance(take, "vehicle_trial", &m.take.vehicleTrial);
     r.Within("");
   }
   r.Chance(root, "close_video_early", &m.closeVideoEarly);

@@ -280,7 +280,8 @@ void AllAdsController::ShowRewarded(Action onRewardGranted, Action onNoReward) {
   };
   // Whether anything can play before the facade takes the request.
   const bool videoReady = facade->CanShow_Ads() &&
-                          (facade->Check_Rewarded_Available() || facade->Check_Any_Interstitial_Available());
+                          (facade->Check_Rewarded_Available() || facade->IsRewardedInterstitialAvailable(facade->RVD_Type.Main_Ad) ||
+                           facade->Check_Any_Interstitial_Available());
   // A close or failure settles on the next frame, so a reward reported with
   // it (or an interstitial shown in the video's place) lands first.
   Engine* e = &engine();
@@ -294,8 +295,7 @@ void AllAdsController::ShowRewarded(Action onRewardGranted, Action onNoReward) {
     // not up) the overlay's notice shows, with its Wi-Fi and mobile-data
     // buttons when the device has no network.
     if (Online() && manager->CanShowAd()) {
-      manager->InstantRewardedAd(kInstantUnit, nullptr, nullptr, ended, nullptr, ended, nullptr, ended,
-                                 std::move(once));
+      facade->InstantRewarded(kInstantUnit, ended, ended, std::move(once));
       return;
     }
     manager->DisplayRewardedAd(kInstantUnit, true, nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -109,7 +109,6 @@ const std::map<std::string, std::string> kNotReachedByTheScenes = {
     {"GamePlayManager.show_result_buttons", "a timer step of the level"},
     {"GamePlayManager.unfreeze_vehicle", "a timer step of the level"},
     {"InterstitialRewardedAd.LoadRewardedInterstitialAdAtIndex", "a load request the ad layer's start-up and reload rules make"},
-    {"InterstitialRewardedAd.LoadRewardedInterstitialAdAuto", "a load request the ad layer's start-up and reload rules make"},
     {"InterstitiallAd.LoadInterstitialAdAtIndex", "a load request the ad layer's start-up and reload rules make"},
     {"InterstitiallAd.LoadInterstititalAdOneTime", "a load request the ad layer's start-up and reload rules make"},
     {"LevelSelection.Locked", "an older selection screen outside the scene chain"},

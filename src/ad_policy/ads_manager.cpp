@@ -244,8 +244,8 @@ void AdsManager::Show_Interstitial(AD_TYPE network, int adIndex, bool reload, Ac
 bool AdsManager::WouldShowRewarded() const {
   if (!AllAdsOn()) return false;
   if (!CheckCanShowAd(RVD_Type.Main_Ad) && !CheckCanShowAd(Interstitial_Type.Fallback_Ad)) return false;
-  return IsRewardedAvailable(RVD_Type.Main_Ad) || IsInterstitialAvailable(Interstitial_Type.Main_Ad, -1) ||
-         IsInterstitialAvailable(Interstitial_Type.Fallback_Ad, -1);
+  return IsRewardedAvailable(RVD_Type.Main_Ad) || IsRewardedInterstitialAvailable(RVD_Type.Main_Ad) ||
+         IsInterstitialAvailable(Interstitial_Type.Main_Ad, -1) || IsInterstitialAvailable(Interstitial_Type.Fallback_Ad, -1);
 }
 
 void AdsManager::ShowRewarded(int adIndex, bool reload, Action onViewSuccess, Action onAdClose, Action onViewFail,
@@ -273,6 +273,13 @@ void AdsManager::ShowRewarded(int adIndex, bool reload, Action onViewSuccess, Ac
                   onRewardGranted, "main_rewarded");
     return;
   }
+  // No video, but a rewarded interstitial: it earns the reward as a video
+  // would, and a plain interstitial still stands in when it fails to show.
+  if (IsRewardedInterstitialAvailable(RVD_Type.Main_Ad)) {
+    Show_RewardedInterstitial(RVD_Type.Main_Ad, adIndex, reload, onViewSuccess, onAdClose,
+                              Combine(onViewFail, substitute), onRewardGranted, "main_rewarded_interstitial");
+    return;
+  }
   if (IsInterstitialAvailable(Interstitial_Type.Main_Ad, -1) ||
       IsInterstitialAvailable(Interstitial_Type.Fallback_Ad, -1)) {
     substitute();
@@ -290,6 +297,31 @@ void AdsManager::Show_Rewarded(AD_TYPE network, int adIndex, bool reload, Action
   manager->DisplayRewardedAd(adIndex, reload, nullptr, Then(std::move(onAdClose), FirebaseKey, "_close"),
                              Then(std::move(onViewSuccess), FirebaseKey, "_showed"),
                              Then(std::move(onViewFail), FirebaseKey, "_failed"), std::move(onRewardGranted));
+}
+
+void AdsManager::Show_RewardedInterstitial(AD_TYPE network, int adIndex, bool reload, Action onViewSuccess,
+                                           Action onAdClose, Action onViewFail, Action onRewardGranted,
+                                           const std::string& FirebaseKey) {
+  if (!FirebaseKey.empty()) LogEvent(FirebaseKey);
+  if (!IsAdMob(network)) return;
+  AdManager* manager = Network();
+  if (!manager) return;
+  manager->DisplayRewardedInterstitialAd(adIndex, reload, nullptr, Then(std::move(onAdClose), FirebaseKey, "_close"),
+                                         Then(std::move(onViewSuccess), FirebaseKey, "_showed"),
+                                         Then(std::move(onViewFail), FirebaseKey, "_failed"),
+                                         std::move(onRewardGranted));
+}
+
+void AdsManager::InstantRewarded(int adIndex, Action onAdClose, Action onViewFail, Action onRewardGranted) {
+  if (!AllAdsOn()) return;
+  const std::string key = "instant_rewarded";
+  LogEvent(key);
+  if (!IsAdMob(RVD_Type.Main_Ad)) return;
+  AdManager* manager = Network();
+  if (!manager) return;
+  manager->InstantRewardedAd(adIndex, nullptr, nullptr, onViewFail, nullptr, Then(std::move(onAdClose), key, "_close"),
+                             Then(nullptr, key, "_showed"), Then(onViewFail, key, "_failed"),
+                             std::move(onRewardGranted));
 }
 
 void AdsManager::RVD_OnlineOffline_Events() {
@@ -422,6 +454,11 @@ bool AdsManager::Check_Rewarded_Available(AD_TYPE network) const { return IsRewa
 
 bool AdsManager::Check_Rewarded_Available() const {
   return IsRewardedAvailable(RVD_Type.Main_Ad) || IsRewardedAvailable(RVD_Type.Fallback_Ad);
+}
+
+bool AdsManager::IsRewardedInterstitialAvailable(AD_TYPE network) const {
+  const AdManager* manager = Network();
+  return IsAdMob(network) && manager && manager->IsRewardedInterstitialAvailable(-1);
 }
 
 bool AdsManager::IsAppOpenAvailable(AD_TYPE network) const {

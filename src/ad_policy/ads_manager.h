@@ -71,15 +71,25 @@ class AdsManager : public Component {
                         const std::string& placementName);
   void ShowRewarded(int adIndex, bool reload, Action onViewSuccess, Action onAdClose, Action onViewFail,
                     Action onRewardGranted);
-  // Whether ShowRewarded would pass a request on now (a video, or an
-  // interstitial in its place) rather than drop it with nothing coming back.
+  // Whether ShowRewarded would pass a request on now (a video, a rewarded
+  // interstitial or an interstitial in its place) rather than drop it with
+  // nothing coming back.
   bool WouldShowRewarded() const;
+  // A video press with nothing ready: loads rewarded unit `adIndex` and plays
+  // it as soon as it comes, under the same master switch and with the same
+  // per-key events ("instant_rewarded", + "_showed", "_close", "_failed") as a
+  // video shown at once. A load that fails runs onViewFail without an event.
+  void InstantRewarded(int adIndex, Action onAdClose, Action onViewFail, Action onRewardGranted);
   // The first argument is not used.
   void Show_AppOpen(Action unused, Action onAdClose);
   void Show_Interstitial(AD_TYPE network, int adIndex, bool reload, Action onAdOpen, Action onAdClose,
                          Action onViewFail, const std::string& FirebaseKey);
   void Show_Rewarded(AD_TYPE network, int adIndex, bool reload, Action onViewSuccess, Action onAdClose,
                      Action onViewFail, Action onRewardGranted, const std::string& FirebaseKey);
+  // One rewarded-interstitial show on one network, with the per-key events
+  // of Show_Rewarded.
+  void Show_RewardedInterstitial(AD_TYPE network, int adIndex, bool reload, Action onViewSuccess, Action onAdClose,
+                                 Action onViewFail, Action onRewardGranted, const std::string& FirebaseKey);
   void Show_AppOpen(AD_TYPE network, Action onAdClose);
   // Loads an app-open ad once the ad layer is initialised.
   void LoadAppOpen(AD_TYPE network, int adIndex, bool reload);
@@ -94,6 +104,7 @@ class AdsManager : public Component {
   bool IsRewardedAvailable(AD_TYPE network) const;
   bool Check_Rewarded_Available(AD_TYPE network) const;
   bool Check_Rewarded_Available() const;
+  bool IsRewardedInterstitialAvailable(AD_TYPE network) const;
   bool IsAppOpenAvailable(AD_TYPE network) const;
   bool CanShowAppOpen() const;
   bool IsBannerAvailable(AD_TYPE network, int adIndex) const;

@@ -102,6 +102,8 @@ const ClassBindings* AllAdsController::GetBindings() const {
           .Op("ShowMrecBanner", &Self::ShowMrecBanner)
           .Op("HideMrecBanner", &Self::HideMrecBanner)
           .Op("HideMrecBannerImmediate", &Self::HideMrecBannerImmediate)
+          .Op("ShowNativeAd", &Self::ShowNativeAd)
+          .Op("HideNativeAd", &Self::HideNativeAd)
           .Op("CheckForConnection", &Self::CheckForConnection)
           .Op("NoInternetCheck", &Self::NoInternetCheck)
           .Op("Check_app_state_change_bool", &Self::Check_app_state_change_bool)
@@ -313,11 +315,28 @@ void AllAdsController::ShowRewarded(Action onRewardGranted, Action onNoReward) {
     request->settled = true;
     RunAction(grant);
   };
+  // Whether anything can play before the facade takes the request.
+  const bool videoReady = facade->CanShow_Ads() &&
+                          (facade->Check_Rewarded_Available() || facade->IsRewardedInterstitialAvailable(facade->RVD_Type.Main_Ad) ||
+                           facade->Check_Any_Interstitial_Available());
   // A close or failure settles on the next frame, so a reward reported with
   // it (or an interstitial shown in the video's place) lands first.
   Engine* e = &engine();
   const Action ended = [e, noReward] { e->Post(noReward); };
-  facade->ShowRewarded(-1, true, nullptr, onNoReward ? ended : nullptr, onNoReward ? ended : nullptr, std::move(once));
+  facade->ShowRewarded(-1, true, nullptr, onNoReward ? ended : nullptr, onNoReward ? ended : nullptr, once);
+  AdManager* manager = AdManager::Main;
+  if (!videoReady && RemoteBool("AllAds") && manager) {
+    // Nothing was there to play: rather than leave the press unanswered, the
+    // ad layer's overlay answers it. Online, an instant video loads under the
+    // wait indicator and plays when it comes; offline (or with the ad layer
+    // not up) the overlay's notice shows, with its Wi-Fi and mobile-data
+    // buttons when the device has no network.
+    if (Online() && manager->CanShowAd()) {
+      facade->InstantRewarded(kInstantUnit, ended, ended, std::move(once));
+      return;
+    }
+    manager->DisplayRewardedAd(kInstantUnit, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
   if (!passedOn) engine().Post(noReward);
 }
 
@@ -419,6 +438,28 @@ void AllAdsController::HideMrecBanner(int adIndex) {
 }
 
 void AllAdsController::HideMrecBannerImmediate(int adIndex) { HideBanner(adIndex); }
+
+// --- Native ad on a panel -------------------------------------------------------
+
+void AllAdsController::ShowNativeAd(int templateIndex) {
+  AdManager* manager = AdManager::Main;
+  if (!manager) return;
+  nativeWanted_ = true;
+  if (manager->IsNativeAvailable(kNativeUnit)) {
+    manager->ShowNativeAd(kNativeUnit, templateIndex);
+    return;
+  }
+  manager->LoadNativeAd(kNativeUnit, 0, [self = Ref<AllAdsController>(this), templateIndex] {
+    AllAdsController* controller = self.Get();
+    AdManager* m = AdManager::Main;
+    if (controller && controller->nativeWanted_ && m) m->ShowNativeAd(kNativeUnit, templateIndex);
+  });
+}
+
+void AllAdsController::HideNativeAd() {
+  nativeWanted_ = false;
+  if (AdManager* manager = AdManager::Main) manager->ToggleNativeAd(kNativeUnit, false);
+}
 
 void AllAdsController::OnFullScreenAdOpened() {
   fullScreenAdShowing = true;

@@ -28,7 +28,10 @@ class GameObject;
 //                                   has ended without a reward: dropped (no ad,
 //                                   offline, ads off), or the ad failed or closed
 //                                   and no reward came by the next frame. One of
-//                                   the two runs at most once per request.
+//                                   the two runs at most once per request. With
+//                                   no video or stand-in ready, an instant video
+//                                   loads under the overlay's wait indicator
+//                                   (online) or the overlay's notice answers.
 //   ShowBanner()                    starts the banner keep-alive; returns at once.
 //   WaitForAdLoading()              a routine that ends (bounded online and offline).
 //   OnFullScreenAdOpened/Closed()   the banner is hidden / brought back.
@@ -66,6 +69,8 @@ class AllAdsController : public Component {
   static constexpr double kAppStateChangeSeconds = 3.0;
   static constexpr int kBottomBanner = 0;
   static constexpr int kRectangle = 1;
+  static constexpr int kNativeUnit = 0;
+  static constexpr int kInstantUnit = 0;  // the rewarded unit an unanswered video press loads at once
   static constexpr int kHighRamMb = 3500;
   static constexpr const char* kSecondRewardWarning =
       "AllAdsController: the network reported a second reward for one video; it is not paid";
@@ -99,6 +104,13 @@ class AllAdsController : public Component {
   void ShowMrecBanner(int adIndex);
   void HideMrecBanner(int adIndex);
   void HideMrecBannerImmediate(int adIndex);
+
+  // --- Native ad on a panel ----------------------------------------------------
+  // Shows native unit 0 in template `templateIndex` (config/game.json), loading
+  // it first when none is ready; hidden again by HideNativeAd, also when the
+  // load comes back after the panel went away.
+  void ShowNativeAd(int templateIndex);
+  void HideNativeAd();
 
   // --- No-internet panel, app-state switch -----------------------------------
   void OpenInternet(bool enable);
@@ -150,6 +162,7 @@ class AllAdsController : public Component {
   Routine SessionEvents();
   Routine NoInternetWatcher();
   RoutineHandle bannerLoop_;
+  bool nativeWanted_ = false;
 };
 
 }  // namespace stunt

@@ -309,29 +309,53 @@ Routine AdManager::StartUpRoutine() {
   }
 }
 
-// Callbacks of one call site share their closure type, so two waiting
-// requests from the same place with the same arguments compare equal.
-std::string AdManager::RequestKey(const char* operation, std::initializer_list<int> arguments,
-                                  std::initializer_list<const Action*> callbacks) {
+// A waiting request is the same as another when it names the same operation
+// with the same arguments; the callbacks are not part of it, since a merged
+// request keeps every caller's callbacks.
+std::string AdManager::RequestKey(const char* operation, std::initializer_list<int> arguments) {
   std::string key(operation);
   for (const int argument : arguments) {
     key += ':';
     key += std::to_string(argument);
   }
-  for (const Action* callback : callbacks) {
-    key += '|';
-    if (*callback) key += callback->target_type().name();
-  }
   return key;
 }
 
-void AdManager::Enqueue(std::string key, Action replay) {
-  const auto same = std::find_if(_adLoadRequests.begin(), _adLoadRequests.end(), [&key](const Action& waiting) {
+// Each slot of a merged request runs the callbacks of all its callers, in
+// the order they were queued, flat (not nested), however many there are.
+void AdManager::QueuedRequest::operator()() const {
+  std::vector<Action> slots;
+  slots.reserve(callers.size());
+  for (const std::vector<Action>& queued : callers) {
+    if (queued.empty()) {
+      slots.emplace_back();
+      continue;
+    }
+    slots.emplace_back([queued] {
+      for (const Action& callback : queued) RunAction(callback);
+    });
+  }
+  replay(slots);
+}
+
+// A request identical to a waiting one is merged into it: the load runs once
+// when the queue is replayed, and each of its callbacks runs every queued
+// caller's callback for it. A caller's absent callbacks add nothing, so a
+// long offline period keeps the queue at one entry per distinct request.
+void AdManager::Enqueue(std::string key, std::vector<Action> callbacks, Replay replay) {
+  const auto same = std::find_if(_adLoadRequests.begin(), _adLoadRequests.end(), [&key](Action& waiting) {
     const QueuedRequest* request = waiting.target<QueuedRequest>();
     return request && request->key == key;
   });
-  if (same != _adLoadRequests.end()) _adLoadRequests.erase(same);
-  _adLoadRequests.push_back(QueuedRequest{std::move(key), std::move(replay)});
+  QueuedRequest request{std::move(key), std::vector<std::vector<Action>>(callbacks.size()), std::move(replay)};
+  if (same != _adLoadRequests.end()) {
+    request = std::move(*same->target<QueuedRequest>());
+    _adLoadRequests.erase(same);
+  }
+  for (size_t i = 0; i < callbacks.size() && i < request.callers.size(); ++i) {
+    if (callbacks[i]) request.callers[i].push_back(std::move(callbacks[i]));
+  }
+  _adLoadRequests.push_back(std::move(request));
 }
 
 Action AdManager::FireNotAvailable() {
@@ -430,11 +454,8 @@ void AdManager::DisplayBannerAd(int adIndex, Action onAdRequested, Action onLoad
   BannerAd* banner = _bannerAd.Get();
   if (!banner) return;
   if (!CanShowAd()) {
-    std::string key =
-        RequestKey("DisplayBannerAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail, &onViewSuccess});
-    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail, onViewSuccess] {
-      DisplayBannerAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail, onViewSuccess);
-    });
+    return Enqueue(RequestKey("DisplayBannerAd", {adIndex}), {onAdRequested, onLoadSuccess, onLoadFail, onViewSuccess},
+                   [this, adIndex](const std::vector<Action>& c) { DisplayBannerAd(adIndex, c[0], c[1], c[2], c[3]); });
   }
   banner->LoadBannerAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
                        std::move(onViewSuccess));
@@ -460,8 +481,8 @@ void AdManager::DestroyBannerAd(int adIndex, bool stopReloading) {
   BannerAd* banner = _bannerAd.Get();
   if (!banner) return;
   if (!CanShowAd()) {
-    std::string key = RequestKey("DestroyBannerAd", {adIndex, stopReloading ? 1 : 0}, {});
-    return Enqueue(std::move(key), [this, adIndex, stopReloading] { DestroyBannerAd(adIndex, stopReloading); });
+    return Enqueue(RequestKey("DestroyBannerAd", {adIndex, stopReloading ? 1 : 0}), {},
+                   [this, adIndex, stopReloading](const std::vector<Action>&) { DestroyBannerAd(adIndex, stopReloading); });
   }
   banner->DestroyBannerAd(adIndex, stopReloading);
 }
@@ -470,10 +491,10 @@ void AdManager::LoadNativeAd(int adIndex, int optionsIndex, Action onLoadSuccess
   NativeAd* native = _nativeAd.Get();
   if (!native) return;
   if (!CanShowAd()) {
-    std::string key = RequestKey("LoadNativeAd", {adIndex, optionsIndex}, {&onLoadSuccess, &onLoadFail});
-    return Enqueue(std::move(key), [this, adIndex, optionsIndex, onLoadSuccess, onLoadFail] {
-      LoadNativeAd(adIndex, optionsIndex, onLoadSuccess, onLoadFail);
-    });
+    return Enqueue(RequestKey("LoadNativeAd", {adIndex, optionsIndex}), {onLoadSuccess, onLoadFail},
+                   [this, adIndex, optionsIndex](const std::vector<Action>& c) {
+                     LoadNativeAd(adIndex, optionsIndex, c[0], c[1]);
+                   });
   }
   native->LoadNativeAd(adIndex, optionsIndex, nullptr, std::move(onLoadSuccess), std::move(onLoadFail));
 }
@@ -494,10 +515,8 @@ void AdManager::LoadInterstitialAd(int adIndex, Action onAdRequested, Action onL
   InterstitiallAd* interstitial = _interstitiallAd.Get();
   if (!interstitial) return;
   if (!CanShowAd()) {
-    std::string key = RequestKey("LoadInterstitialAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail});
-    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail] {
-      LoadInterstitialAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail);
-    });
+    return Enqueue(RequestKey("LoadInterstitialAd", {adIndex}), {onAdRequested, onLoadSuccess, onLoadFail},
+                   [this, adIndex](const std::vector<Action>& c) { LoadInterstitialAd(adIndex, c[0], c[1], c[2]); });
   }
   interstitial->LoadInterstititalAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
                                     std::move(onLoadFail));
@@ -547,11 +566,10 @@ void AdManager::LoadRewardedInterstitialAd(int adIndex, Action onAdRequested, Ac
   InterstitialRewardedAd* wrapper = _interstitialRewardedAd.Get();
   if (!wrapper) return;
   if (!CanShowAd()) {
-    std::string key =
-        RequestKey("LoadRewardedInterstitialAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail});
-    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail] {
-      LoadRewardedInterstitialAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail);
-    });
+    return Enqueue(RequestKey("LoadRewardedInterstitialAd", {adIndex}), {onAdRequested, onLoadSuccess, onLoadFail},
+                   [this, adIndex](const std::vector<Action>& c) {
+                     LoadRewardedInterstitialAd(adIndex, c[0], c[1], c[2]);
+                   });
   }
   wrapper->LoadRewardedInterstitialAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
                                       std::move(onLoadFail));
@@ -587,10 +605,8 @@ void AdManager::LoadRewardedAd(int adIndex, Action onAdRequested, Action onLoadS
   RewardeddAd* rewarded = _rewardeddAd.Get();
   if (!rewarded) return;
   if (!CanShowAd()) {
-    std::string key = RequestKey("LoadRewardedAd", {adIndex}, {&onAdRequested, &onLoadSuccess, &onLoadFail});
-    return Enqueue(std::move(key), [this, adIndex, onAdRequested, onLoadSuccess, onLoadFail] {
-      LoadRewardedAd(adIndex, onAdRequested, onLoadSuccess, onLoadFail);
-    });
+    return Enqueue(RequestKey("LoadRewardedAd", {adIndex}), {onAdRequested, onLoadSuccess, onLoadFail},
+                   [this, adIndex](const std::vector<Action>& c) { LoadRewardedAd(adIndex, c[0], c[1], c[2]); });
   }
   rewarded->LoadRewardedAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail));
 }
@@ -634,14 +650,11 @@ void AdManager::LoadAppOpenAd(int adIndex, bool reload, Action onAdRequested, Ac
   AppOpenedAd* appOpen = _appOpenedAd.Get();
   if (!appOpen) return;
   if (!CanShowAd()) {
-    std::string key = RequestKey(
-        "LoadAppOpenAd", {adIndex, reload ? 1 : 0},
-        {&onAdRequested, &onLoadSuccess, &onLoadFail, &onAdOpen, &onAdClose, &onViewSuccess, &onViewFail});
-    return Enqueue(std::move(key), [this, adIndex, reload, onAdRequested, onLoadSuccess, onLoadFail, onAdOpen,
-                                    onAdClose, onViewSuccess, onViewFail] {
-      LoadAppOpenAd(adIndex, reload, onAdRequested, onLoadSuccess, onLoadFail, onAdOpen, onAdClose, onViewSuccess,
-                    onViewFail);
-    });
+    return Enqueue(RequestKey("LoadAppOpenAd", {adIndex, reload ? 1 : 0}),
+                   {onAdRequested, onLoadSuccess, onLoadFail, onAdOpen, onAdClose, onViewSuccess, onViewFail},
+                   [this, adIndex, reload](const std::vector<Action>& c) {
+                     LoadAppOpenAd(adIndex, reload, c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
+                   });
   }
   appOpen->LoadAppOpenAd(adIndex, reload, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail),
                          std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess), std::move(onViewFail));
@@ -651,8 +664,8 @@ void AdManager::LoadAppOpenAd(int adIndex) {
   AppOpenedAd* appOpen = _appOpenedAd.Get();
   if (!appOpen) return;
   if (!CanShowAd()) {
-    std::string key = RequestKey("LoadAppOpenAd", {adIndex}, {});
-    return Enqueue(std::move(key), [this, adIndex] { LoadAppOpenAd(adIndex); });
+    return Enqueue(RequestKey("LoadAppOpenAd", {adIndex}), {},
+                   [this, adIndex](const std::vector<Action>&) { LoadAppOpenAd(adIndex); });
   }
   appOpen->LoadAppOpenAd(adIndex, /*reload=*/true);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ads/ad_events.h"
 #include "ads/loading_types.h"
@@ -47,9 +49,10 @@ class RewardeddAd;
 // is online the start-up routine replays them one per _loadRequestsDelay
 // seconds of game time, and a replay that meets a closed gate queues itself
 // again at the back. A request identical to one already waiting (same
-// operation, same arguments, callbacks from the same place) replaces it and
-// moves to the back, so a long offline spell keeps one entry per distinct
-// request, in the order of their latest calls, with the newest callbacks.
+// operation, same arguments) is merged into it and the entry moves to the
+// back: the load runs once, and each of its callbacks runs the callbacks of
+// every caller that queued it, in queue order. A long offline spell keeps one
+// entry per distinct request, in the order of their latest calls.
 //
 // Display and instant requests are never queued: with the gate closed, or no
 // ready ad for a rewarded format, only the format's OnAdCalled (and for the
@@ -191,16 +194,18 @@ class AdManager : public Component {
                      Action onViewFail = nullptr, Action onAdOpen = nullptr, Action onAdClose = nullptr);
 
  private:
-  // A queued request: what identifies it among the waiting ones, and the
-  // replay of the call.
+  // A queued request: what identifies it among the waiting ones (operation
+  // and arguments), per callback slot the callbacks of every caller that
+  // queued it, in queue order, and the replay of the call.
+  using Replay = std::function<void(const std::vector<Action>&)>;
   struct QueuedRequest {
     std::string key;
-    Action replay;
-    void operator()() const { replay(); }
+    std::vector<std::vector<Action>> callers;
+    Replay replay;
+    void operator()() const;
   };
-  static std::string RequestKey(const char* operation, std::initializer_list<int> arguments,
-                                std::initializer_list<const Action*> callbacks);
-  void Enqueue(std::string key, Action replay);
+  static std::string RequestKey(const char* operation, std::initializer_list<int> arguments);
+  void Enqueue(std::string key, std::vector<Action> callbacks, Replay replay);
   Routine StartUpRoutine();
   Action FireNotAvailable();
   Action FireInstantFinished();

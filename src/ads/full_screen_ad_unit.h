@@ -48,6 +48,7 @@ class FullScreenAdUnit : public AdUnit {
   // Loads a fresh ad (the held one is destroyed first); `thenOnSuccess`
   // belongs to this load only.
   void LoadAd(bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail, Action thenOnSuccess) {
+    RetireShownAd();
     DestroyAd(false);
     if constexpr (!Format::kRetryFlagFromFailure) Self()._reloadOnLoadFail = reload;
     const std::string id = RequestId();
@@ -77,6 +78,7 @@ class FullScreenAdUnit : public AdUnit {
     Action onRewardGranted = std::move(callbacks.onRewardGranted);
     callbacks.onRewardGranted = nullptr;
     const std::shared_ptr<FullScreenAd> ad = Self().*Format::kAd;
+    shownAd_ = ad.get();
     ad->SetHandlers(FullScreenShow::Handlers(Format::kShow, ad.get(), callbacks,
                                              WhileAttached([this] { CheckAndPerformReload(); })));
     Log::Info(Format::kShowing);
@@ -124,6 +126,19 @@ class FullScreenAdUnit : public AdUnit {
   }
 
  private:
+  // The reload after a show must not destroy the ad just shown: the network
+  // may still report that show's reward (or its close) after the close. The
+  // spent ad is kept, with its handlers, until the next spent ad takes its
+  // place or the unit goes away.
+  void RetireShownAd() {
+    std::shared_ptr<FullScreenAd>& ad = Self().*Format::kAd;
+    if (!ad || ad.get() != shownAd_) return;
+    if (spentAd_) spentAd_->Destroy();
+    spentAd_ = std::move(ad);
+    ad.reset();
+    shownAd_ = nullptr;
+  }
+
   Unit& Self() { return static_cast<Unit&>(*this); }
   const Unit& Self() const { return static_cast<const Unit&>(*this); }
 
@@ -146,6 +161,9 @@ class FullScreenAdUnit : public AdUnit {
     Self()._onLoadFail = onLoadFail;
     Deliver(std::move(onLoadFail), &AdEvents::OnAdLoadFail);
   }
+
+  const FullScreenAd* shownAd_ = nullptr;
+  std::shared_ptr<FullScreenAd> spentAd_;
 };
 
 }  // namespace stunt

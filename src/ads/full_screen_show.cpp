@@ -1,6 +1,7 @@
 #include "ads/full_screen_show.h"
 
 #include <charconv>
+#include <memory>
 #include <utility>
 
 #include "ads/ad_manager.h"
@@ -18,14 +19,28 @@ FullScreenAd::Handlers FullScreenShow::Handlers(const Format& format, const Full
     AdUnit::Deliver(format.records, onAdOpen, &AdEvents::OnAdOpen);
     SetActive(format, true);
   };
-  handlers.closed = [format, onAdClose = callbacks.onAdClose, afterCompletion] {
+  // One close (or show failure) per show reaches the caller and the reload
+  // check, however many times the network reports it.
+  auto finished = std::make_shared<bool>(false);
+  handlers.closed = [format, onAdClose = callbacks.onAdClose, afterCompletion, finished] {
+    if (*finished) {
+      Log::Warning(std::string(kRepeatedClose) + format.closed);
+      return;
+    }
+    *finished = true;
     Log::Info(format.closed);
     if (format.notifiesPlacement) FullScreenAdListener::NotifyClosed();
     AdUnit::Deliver(format.records, onAdClose, &AdEvents::OnAdClose);
     SetActive(format, false);
     RunAction(afterCompletion);
   };
-  handlers.failedToShow = [format, onViewFail = callbacks.onViewFail, afterCompletion](const AdError& error) {
+  handlers.failedToShow = [format, onViewFail = callbacks.onViewFail, afterCompletion,
+                           finished](const AdError& error) {
+    if (*finished) {
+      Log::Warning(std::string(kRepeatedClose) + format.failedToShow + error.Text());
+      return;
+    }
+    *finished = true;
     Log::Warning(std::string(format.failedToShow) + error.Text());
     if (format.notifiesPlacement) FullScreenAdListener::NotifyClosed();
     AdUnit::Deliver(format.records, onViewFail, &AdEvents::OnAdViewFail);

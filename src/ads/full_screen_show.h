@@ -17,9 +17,13 @@ class AdManager;
 // share. Each event logs the format's line, tells the placement rules (when
 // the format does), delivers the caller's callback with the format's event on
 // the next frame and keeps the manager's active flag; a close or a show
-// failure then runs the unit's reload check.
+// failure then runs the unit's reload check. Only the first close or show
+// failure of a show counts.
 class FullScreenShow {
  public:
+  // Written before the line of a close or show failure that the network
+  // reported again for a show already finished; nothing else happens.
+  static constexpr const char* kRepeatedClose = "Admob - the network reported the end of a finished show again: ";
   struct Format {
     AdUnit::Records records = nullptr;
     bool AdManager::*activeFlag = nullptr;

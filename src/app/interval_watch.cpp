@@ -17,7 +17,8 @@ bool IntervalWatch::IsInterstitialClose(const std::string& name) {
 std::optional<double> IntervalWatch::OnFrameEvents(const std::vector<std::string>& names, double gameTime) {
   bool rewardedThisFrame = false;
   for (const std::string& name : names) {
-    if (name == "default_rewarded_state" || name == "main_rewarded_failed") rewardedThisFrame = true;
+    if (name == "default_rewarded_state" || name == "main_rewarded_failed" ||
+        name == "main_rewarded_interstitial_failed") rewardedThisFrame = true;
   }
   std::optional<double> breach;
   for (const std::string& name : names) {

@@ -49,6 +49,7 @@ bool AdPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height, f
   log_.clear();
   closeUp_ = false;
   PaintBanners(draw, width, height, scale);
+  PaintNatives(draw, width, height, scale);
   shown_ = SimAdNetworkSdk::Default().ShownAd();
   if (!shown_) return false;
   const float w = static_cast<float>(width);
@@ -149,6 +150,70 @@ void AdPainter::PaintBanners(ImDrawList& draw, int width, int height, float scal
           std::min(bh * 0.4f, 36.0f * scale * 2.0f), PaintStyle::Rgba(40, 60, 90, 1), bw * 0.9f);
     log_ += std::string(rectangle ? "ad rectangle \"" : "ad banner \"") + banner.adUnitId + "\"" +
             BoxText({x, y, x + bw, y + bh}) + "\n";
+  }
+}
+
+void AdPainter::PaintNatives(ImDrawList& draw, int width, int height, float scale) {
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  // SDK units to window pixels, as for the banners.
+  const float unit =
+      w / static_cast<float>(std::max(1, SimAdNetworkSdk::Default().AnchoredAdaptiveBannerSize(AdSize::kFullWidth).width));
+  for (const SimAdNetworkSdk::NativeAdRecord& native : SimAdNetworkSdk::Default().NativeAds()) {
+    if (!native.visible || native.destroyed || native.renders.empty()) continue;
+    using Form = SimAdNetworkSdk::NativeRender::Form;
+    const SimAdNetworkSdk::NativeRender& render = native.renders.back();
+    const bool medium = render.style.templateId == NativeTemplateStyle::kMedium;
+    // A template's own size unless the render gave one: the small template a
+    // card across the screen, the medium one a rectangle. Neither takes more
+    // than a fifth (small) or a third (medium) of the window's height.
+    float bw = (medium ? 300.0f : 360.0f) * unit;
+    float bh = (medium ? 250.0f : 100.0f) * unit;
+    if (render.size && render.size->width > 0 && render.size->height > 0) {
+      bw = static_cast<float>(render.size->width) * unit;
+      bh = static_cast<float>(render.size->height) * unit;
+    }
+    bw = std::min(bw, w);
+    if (const float most = h * (medium ? 0.34f : 0.2f); bh > most) {
+      bw *= most / bh;  // the card keeps its shape
+      bh = most;
+    }
+    float x = (w - bw) * 0.5f;
+    float y = (h - bh) * 0.5f;
+    if (render.form == Form::AtPoint || render.form == Form::SizedAtPoint) {
+      x = std::clamp(static_cast<float>(render.x) * unit, 0.0f, w - bw);
+      y = std::clamp(static_cast<float>(render.y) * unit, 0.0f, h - bh);
+    } else {
+      const AdPosition p = render.position;
+      if (p == AdPosition::TopLeft || p == AdPosition::BottomLeft) x = 0.0f;
+      if (p == AdPosition::TopRight || p == AdPosition::BottomRight) x = w - bw;
+      if (p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight) y = 0.0f;
+      if (p == AdPosition::Bottom || p == AdPosition::BottomLeft || p == AdPosition::BottomRight) y = h - bh;
+    }
+    const Color& c = render.style.mainBackgroundColor;
+    const auto channel = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    filler_->Fill(draw, {x, y}, {x + bw, y + bh}, PaintStyle::Rgba(channel(c.r), channel(c.g), channel(c.b), 1));
+    draw.AddRect({x, y}, {x + bw, y + bh}, PaintStyle::Rgba(30, 150, 90, 1), 0, 0, 3.0f);
+    // The "Ad" badge, the headline and the call-to-action button.
+    const float pad = std::min(bw, bh) * 0.08f;
+    const float badge = std::min(bh * 0.25f, 40.0f * scale * 2.0f);
+    filler_->Fill(draw, {x + pad, y + pad}, {x + pad + badge * 1.4f, y + pad + badge},
+                  PaintStyle::Rgba(240, 180, 20, 1));
+    Label(draw, "Ad", {x + pad + badge * 0.7f, y + pad + badge * 0.5f}, badge * 0.8f, PaintStyle::Rgba(20, 20, 20, 1));
+    float text = std::min(bh * 0.22f, 36.0f * scale * 2.0f);
+    {
+      // The headline fits the card's width.
+      ImFont* font = font_ ? font_ : ImGui::GetFont();
+      const float extent = font->CalcTextSizeA(text, FLT_MAX, 0.0f, "Sim Network - native ad").x;
+      if (extent > bw * 0.9f) text *= bw * 0.9f / extent;
+    }
+    Label(draw, "Sim Network - native ad", {x + bw * 0.5f, y + bh * (medium ? 0.35f : 0.4f)}, text,
+          PaintStyle::Rgba(30, 40, 60, 1));
+    const UiPainter::Box action{x + bw * 0.3f, y + bh * 0.62f, x + bw * 0.7f, y + bh - pad};
+    filler_->Fill(draw, {action.x0, action.y0}, {action.x1, action.y1}, PaintStyle::Rgba(30, 150, 90, 1));
+    Label(draw, "INSTALL", {(action.x0 + action.x1) * 0.5f, (action.y0 + action.y1) * 0.5f},
+          std::min((action.y1 - action.y0) * 0.6f, text), PaintStyle::Rgba(255, 255, 255, 1));
+    log_ += "ad native \"" + native.adUnitId + "\" " + render.style.templateId + BoxText({x, y, x + bw, y + bh}) + "\n";
   }
 }
 

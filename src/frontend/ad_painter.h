@@ -16,7 +16,8 @@ class RectFiller;
 // The simulated network's ads as a player sees them: the full-screen ad being
 // shown (interstitial and app-open with a close button after a few seconds, a
 // rewarded video with its countdown and a close button that forfeits the
-// reward until the countdown ends) and the banners at their anchors. Shows are
+// reward until the countdown ends), the banners at their anchors and the
+// native ads shown, each in its template at its anchor or point. Shows are
 // held until the player closes them here.
 class AdPainter {
  public:
@@ -36,6 +37,7 @@ class AdPainter {
 
  private:
   void PaintBanners(ImDrawList& draw, int width, int height, float scale);
+  void PaintNatives(ImDrawList& draw, int width, int height, float scale);
   void Label(ImDrawList& draw, const std::string& text, ImVec2 centre, float size, ImU32 colour, float maxWidth = 0.0f);
 
   RectFiller* filler_ = nullptr;

@@ -3,7 +3,9 @@
 #include "ad_policy/all_ads_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/enable_trigger.h"
 #include "scenes/ui_builder.h"
 
 namespace stunt {
@@ -36,6 +38,13 @@ Action PlacementCall(void (AllAdsController::*operation)(int), int argument) {
 Button* LeavesTheApp(Button* button) {
   if (button) button->onClick.AddListener(PlacementCall(&AllAdsController::Check_app_state_change_bool));
   return button;
+}
+
+void ShowsNativeAd(GameObject* panel, int templateIndex) {
+  if (!panel) return;
+  auto* trigger = panel->AddComponent<EnableTrigger>();
+  trigger->onEnable.AddListener(PlacementCall(&AllAdsController::ShowNativeAd, templateIndex));
+  trigger->onDisable.AddListener(PlacementCall(&AllAdsController::HideNativeAd));
 }
 
 }  // namespace stunt

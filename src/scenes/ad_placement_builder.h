@@ -7,6 +7,7 @@ namespace stunt {
 class AllAdsController;
 class Button;
 class Engine;
+class GameObject;
 
 // The placement controller of a scene, with its no-internet panel.
 // `timerOnStart` starts the interstitial interval when the controller starts
@@ -29,5 +30,12 @@ Action PlacementCall(void (AllAdsController::*operation)(int), int argument);
 // page, the share sheet): the press sets the live controller's app-state
 // switch, so coming back from that page shows no app-open ad.
 Button* LeavesTheApp(Button* button);
+
+// The first native template of config/game.json: medium, at the bottom.
+inline constexpr int kNativeBottomTemplate = 0;
+
+// A panel that carries a native ad while it is on screen: shown in template
+// `templateIndex` when the panel shows, hidden when it goes.
+void ShowsNativeAd(GameObject* panel, int templateIndex);
 
 }  // namespace stunt

@@ -26,6 +26,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_catalog.h"
 #include "scenes/ad_format_builder.h"
+#include "scenes/debug_switch_builder.h"
 #include "scenes/delayed_operation.h"
 #include "scenes/game_config.h"
 #include "scenes/ui_builder.h"
@@ -168,6 +169,7 @@ void BuildConsentScene(Engine& engine) {
 
   UiBuilder ui(engine);
   GameObject* canvas = ui.Canvas("Canvas");
+  AddDebugSwitch(canvas);
   ui.Label(canvas, "Title", "STUNT RAMPS", {0, 200, 1200, 200});
 
   GameObject* splashObject = engine.CreateObject("CmpSplash");

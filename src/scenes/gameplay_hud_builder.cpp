@@ -261,6 +261,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* complete = ui_.Panel(canvas, "LevelCompletePanel", kFullScreen, false);
   complete->AddComponent<Set_TimeScale>();
   PanelLoggers::Screen(complete, "LevelComplete");
+  ShowsNativeAd(complete, kNativeBottomTemplate);
   manager_.LevelCompletePanel = complete;
   ui_.Label(complete, "Title", "LEVEL COMPLETE", {0, 350, 900, 150});
   GameObject* winButtons = ui_.Panel(complete, "win_btns", {0, -165, 1200, 150}, false);

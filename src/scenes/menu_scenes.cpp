@@ -38,6 +38,7 @@
 #include "progress/pref_keys.h"
 #include "rewards/grantreward.h"
 #include "scenes/ad_placement_builder.h"
+#include "scenes/debug_switch_builder.h"
 #include "scenes/game_config.h"
 #include "scenes/panel_loggers.h"
 #include "scenes/render_pipeline_builder.h"
@@ -50,7 +51,6 @@ namespace {
 constexpr int kLevelSets = 7;
 constexpr int kLevelsPerSet = 8;
 constexpr double kDefaultCrossPromotionDelay = 3.0;
-constexpr double kDefaultDebugHoldSeconds = 3.0;
 
 using Rect = UiBuilder::Rect;
 
@@ -264,6 +264,7 @@ void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
 void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   GameObject* exitPanel = b.ui.Panel(canvas, "ExitPanel", {0, 0, 900, 680}, false);
   b.menu->exitPanel = exitPanel;
+  ShowsNativeAd(exitPanel, kNativeBottomTemplate);
   PanelLoggers::Popup(exitPanel, "Exit");
   b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 200, 800, 120});
   MenuButton(b, exitPanel, "YesButton", "YES", {-200, 20, 280, 120}, "Yes");
@@ -545,17 +546,6 @@ void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
   b.menu->Loading_ForADs = overlay;
 }
 
-// The shipped start: a release build switches console logging off, a development
-// build opens the console. Once a hold has opened it, it stays up across scenes,
-// and a menu built after that keeps debugging on instead of silencing it again.
-void BuildDebugSwitch(GameObject* canvas) {
-  auto* debug = canvas->AddComponent<DebugManager>();
-  debug->_behaviour = DebugConsole::instance ? DebugManager::Behaviour::Development : DebugManager::Behaviour::Normal;
-  debug->HoldDuration =
-      static_cast<float>(GameConfig::Number("/scene_behaviours/debug_hold_seconds", kDefaultDebugHoldSeconds));
-  debug->_debugConsole = DebugConsole::Template();
-}
-
 void ConfigureLinks(MainMenu* menu) {
   menu->rateUsUrl = GameConfig::String("/menu_links/rate_us", "");
   menu->moreAppsUrl = GameConfig::String("/menu_links/more_apps", "");
@@ -583,7 +573,7 @@ void BuildMainMenuScene(Engine& engine) {
   BuildAudio(b);
 
   GameObject* canvas = b.ui.Canvas("Canvas");
-  BuildDebugSwitch(canvas);
+  AddDebugSwitch(canvas);
   BuildMainPanel(b, canvas);
   BuildModePanel(b, canvas);
   BuildDayNightPanel(b, canvas);

@@ -76,8 +76,42 @@ TEST_F(AdsManagerTest, AVideoClosedEarlyGrantsNothing) {
   EXPECT_EQ(granted.runs, 0);
 }
 
+TEST_F(AdsManagerTest, WithoutAVideoARewardedInterstitialPlaysAtOnceWithTheVideoEventsAndGrants) {
+  ads().SetMode(AdFormat::Rewarded, SimAdNetworkSdk::Mode::NoFill);
+  Start();
+  ASSERT_FALSE(facade->Check_Rewarded_Available());
+  ASSERT_TRUE(facade->WouldShowRewarded());
+  Counter granted, closed;
+  facade->ShowRewarded(-1, true, nullptr, closed.Count(), nullptr, granted.Count());
+  EXPECT_EQ(ShowCount(AdFormat::RewardedInterstitial), 1u);  // at once, no overlay
+  EXPECT_FALSE(OverlayUp());
+  Watch();
+  EXPECT_EQ(granted.runs, 1);
+  EXPECT_EQ(closed.runs, 1);
+  EXPECT_EQ(ShowCount(AdFormat::Interstitial), 0u);
+  EXPECT_EQ(EventsSince(), (Strings{"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click",
+                                    "online_rewarded_click", "default_rewarded_state", "main_rewarded_interstitial",
+                                    "main_rewarded_interstitial_showed", "main_rewarded_interstitial_close"}));
+}
+
+TEST_F(AdsManagerTest, ARewardedInterstitialThatFailsToShowReportsItAndRequestsAnInterstitialInstead) {
+  ads().SetMode(AdFormat::Rewarded, SimAdNetworkSdk::Mode::NoFill);
+  ads().SetMode(AdFormat::RewardedInterstitial, SimAdNetworkSdk::Mode::FailShow);
+  Start();
+  Counter failed, granted;
+  facade->ShowRewarded(-1, true, nullptr, nullptr, failed.Count(), granted.Count());
+  engine.RunFor(0.2);
+  EXPECT_EQ(failed.runs, 1);
+  EXPECT_EQ(CountSince("main_rewarded_interstitial_failed"), 1);
+  EXPECT_EQ(CountSince("interstitial_call"), 1);
+  WatchDelayed();
+  EXPECT_EQ(ShowCount(AdFormat::Interstitial), 1u);
+  EXPECT_EQ(granted.runs, 1);  // the stand-in pays when it closes
+}
+
 TEST_F(AdsManagerTest, WithoutAVideoAReadyInterstitialStandsInAndGrantsWhenItCloses) {
   ads().SetMode(AdFormat::Rewarded, SimAdNetworkSdk::Mode::NoFill);
+  ads().SetMode(AdFormat::RewardedInterstitial, SimAdNetworkSdk::Mode::NoFill);
   Start();
   ASSERT_FALSE(facade->Check_Rewarded_Available());
   Strings order;

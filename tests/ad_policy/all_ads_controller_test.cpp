@@ -130,6 +130,19 @@ TEST_F(AllAdsControllerTest, TheIntervalOutlivesTheControllerThatStartedIt) {
   EXPECT_TRUE(AllAdsController::InterstitialTimerAdShouldShow);
 }
 
+// The game's start-up asks for its bottom banner as a collapsible one; the
+// rectangle is a plain request.
+TEST_F(AllAdsControllerTest, TheBottomBannerIsRequestedCollapsible) {
+  Start();
+  std::map<std::string, std::string> collapsible;
+  for (const auto& request : ads().Requests()) {
+    if (request.format != AdFormat::Banner) continue;
+    const auto extra = request.extras.find(AdManager::kCollapsibleExtra);
+    collapsible[request.adUnitId] = extra == request.extras.end() ? "" : extra->second;
+  }
+  EXPECT_EQ(collapsible, (std::map<std::string, std::string>{{kBanner, AdManager::kCollapsibleBottom}, {kRectangle, ""}}));
+}
+
 TEST_F(AllAdsControllerTest, TheWatchedRewardSkipsTheLevelWinInterstitialOnce) {
   Start();
   AllAdsController::rewardedWatched = true;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ad_policy/all_ads_controller.h"
@@ -11,6 +16,7 @@
 #include "platform/ui/slider.h"
 #include "policy_rig.h"
 #include "progress/pref_keys.h"
+#include "scenes/game_config.h"
 #include "scenes/gameplay_scenes.h"
 
 namespace stunt {
@@ -84,6 +90,93 @@ TEST_F(RewardChainTest, ANetworkThatReportsTheRewardTwiceForOneVideoPaysOnce) {
   engine.RunFor(3.0);
   EXPECT_EQ(Coins(), before + 3 * m.earning);
   EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+}
+
+// A network that reports a show's end twice, or its reward after the close,
+// with the game's rewarded units or with one: the doubling is paid once, one
+// close reaches the caller and one reload follows.
+struct LateEndCase {
+  const char* name;
+  SimAdNetworkSdk::ShowOutcome outcome;
+  bool oneUnit;
+};
+
+// The game's configuration with its first rewarded unit only, while alive.
+class OneRewardedUnit {
+ public:
+  explicit OneRewardedUnit(bool active) : active_(active) {
+    if (!active_) return;
+    nlohmann::json config = GameConfig::Data();
+    auto& units = config["ad_units"]["rewarded"]["units"];
+    units.erase(units.begin() + 1, units.end());
+    path_ = (std::filesystem::temp_directory_path() / ("one_rewarded_unit_" + std::to_string(getpid()) + ".json"));
+    std::ofstream(path_) << config.dump();
+    std::string error;
+    EXPECT_TRUE(GameConfig::Load(path_.string(), &error)) << error;
+  }
+  ~OneRewardedUnit() {
+    if (!active_) return;
+    std::string error;
+    GameConfig::Load(GameConfig::DefaultPath(), &error);
+    std::filesystem::remove(path_);
+  }
+  OneRewardedUnit(const OneRewardedUnit&) = delete;
+  OneRewardedUnit& operator=(const OneRewardedUnit&) = delete;
+
+ private:
+  bool active_;
+  std::filesystem::path path_;
+};
+
+class LateEndTest : public RewardChainTest, public ::testing::WithParamInterface<LateEndCase> {};
+
+TEST_P(LateEndTest, TheDoublingIsPaidOnceWithOneCloseAndOneReload) {
+  const LateEndCase& c = GetParam();
+  ads().SetShowPlan(AdFormat::Rewarded, {.outcome = c.outcome});
+  const OneRewardedUnit oneUnit(c.oneUnit);
+  GamePlayManager& m = PlayLevel(3);
+  const int before = Coins();
+  m.LevelComplete();
+  ASSERT_TRUE(engine.RunUntil([] { return ShowCount(AdFormat::Rewarded) == 1; }, 6.0));
+  const auto rewardedLoads = [] {
+    const auto requests = ads().Requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& r) { return r.format == AdFormat::Rewarded; });
+  };
+  const auto loadsBefore = rewardedLoads();
+  engine.RunFor(4.0);
+  EXPECT_EQ(Coins(), before + 3 * m.earning);
+  EXPECT_EQ(CountSince("main_rewarded_close"), 1);
+  EXPECT_EQ(rewardedLoads() - loadsBefore, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Network, LateEndTest,
+    ::testing::Values(LateEndCase{"late_reward", SimAdNetworkSdk::ShowOutcome::CloseThenReward, false},
+                      LateEndCase{"late_reward_one_unit", SimAdNetworkSdk::ShowOutcome::CloseThenReward, true},
+                      LateEndCase{"delivered_twice", SimAdNetworkSdk::ShowOutcome::DeliveredTwice, false},
+                      LateEndCase{"delivered_twice_one_unit", SimAdNetworkSdk::ShowOutcome::DeliveredTwice, true}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// The level-complete panel carries a native ad while it is up.
+TEST_F(RewardChainTest, TheLevelCompletePanelCarriesANativeAdWhileItIsUp) {
+  GamePlayManager& m = PlayLevel(3);
+  const auto nativeShown = [] {
+    for (const auto& native : ads().NativeAds()) {
+      if (native.visible && !native.destroyed && !native.renders.empty()) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(nativeShown());
+  m.LevelComplete();
+  m.close_ads_panel();
+  m.close_xmulti();
+  m.close_popup();
+  ASSERT_TRUE(m.LevelCompletePanel->activeSelf());
+  EXPECT_TRUE(engine.RunUntil(nativeShown, 5.0));
+  m.LevelCompletePanel->SetActive(false);
+  engine.Frame();
+  EXPECT_FALSE(nativeShown());
 }
 
 TEST_F(RewardChainTest, PausingIsAnAdPlaceWithTheRectangleUntilThePlayerGoesOn) {

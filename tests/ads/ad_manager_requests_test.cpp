@@ -355,8 +355,39 @@ TEST_F(AdManagerRequestsTest, AnHourOfflineKeepsOneEntryPerDistinctRequest) {
   OpenGate();
   engine.RunFor(6 * kDelay);
   EXPECT_EQ(RequestedUnits(), (std::vector<std::string>{"I0", "R0", "I2", "B0"}));
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), "banner"), 1);
+  // One banner load, whose success reaches every caller that queued it.
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "banner"), 721);
 }
+
+// Two callers that queue the same load offline each hear its result, in the
+// order they asked, once the device is back; the load itself runs once.
+struct MergedCase {
+  const char* name;
+  Fill fill;
+  Trace expected;
+};
+
+class MergedRequestTest : public AdManagerRequestsTest, public ::testing::WithParamInterface<MergedCase> {};
+
+TEST_P(MergedRequestTest, AMergedRequestReportsToEveryCallerThatQueuedIt) {
+  const MergedCase& c = GetParam();
+  ads().SetFill(AdFormat::Rewarded, c.fill);
+  manager->LoadRewardedAd(1, Note("first requested"), Note("first loaded"), Note("first failed"));
+  manager->LoadRewardedAd(1, Note("second requested"), Note("second loaded"), Note("second failed"));
+  manager->LoadRewardedAd(1);
+  EXPECT_EQ(manager->_adLoadRequests.size(), 1u);
+  OpenGate();
+  engine.RunFrames(3);
+  EXPECT_EQ(RequestedUnits(), (std::vector<std::string>{"R1"}));
+  EXPECT_EQ(trace, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queue, MergedRequestTest,
+    ::testing::Values(
+        MergedCase{"filled", Fill::Served(), {"first requested", "second requested", "first loaded", "second loaded"}},
+        MergedCase{"no_fill", Fill::NoFill(), {"first requested", "second requested", "first failed", "second failed", "R.OnAdLoadFail"}}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(AdServicesSceneTest, TheManagersNoticesDriveTheOverlay) {
   testing::AdsRig rig;

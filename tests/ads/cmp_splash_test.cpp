@@ -24,6 +24,9 @@ using FormChoice = SimConsentSdk::FormChoice;
 class CmpSplashTest : public testing::AdsFixture {
  protected:
   CmpSplashTest() {
+    // A development build keeps the console on through the consent scene's
+    // debug switch, so the lines of the chain can be read.
+    device.SetDevelopmentBuild(true);
     RegisterConsentScenes(engine.catalog());
     engine.catalog().Add("Loading Splash", [this](Engine& e) {
       ++loadingSplashBuilds;
@@ -89,6 +92,7 @@ TEST(CmpSplashConsentTest, EveryAnswerMovesOnOnceAndOnlyTheFormCanKeepAdsOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::AdsRig rig;
+    rig.device.SetDevelopmentBuild(true);  // the console stays on to read the lines
     RegisterConsentScenes(rig.engine.catalog());
     int builds = 0;
     rig.engine.catalog().Add("Loading Splash", [&builds](Engine&) { ++builds; });

@@ -73,7 +73,8 @@ int RewardsIn(const Transcript& transcript) {
   bool standIn = false;
   for (size_t i = 0; i < events.size(); ++i) {
     if (events[i] == "interstitial_call") {
-      standIn = i > 0 && (events[i - 1] == "default_rewarded_state" || events[i - 1] == "main_rewarded_failed");
+      standIn = i > 0 && (events[i - 1] == "default_rewarded_state" || events[i - 1] == "main_rewarded_failed" ||
+                           events[i - 1] == "main_rewarded_interstitial_failed");
     } else if (standIn && events[i] == "main_interstitial_close") {
       ++rewards;
     }
@@ -104,7 +105,11 @@ TEST(Simulation, CountsEqualWhatTheSessionsRecorded) {
   EXPECT_GT(interstitials, 0);
   EXPECT_GT(videos, 0);
   EXPECT_EQ(interstitials, Count(events, "interstitial_showed"));
-  EXPECT_EQ(videos, Count(events, "main_rewarded_showed"));
+  // Every video the game played logged its show through the facade: a video,
+  // a rewarded interstitial in its place, or an instant video on a press that
+  // found nothing ready.
+  EXPECT_EQ(videos, Count(events, "main_rewarded_showed") + Count(events, "main_rewarded_interstitial_showed") +
+                        Count(events, "instant_rewarded_showed"));
   EXPECT_EQ(appOpens, Count(transcript.LogTexts(), "Admob - App open ad recorded an impression."));
   EXPECT_EQ(rewards, RewardsIn(transcript));
   // Both launches played on one save: the second is the game's session 2.

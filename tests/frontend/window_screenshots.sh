@@ -151,6 +151,7 @@ else
   # shellcheck disable=SC2086
   if run exit-ask "$here/menu.scenario" 15 15.5 --click-at 14 $exit_at; then
     yes_at="$(centre exit-ask '^button Canvas/ExitPanel/YesButton "YES"')"
+    expect exit-ask '^ad native "[^"]+" (small|medium) @ ' "the quit question carries its native ad"
     if [[ -z "$yes_at" ]]; then
       echo "FAIL exit-ask: EXIT did not bring the quit question with its YES"
       failures=$((failures + 1))

@@ -115,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(AllAds, StartUpAdsSwitchTest,
                          ::testing::Values(AdsSwitchCase{"false", true}, AdsSwitchCase{"true", false}),
                          [](const auto& c) { return std::string("AllAds_") + c.param.allAds; });
 
+// The console follows the build from the first scene of the chain, before
+// the privacy notice and the first-run tutorial: off in a release build, on
+// in a development build.
+TEST_F(StartUpTest, TheConsoleFollowsTheBuildFromTheFirstScene) {
+  for (const bool development : {false, true}) {
+    SCOPED_TRACE(development ? "development build" : "release build");
+    device.SetDevelopmentBuild(development);
+    device.SetConsoleLogging(true);
+    engine.LoadScene("CmpScene");
+    Frames(1);
+    EXPECT_EQ(device.ConsoleLogging(), development);
+  }
+}
+
 TEST_F(StartUpTest, BarFillAndPercentFollowGameTime) {
   PrefStore::SetInt(PrefKeys::Privacy, 1);
   engine.LoadScene("Loading Splash");

@@ -136,6 +136,7 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
   r.Number(root, "reaction_seconds", &m.reactionSeconds, 0.0, 3.5);
   r.Chance(root, "pause_per_level", &m.pausePerLevel);
   r.Chance(root, "settings_per_menu_visit", &m.settingsPerMenuVisit);
+  r.Chance(root, "back_per_menu_visit", &m.backPerMenuVisit);
   r.Chance(root, "impossible_mode", &m.impossibleMode);
   r.Chance(root, "night", &m.night);
   r.Chance(root, "browse_vehicles", &m.browseVehicles);

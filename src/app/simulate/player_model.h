@@ -50,6 +50,10 @@ struct PlayerModel {
   double impossibleMode = 0.4;  // a level of the second mode, else of the first
   double night = 0.5;           // night, else day
   double browseVehicles = 0.3;  // on the vehicle screen, look at another vehicle
+  // On the way to a level: back once from the mode panel to the menu, and
+  // back once from the vehicle screen to the levels (the home and shop-back
+  // ad places), each with this chance per menu visit.
+  double backPerMenuVisit = 0.1;
   Offers take;
   double closeVideoEarly = 0.1;
   double offlineShare = 0.05;

@@ -284,6 +284,8 @@ void SessionPlayer::DecideInMenu(MainMenu& menu) {
   if (!menuVisitPlanned_) {
     menuVisitPlanned_ = true;
     if (Roll(model_.settingsPerMenuVisit)) PlanSettings(menu);
+    if (Roll(model_.backPerMenuVisit)) PlanModeBack(menu);
+    backFromVehicles_ = Roll(model_.backPerMenuVisit);
     if (Roll(model_.take.coinVideo)) PlanCoinVideo();
     if (Roll(model_.take.spin)) PlanSpin();
     if (!plan_.empty()) return;
@@ -312,6 +314,12 @@ void SessionPlayer::PlanSettings(MainMenu& menu) {
   Press(model_.reactionSeconds, menu.menu, "SettingsButton");
   WaitForAd();
   Do(model_.reactionSeconds, OnMenu(&MainMenu::closeSettingPanel));
+}
+
+void SessionPlayer::PlanModeBack(MainMenu& menu) {
+  Do(model_.reactionSeconds, OnMenu(&MainMenu::Play));
+  Press(model_.reactionSeconds, menu.modePannel, "ModeBackButton");
+  WaitForAd();
 }
 
 void SessionPlayer::PlanCoinVideo() {
@@ -363,6 +371,17 @@ void SessionPlayer::PlanLevel(MainMenu& menu) {
     const MainMenu* m = MainMenu::instance.Get();
     return !m || Shown(m->store);
   }, 5.0);
+  if (backFromVehicles_) {
+    backFromVehicles_ = false;
+    Press(r, menu.store, "BackButton");
+    WaitForAd();
+    Do(r, OnMenu(&MainMenu::levelSelected, level));
+    Do(r, OnMenu(&MainMenu::LevelSelected_PlayButton));
+    Then(0.0, [] {
+      const MainMenu* m = MainMenu::instance.Get();
+      return !m || Shown(m->store);
+    }, 5.0);
+  }
   PlanVehicleScreen();
   Do(r, [] {
     // A locked vehicle cannot be played: back to the nearest one owned.

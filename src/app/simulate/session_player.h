@@ -65,6 +65,7 @@ class SessionPlayer {
   void FlipNetwork();
   void NewLevel();
   void PlanSettings(MainMenu& menu);
+  void PlanModeBack(MainMenu& menu);
   void Decide();
   void RunPlan();
   void Then(double delay, std::function<bool()> run, double timeout = 30.0);
@@ -123,6 +124,7 @@ class SessionPlayer {
   std::string scene_;
   double sceneSince_ = 0.0;
   bool menuVisitPlanned_ = false;
+  bool backFromVehicles_ = false;  // this visit goes back once from the vehicle screen
 
   // The level being played.
   enum class RunState { None, Running, Resolving };

@@ -218,6 +218,9 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* doubleButton = VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140},
                                            "double_coins_videonew", "double_coins_video", PanelLoggers::Video::Coins);
   manager_.doubleButton = doubleButton->GetComponent<Button>();
+  // The older variant doubles the win itself, so the multiplier works on the doubled coins.
+  GameObject* doubleAll = ButtonTo(ads, "DoubleRewardButton", "DOUBLE ALL", {480, -150, 380, 140}, "double_reward");
+  manager_.doubleRewardButton = doubleAll->GetComponent<Button>();
   ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
   manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
 

@@ -184,6 +184,9 @@ TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAft
       {"doubling",
        [](GamePlayManager& m) { return m.doubleButton.Get(); },
        [](GamePlayManager& m) { return Shown(m.double_rewared_popup); }, 400},
+      {"older doubling",
+       [](GamePlayManager& m) { return m.doubleRewardButton.Get(); },
+       [](GamePlayManager& m) { return Shown(m.double_rewared_popup); }, 400},
       {"multiplier",
        [this](GamePlayManager& m) {
          m.close_ads_panel();
@@ -207,6 +210,9 @@ TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAft
     EXPECT_FALSE(button->IsClickable());
     button->Click();
     EXPECT_EQ(ads->rewardedRequests, 1);
+    if (c.paidOnce > 0) {
+      EXPECT_FALSE(m.doubleButton->IsClickable() || m.doubleRewardButton->IsClickable()) << "one doubling per win";
+    }
     // Closed early: the button comes back and nothing is paid.
     ads->ClosePending();
     EXPECT_TRUE(button->IsClickable());

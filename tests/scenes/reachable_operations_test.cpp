@@ -89,7 +89,6 @@ const std::map<std::string, std::string> kNotReachedByTheScenes = {
     {"GamePlayManager.after_skip_level", "a timer step of the level"},
     {"GamePlayManager.after_xmulti", "a timer step of the level"},
     {"GamePlayManager.cars_popup", "opened by the result flow"},
-    {"GamePlayManager.double_reward", "the older doubling video: the reward panel's button runs double_coins_videonew, and a second doubling button would offer the same coins twice; an owed one is paid by the deferred grant"},
     {"GamePlayManager.gift_box_timer", "a timer step of the level"},
     {"GamePlayManager.hide_camera_flash", "a timer step of the level"},
     {"GamePlayManager.hide_coins_aded", "a timer step of the level"},

@@ -32,7 +32,7 @@ PY
 
 start=$(date +%s%N)
 "$game" simulate --sessions "$sessions" --remote "$work/remote.json" --player "$work/player.json" \
-  --out "$work/out" --workers "$workers" > "$work/summary.txt"
+  --out "$work/out" --workers "$workers" --quiet > "$work/summary.txt"
 end=$(date +%s%N)
 wall=$(awk -v ns="$((end - start))" 'BEGIN { printf "%.2f", ns / 1e9 }')
 minutes=$(awk '/^speed:/ { print $2 }' "$work/summary.txt")

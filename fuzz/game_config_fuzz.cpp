@@ -1,8 +1,9 @@
 // The game configuration file (config/game.json) as any JSON text: the reader
-// and the consumers that take sections of it without a scene around them —
-// the remote-config default table through the manager's start-up on the
-// simulated service, vehicle ratings, track profiles and the ad services
-// (ad unit lists, start-up settings and loads).
+// and its checks, the consumers that take sections of it without a scene
+// around them — the remote-config default table through the manager's
+// start-up on the simulated service, vehicle ratings, track profiles and the
+// ad services (ad unit lists, start-up settings and loads) — and then every
+// scene of the game built from the accepted configuration and run a frame.
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,11 @@
 #include "game/track_plan.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/scene_catalog.h"
 #include "platform/sdk/remote_config_value.h"
 #include "platform/sdk/sim_service_sdk.h"
 #include "scenes/consent_scenes.h"
+#include "scenes/game_scenes.h"
 #include "scenes/game_config.h"
 #include "scenes/track_builder.h"
 #include "scenes/vehicle_builder.h"
@@ -132,6 +135,19 @@ void CheckTracks(Engine& engine) {
   }
 }
 
+// Every scene the game has, built from the accepted configuration on an engine
+// of its own, as the scene chain would load it, and run for a frame.
+void CheckScenes() {
+  Engine engine;
+  SilenceConsole();
+  RegisterGameScenes(engine.catalog());
+  for (const std::string& name : engine.catalog().Names()) {
+    engine.LoadScene(name);
+    engine.Frame(1.0 / 60.0);
+  }
+  SimServiceSdk::Default().Drain();
+}
+
 void Check(std::string_view text) {
   Engine engine;
   SilenceConsole();
@@ -144,6 +160,7 @@ void Check(std::string_view text) {
   std::string error;
   if (!GameConfig::Load(path, &error)) {
     Require(!error.empty(), "a refused file says why");
+    Require(error.rfind(path, 0) == 0, "the error names the file");
     Require(GameConfig::Data() == before, "a refused file leaves the configuration in force");
     return;
   }
@@ -157,6 +174,7 @@ void Check(std::string_view text) {
     BuildAdServices(engine);
   }
   SimServiceSdk::Default().Drain();
+  CheckScenes();
 }
 
 }  // namespace

@@ -13,10 +13,10 @@ fi
 build="$(cd "$1" && pwd)"
 seconds="$2"
 
-targets=(exclusion_list remote_values pref_store scenario_script game_config)
+targets=(exclusion_list remote_values pref_store scenario_script game_config session_record)
 # Inputs may grow to a little past the largest seed of their kind.
 declare -A max_len=([exclusion_list]=1024 [remote_values]=2048 [pref_store]=20480 [scenario_script]=4096
-                    [game_config]=8192)
+                    [game_config]=8192 [session_record]=8192)
 
 # The targets write save files and configurations to a scratch folder for
 # every input: in memory when possible, and gone afterwards even if one crashed.

@@ -24,7 +24,8 @@ echo "== build (thread sanitizer) and the threaded analytics tests under it"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter='FirebaseConcurrency*:ServiceSdkWorker*:SimAdNetworkSdk*:AdMobInitialization*:CmpSplash*'
 
 echo "== fuzz: every parser of outside text, ${STUNT_FUZZ_SECONDS:-20} s each, all at once (clang, address + undefined sanitizers)"
-cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNT_FUZZ=ON \
+launcher=(); if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$root" -B "$root/build/fuzz" "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNT_FUZZ=ON \
   -DSTUNT_BENCH=OFF > "$root/build/fuzz.configure.log" 2>&1 || { cat "$root/build/fuzz.configure.log"; exit 1; }
 cmake --build "$root/build/fuzz" --target stunt_fuzz -j "$jobs"
 "$root/scripts/fuzz.sh" "$root/build/fuzz" "${STUNT_FUZZ_SECONDS:-20}"

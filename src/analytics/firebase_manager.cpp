@@ -248,8 +248,74 @@ void FirebaseManager::OnActivated(ServiceTaskStatus status, int64_t fetchTimeMs)
     Log::Warning(std::string("ActivateAsync incomplete: Status '") + ServiceTaskStatusName(status) + "'");
     return;
   }
+  if (const RemoteConfigSdk* store = _remoteConfig.load()) SetAsideUnusableFetchedValues(*store);
   Log::Info("Remote data loaded and ready (last fetch time " + FetchTimeText(fetchTimeMs) + ").");
   dataLoaded.store(true);
+}
+
+namespace {
+
+// Fetched numbers the game cannot use even when they parse.
+struct RemoteRange {
+  const char* key;
+  double low;
+  double high;
+};
+constexpr RemoteRange kRemoteRanges[] = {
+    {"Interstitial_time", 0.0, 86400.0},  // seconds between interstitials: at most a day
+};
+
+// Why a fetched text is no use as a value of the type, or "" when it is fine.
+std::string UnusableBecause(const std::string& key, DefaultValue::ValueType type, const std::string& text) {
+  std::optional<double> number;
+  switch (type) {
+    case DefaultValue::ValueType::String:
+      return "";
+    case DefaultValue::ValueType::Bool:
+      return RemoteConfigValue::ParseBoolean(text) ? "" : "not true or false";
+    case DefaultValue::ValueType::Long:
+      if (const auto parsed = RemoteConfigValue::ParseLong(text)) number = static_cast<double>(*parsed);
+      if (!number) return "not a whole number";
+      break;
+    case DefaultValue::ValueType::Double:
+      number = RemoteConfigValue::ParseDouble(text);
+      if (!number) return "not a number";
+      break;
+  }
+  for (const RemoteRange& range : kRemoteRanges) {
+    if (key == range.key && (*number < range.low || *number > range.high)) {
+      return "outside " + RemoteConfigValue::DoubleText(range.low) + " to " + RemoteConfigValue::DoubleText(range.high);
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+void FirebaseManager::SetAsideUnusableFetchedValues(const RemoteConfigSdk& store) {
+  std::map<std::string, std::string> setAside;
+  for (const DefaultValue& entry : startDefaults_) {
+    if (setAside.contains(entry.Key)) continue;
+    const RemoteConfigValue value = store.GetValue(entry.Key);
+    if (value.source() != RemoteConfigValue::Source::Remote) continue;
+    const std::string why = UnusableBecause(entry.Key, entry.Type, value.StringValue());
+    if (why.empty()) continue;
+    Log::Warning("Remote value for " + entry.Key + " is \"" + value.StringValue() + "\", " + why + "; the default \"" +
+                 entry.Value + "\" stays");
+    setAside[entry.Key] = entry.Value;
+  }
+  std::lock_guard lock(setAsideMutex_);
+  setAside_ = std::move(setAside);
+}
+
+RemoteConfigValue FirebaseManager::ValueOf(const RemoteConfigSdk& store, const std::string& key) const {
+  {
+    std::lock_guard lock(setAsideMutex_);
+    if (const auto it = setAside_.find(key); it != setAside_.end()) {
+      return RemoteConfigValue(it->second, RemoteConfigValue::Source::Default);
+    }
+  }
+  return store.GetValue(key);
 }
 
 void FirebaseManager::SetUpMessaging() {
@@ -320,7 +386,7 @@ bool FirebaseManager::TryGetString(const std::string& key, std::string& value) c
   value.clear();
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
-  value = store->GetValue(key).StringValue();
+  value = ValueOf(*store, key).StringValue();
   return true;
 }
 
@@ -328,7 +394,7 @@ bool FirebaseManager::TryGetBool(const std::string& key, bool& value) const {
   value = false;
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
-  value = store->GetValue(key).BooleanValue();
+  value = ValueOf(*store, key).BooleanValue();
   return true;
 }
 
@@ -336,7 +402,7 @@ bool FirebaseManager::TryGetLong(const std::string& key, int64_t& value) const {
   value = 0;
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
-  value = store->GetValue(key).LongValue();
+  value = ValueOf(*store, key).LongValue();
   return true;
 }
 
@@ -344,7 +410,7 @@ bool FirebaseManager::TryGetDouble(const std::string& key, double& value) const 
   value = 0.0;
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
-  value = store->GetValue(key).DoubleValue();
+  value = ValueOf(*store, key).DoubleValue();
   return true;
 }
 
@@ -353,7 +419,7 @@ bool FirebaseManager::TryGetStrings(const std::string& key, std::vector<std::str
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
   const auto asText = [](std::string_view piece) { return std::optional<std::string>(piece); };
-  ParsePieces(key, store->GetValue(key).StringValue(), "String", asText, value);
+  ParsePieces(key, ValueOf(*store, key).StringValue(), "String", asText, value);
   return true;
 }
 
@@ -361,7 +427,7 @@ bool FirebaseManager::TryGetBools(const std::string& key, std::vector<bool>& val
   value.clear();
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
-  ParsePieces(key, store->GetValue(key).StringValue(), "Bool", RemoteConfigValue::ParseBoolean, value);
+  ParsePieces(key, ValueOf(*store, key).StringValue(), "Bool", RemoteConfigValue::ParseBoolean, value);
   return true;
 }
 
@@ -369,7 +435,7 @@ bool FirebaseManager::TryGetLongs(const std::string& key, std::vector<int64_t>& 
   value.clear();
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
-  ParsePieces(key, store->GetValue(key).StringValue(), "Long", RemoteConfigValue::ParseLong, value);
+  ParsePieces(key, ValueOf(*store, key).StringValue(), "Long", RemoteConfigValue::ParseLong, value);
   return true;
 }
 
@@ -377,7 +443,7 @@ bool FirebaseManager::TryGetDoubles(const std::string& key, std::vector<double>&
   value.clear();
   const RemoteConfigSdk* store = StoreOrWarn(key);
   if (!store) return false;
-  ParsePieces(key, store->GetValue(key).StringValue(), "Double", RemoteConfigValue::ParseDouble, value);
+  ParsePieces(key, ValueOf(*store, key).StringValue(), "Double", RemoteConfigValue::ParseDouble, value);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "analytics/default_value.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/sdk/remote_config_value.h"
 #include "platform/sdk/service_sdk.h"
 
 namespace stunt {
@@ -103,6 +105,11 @@ class FirebaseManager : public Component {
 
   RemoteDefaults BuildDefaults() const;
   RemoteConfigSdk* StoreOrWarn(const std::string& key) const;
+  // Fetched values that do not read as their default's type, or fall outside
+  // the range the game can use, are set aside with one warning each: the
+  // getters then answer the shipped default.
+  void SetAsideUnusableFetchedValues(const RemoteConfigSdk& store);
+  RemoteConfigValue ValueOf(const RemoteConfigSdk& store, const std::string& key) const;
 
   std::shared_ptr<Lifeline> lifeline_;
   ServiceSdk* services_ = nullptr;
@@ -113,6 +120,8 @@ class FirebaseManager : public Component {
   std::vector<std::string> _offlineEvents;
   std::atomic<RemoteConfigSdk*> _remoteConfig{nullptr};
   std::atomic<const ServiceApp*> _app{nullptr};
+  mutable std::mutex setAsideMutex_;
+  std::map<std::string, std::string> setAside_;  // key -> the default text that stays
   mutable std::mutex instanceIdMutex_;
   std::optional<std::string> instanceId_;
 };

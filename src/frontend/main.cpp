@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
   }
   app.Finish();
   host.Shutdown(true);
+  if (!host.Unsaved().empty()) {
+    std::fprintf(stderr, "stunt_window: %s\n", host.Unsaved().c_str());
+    return 3;
+  }
   if (!result.passed) {
     std::fprintf(stderr, "stunt_window: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
     return 1;

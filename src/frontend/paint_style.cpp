@@ -24,12 +24,12 @@ constexpr PaintStyle::Rgb kBlue{38, 118, 218};
 constexpr PaintStyle::Rgb kCyan{20, 170, 210};
 constexpr PaintStyle::Rgb kGrey{110, 116, 134};
 
-// The body colour of vehicle `index` on the vehicle screen.
-PaintStyle::Rgb VehicleColour(int index) {
+// The body colours of the vehicles, by index, on the vehicle screen and the track.
+PaintStyle::Rgb Palette(int index) {
   static constexpr PaintStyle::Rgb kPalette[] = {PaintStyle::kVehicle, {30, 110, 230}, {250, 190, 20}, {40, 170, 80},
                                                  {150, 60, 200},       {240, 120, 20},  {20, 180, 190}, {90, 90, 100},
                                                  {230, 230, 235},      {200, 40, 130}};
-  return kPalette[static_cast<size_t>(index) % std::size(kPalette)];
+  return kPalette[static_cast<size_t>(std::max(index, 0)) % std::size(kPalette)];
 }
 
 
@@ -153,6 +153,8 @@ PaintStyle::Look PaintStyle::ButtonLook(const std::string& name, const std::stri
   return {kBlue};
 }
 
+PaintStyle::Rgb PaintStyle::VehicleColour(int index) { return Palette(index); }
+
 void PaintStyle::CarPicture(ImDrawList& draw, ImVec2 a, ImVec2 b, const Rgb& body, float alpha) {
   const float w = b.x - a.x;
   const float h = b.y - a.y;
@@ -247,7 +249,7 @@ void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Colo
   if (sprite.rfind("vehicle_", 0) == 0) {
     const int index = std::atoi(sprite.c_str() + 8);
     draw.AddRectFilled(a, b, Rgba(30, 40, 70, 0.6f * alpha), r);
-    CarPicture(draw, {a.x + w * 0.05f, a.y + h * 0.1f}, {b.x - w * 0.05f, b.y - h * 0.1f}, VehicleColour(index),
+    CarPicture(draw, {a.x + w * 0.05f, a.y + h * 0.1f}, {b.x - w * 0.05f, b.y - h * 0.1f}, Palette(index),
                alpha);
     return;
   }

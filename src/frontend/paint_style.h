@@ -22,6 +22,8 @@ class PaintStyle {
 
   // The vehicle's body colour: the tests look for it in the track view.
   static constexpr Rgb kVehicle{232, 32, 40};
+  // The body colour of vehicle `index` (the menu's and the track's).
+  static Rgb VehicleColour(int index);
 
   static ImU32 Rgba(float r, float g, float b, float alpha);
   static ImU32 Shade(const Rgb& colour, float factor, float alpha);

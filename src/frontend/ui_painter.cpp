@@ -133,6 +133,8 @@ UiPainter::Box UiPainter::ToWindow(const Frame& f) const {
 
 void UiPainter::Paint(Engine& engine, ImDrawList& draw) {
   draw_ = &draw;
+  now_ = engine.clock().FrameGameTime();
+  blankDrawn_ = false;
   widgets_.clear();
   const Frame canvas{0, 0, UiRect::kReferenceWidth, UiRect::kReferenceHeight};
   for (const auto& owned : engine.Objects()) {
@@ -141,7 +143,16 @@ void UiPainter::Paint(Engine& engine, ImDrawList& draw) {
     if (!object.GetComponent<UiRect>()) continue;
     PaintObject(object, canvas, 1.0f, 0);
   }
+  blankUp_ = blankDrawn_;
   draw_ = nullptr;
+}
+
+float UiPainter::CutAlpha(double t) {
+  constexpr double kIn = 0.12;    // seconds to the darkest
+  constexpr double kOut = 0.3;    // seconds back to the shot
+  constexpr float kDarkest = 0.85f;
+  if (t < kIn) return kDarkest * static_cast<float>(std::max(t, 0.0) / kIn);
+  return kDarkest * static_cast<float>(std::max(0.0, 1.0 - (t - kIn) / kOut));
 }
 
 UiPainter::Frame UiPainter::FrameOf(const GameObject& object, const Frame& parent) {
@@ -329,8 +340,11 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
   const Box box = ToWindow(frame);
   Add(Kind::Image, object, frame, false);
   if (image.sprite == "black") {
+    if (!blankUp_ && !blankDrawn_) blankSince_ = now_;
+    blankDrawn_ = true;
     const Color& c = image.color;
-    filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(c.r * 255, c.g * 255, c.b * 255, c.a * alpha));
+    const float a = c.a * alpha * CutAlpha(now_ - blankSince_);
+    if (a > 0.004f) filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(c.r * 255, c.g * 255, c.b * 255, a));
     widgets_.back().blocks = true;
     return;
   }

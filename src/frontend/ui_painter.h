@@ -84,7 +84,15 @@ class UiPainter {
   Box ToWindow(const Frame& f) const;
   void Add(Kind kind, GameObject& object, const Frame& frame, bool blocks);
 
+  // A full-screen black is a cut between shots: drawn as a quick dip that
+  // never holds the screen black. `t` is the seconds since it went up.
+  static float CutAlpha(double t);
+
   ImDrawList* draw_ = nullptr;
+  double now_ = 0.0;            // game seconds of the frame being painted
+  bool blankUp_ = false;        // a cut was drawn last frame
+  bool blankDrawn_ = false;     // ... and this frame
+  double blankSince_ = 0.0;
   ImFont* font_ = nullptr;
   RectFiller* filler_ = nullptr;
   float scale_ = 1.0f;

@@ -8,7 +8,9 @@
 #include <box2d/b2_world.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "frontend/paint_style.h"
@@ -17,6 +19,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/camera.h"
+#include "scenes/vehicle_builder.h"
 
 namespace stunt {
 namespace {
@@ -38,12 +41,42 @@ const GameObject* OwnerOf(b2Fixture* fixture) {
   return collider ? collider->gameObject() : nullptr;
 }
 
-bool PartOfVehicle(const GameObject* object) {
+// The vehicle an object is part of ("Vehicle<index>"), or null.
+const GameObject* VehicleOf(const GameObject* object) {
   for (const GameObject* o = object; o; o = o->Parent()) {
-    if (o->name().rfind("Vehicle", 0) == 0) return true;
+    if (o->name().rfind("Vehicle", 0) == 0) return o;
   }
-  return false;
+  return nullptr;
 }
+
+// The index a vehicle or its cut-scene model carries at the end of its name.
+int VehicleIndex(const GameObject& vehicle) {
+  const std::string& name = vehicle.name();
+  size_t digits = name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+  return digits < name.size() ? std::atoi(name.c_str() + digits) : 0;
+}
+
+// The car a shot frames: the live vehicle, else the cut-scene's model of it.
+const GameObject* Subject(Engine& engine, bool* model) {
+  *model = false;
+  if (const Component* car = engine.FindComponentByClass("VehicleController");
+      car && car->gameObject()->activeInHierarchy()) {
+    return car->gameObject();
+  }
+  if (const GameObject* models = engine.FindByName("CutSceneCars")) {
+    for (const Transform* child : models->transform().Children()) {
+      if (child->gameObject()->activeInHierarchy()) {
+        *model = true;
+        return child->gameObject();
+      }
+    }
+  }
+  return nullptr;
+}
+
+constexpr float kShotNearest = 9.0f;   // metres of height a close shot still shows
+constexpr float kCarLength = 4.4f;     // the cut-scene model's drawn length
 
 }  // namespace
 
@@ -84,12 +117,7 @@ bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height
   if (!physics || physics->World().GetBodyCount() == 0) return false;
   width_ = static_cast<float>(width);
   height_ = static_cast<float>(height);
-  pixelsPerMetre_ = height_ / kViewHeightMetres;
-  if (const Camera* camera = Camera::Main()) {
-    const Vector3 p = camera->transform().Position();
-    centreX_ = p.x;
-    centreY_ = p.y;
-  }
+  PlaceView(engine);
   PaintSky(draw);
   const float bottom = height_ + 4.0f;
   const float slab = 1.4f * pixelsPerMetre_;
@@ -177,8 +205,9 @@ bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height
           }
           continue;
         }
-        if (PartOfVehicle(owner)) {
-          draw.AddConvexPolyFilled(points, polygon->m_count, Col(PaintStyle::kVehicle));
+        if (const GameObject* vehicle = VehicleOf(owner)) {
+          const PaintStyle::Rgb paint = PaintStyle::VehicleColour(VehicleIndex(*vehicle));
+          draw.AddConvexPolyFilled(points, polygon->m_count, Col(paint));
           // A cabin and a window on the upper half, turning with the body.
           const b2Vec2 c = polygon->m_centroid;
           const float hw = (polygon->m_vertices[1].x - polygon->m_vertices[0].x) * 0.5f;
@@ -190,7 +219,7 @@ bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height
             const b2Vec2 w = b2Mul(xf, cabin[i]);
             cabinPoints[i] = ToScreen(w.x, w.y);
           }
-          draw.AddConvexPolyFilled(cabinPoints, 4, Col(PaintStyle::kVehicle));
+          draw.AddConvexPolyFilled(cabinPoints, 4, Col(paint));
           draw.AddPolyline(cabinPoints, 4, PaintStyle::Rgba(170, 220, 255, 1), ImDrawFlags_Closed, 3.0f);
           draw.AddPolyline(points, polygon->m_count, PaintStyle::Rgba(110, 10, 20, 1), ImDrawFlags_Closed, 2.0f);
         } else {
@@ -213,7 +242,54 @@ bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height
       }
     }
   }
+  PaintModel(draw);
   return true;
+}
+
+void WorldPainter::PlaceView(Engine& engine) {
+  subject_ = Subject(engine, &subjectIsModel_);
+  const Camera* main = Camera::Main();
+  const Camera* shot = nullptr;
+  for (const Camera* camera : engine.FindComponents<Camera>()) {
+    if (camera->enabled() && camera != main && camera->gameObject()->tag() != Camera::kMainCameraTag) {
+      shot = camera;
+      break;
+    }
+  }
+  float viewHeight = kViewHeightMetres;
+  if (subject_ && (shot || !main)) {
+    // A shot of the car: nearer the closer its camera stands, the car kept
+    // in the middle third whichever side the camera looks from.
+    const Vector3 at = subject_->transform().Position();
+    centreX_ = at.x;
+    centreY_ = at.y + 2.0f;
+    if (shot) {
+      const Vector3 from = shot->transform().Position();
+      const float depth = std::max(4.0f, std::fabs(from.z - at.z));
+      const float fov = std::clamp(shot->fieldOfView, 20.0f, 90.0f) * 3.14159265f / 180.0f;
+      viewHeight = std::clamp(2.0f * depth * std::tan(fov * 0.5f), kShotNearest, kViewHeightMetres);
+      const float halfWidth = viewHeight * 0.5f * width_ / std::max(height_, 1.0f);
+      centreX_ = at.x + std::clamp((from.x - at.x) * 0.5f, -0.3f * halfWidth, 0.3f * halfWidth);
+      centreY_ = at.y + std::clamp((from.y - at.y) * 0.5f, 0.0f, 0.25f * viewHeight);
+    }
+  } else if (main) {
+    const Vector3 p = main->transform().Position();
+    centreX_ = p.x;
+    centreY_ = p.y;
+  }
+  pixelsPerMetre_ = height_ / viewHeight;
+}
+
+void WorldPainter::PaintModel(ImDrawList& draw) const {
+  if (!subject_ || !subjectIsModel_) return;
+  const Vector3 p = subject_->transform().Position();
+  // The picture's wheels stand on the road below the model's ride height.
+  const float road = p.y - VehicleBuilder::kRideHeight;
+  const float unit = kCarLength / 4.0f;
+  const float centreY = road + unit * (0.48f + 0.35f);
+  const ImVec2 a = ToScreen(p.x - kCarLength * 0.5f, centreY + unit * 0.8f);
+  const ImVec2 b = ToScreen(p.x + kCarLength * 0.5f, centreY - unit * 0.8f);
+  PaintStyle::CarPicture(draw, a, b, PaintStyle::VehicleColour(VehicleIndex(*subject_)), 1.0f);
 }
 
 void WorldPainter::PaintMarkers(Engine& engine, ImDrawList& draw) const {

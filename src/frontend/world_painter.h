@@ -27,6 +27,12 @@ class WorldPainter {
   // `low` and `high` bound the points (the caller has them from culling).
   void FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImVec2 low, ImVec2 high, ImU32 colour) const;
   void PaintMarkers(Engine& engine, ImDrawList& draw) const;
+  // Where the view looks and how much track it takes in: the driving camera's
+  // place, or, while a shot's camera is up (the countdown, the finish), a
+  // framing of the car it is aimed at.
+  void PlaceView(Engine& engine);
+  // The finish cut-scene's model of the car, which has no body of its own.
+  void PaintModel(ImDrawList& draw) const;
 
   RectFiller* filler_ = nullptr;
   float width_ = 0.0f;
@@ -34,6 +40,8 @@ class WorldPainter {
   float centreX_ = 0.0f;
   float centreY_ = 0.0f;
   float pixelsPerMetre_ = 1.0f;
+  const GameObject* subject_ = nullptr;  // the car framed this frame
+  bool subjectIsModel_ = false;
 };
 
 }  // namespace stunt

@@ -7,9 +7,11 @@
 #include "game/game_play_manager.h"
 #include "game/nos_holder.h"
 #include "game/track_plan.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace stunt {
@@ -104,9 +106,12 @@ const TrackPlan* Autopilot::Plan(float* levelX) const {
 }
 
 void Autopilot::FixedUpdate() {
+  if (goal == Goal::None) return;
+  // An asleep world moves nothing, so there is nothing to steer until it wakes.
+  if (engine().GetSystem<PhysicsWorld>().IsAsleep()) return;
   VehicleController* car = gameObject()->GetComponent<VehicleController>();
   const Rigidbody* chassis = car ? car->Chassis() : nullptr;
-  if (goal == Goal::None || !chassis) return;
+  if (!chassis) return;
   car->externalInput = true;
   car->throttleInput = car->brakeInput = car->steerInput = 0.0f;
   const GamePlayManager* manager = GamePlayManager::instance.Get();

@@ -11,9 +11,16 @@ namespace stunt {
 // chooses the file. Without a Load the built-in path of the source tree is used.
 class GameConfig {
  public:
-  // False (with *error set) when the file is missing or not valid JSON; the
-  // previous configuration stays in force.
+  // False (with *error set) when the file is missing, not valid JSON (the
+  // error says "file:line:column") or holds a value the game cannot use (the
+  // error names it by JSON pointer, with what is expected); nothing of a
+  // refused file is applied and the previous configuration stays in force.
   static bool Load(const std::string& path, std::string* error);
+  // The checks of Load on a parsed document: every field the game reads, where
+  // present, has its type and range. "" when all is well, else the first fault.
+  static std::string Check(const nlohmann::json& data);
+  // Parses JSON text; on a syntax error *error is "<origin>:<line>:<column>: <what>".
+  static bool ParseJson(const std::string& text, const std::string& origin, nlohmann::json* out, std::string* error);
   static const nlohmann::json& Data();
   static const std::string& Path();
   static std::string DefaultPath();

@@ -36,6 +36,14 @@ SCRIPT
 cat >"$work/check.scenario" <<'SCRIPT'
 expect pref marker == 7
 SCRIPT
+cat >"$work/seed.scenario" <<'SCRIPT'
+set pref kept int 5
+wait 0.1
+SCRIPT
+cat >"$work/check-both.scenario" <<'SCRIPT'
+expect pref marker == 7
+expect pref kept == 5
+SCRIPT
 
 # A second program on a save in use.
 start "$work/shared" "$work/linger.scenario" "$work/owner" --realtime
@@ -72,6 +80,27 @@ grep -q "interrupted by SIGINT, the save is committed" "$work/interrupted.out" |
   fail "no interrupted line: $(cat "$work/interrupted.out")"
 "$game" --script "$work/check.scenario" --save "$work/second-save" --quiet >/dev/null 2>&1 ||
   fail "the frame before SIGINT was not committed"
+
+# A save that cannot be written for a while: the game plays on, tries again
+# every few seconds, and saves everything once it can.
+"$game" --script "$work/seed.scenario" --save "$work/blocked" --quiet >/dev/null 2>&1 || fail "the seed run failed"
+cp -p "$work/blocked/prefs.db" "$work/blocked.before"
+mkdir "$work/blocked/prefs.db-wal"
+start "$work/blocked" "$work/linger.scenario" "$work/blocked" --realtime
+blocked=$pid
+sleep 1
+grep -q "cannot save (.*); the game goes on from the save as it was" "$work/blocked.err" ||
+  fail "no word on stderr of the save that cannot be written: $(cat "$work/blocked.err")"
+cmp -s "$work/blocked/prefs.db" "$work/blocked.before" || fail "the save that could not be written was changed"
+rmdir "$work/blocked/prefs.db-wal"
+sleep 4
+kill -TERM "$blocked"
+wait "$blocked"
+rc=$?
+[[ $rc == 143 ]] || fail "a save that became writable again still ended with $rc, not 143: $(cat "$work/blocked.err")"
+ls "$work/blocked" | grep -q damaged && fail "a save that could not be written was moved aside"
+"$game" --script "$work/check-both.scenario" --save "$work/blocked" --quiet >/dev/null 2>&1 ||
+  fail "the save as it was, and the changes made while the save could not be written were not written back"
 
 # A fresh save on a file system too small to hold it: exit 3 naming the save.
 if unshare -m true 2>/dev/null; then

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,43 @@ TEST(PairedComparison, IntervalsCoverTheKnownDifferenceAndMarkOnlyRealDifference
   EXPECT_EQ(coins.find('*'), std::string::npos) << coins;
 }
 
+// One session per player; B's rewarded views differ from A's by a fixed
+// pseudo-random -3..+3 each: the interval is the mean difference's
+// +- 1.96 standard errors, centred on it.
+TEST(PairedComparison, IntervalIsTheMeanDifferencesSpread) {
+  std::vector<SessionRecord> a;
+  std::vector<SessionRecord> b;
+  std::vector<double> diffs;
+  uint64_t state = 12345;
+  for (int p = 0; p < 400; ++p) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int d = static_cast<int>((state >> 33) % 7) - 3;
+    SessionRecord ra = Session(p, 2, 600.0);
+    ra.player = p;
+    ra.rewardedViews = 10;
+    SessionRecord rb = ra;
+    rb.rewardedViews = 10 + d;
+    a.push_back(ra);
+    b.push_back(rb);
+    diffs.push_back(d);
+  }
+  double mean = 0.0;
+  for (const double d : diffs) mean += d / static_cast<double>(diffs.size());
+  double variance = 0.0;
+  for (const double d : diffs) variance += (d - mean) * (d - mean) / static_cast<double>(diffs.size() - 1);
+  const double halfWidth = 1.96 * std::sqrt(variance / static_cast<double>(diffs.size()));
+  const SimulationReport ra("a.json", a);
+  const SimulationReport rb("b.json", b);
+  for (const uint64_t seed : {1ULL, 99ULL}) {
+    const PairedComparison paired = SimulationReport::Pair(ra, rb, seed);
+    const PairedComparison::Difference* d = paired.Find("rewarded videos");
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->diff, mean, 1e-9);
+    EXPECT_NEAR(d->high - d->low, 2.0 * halfWidth, 0.25 * halfWidth) << "[" << d->low << ", " << d->high << "]";
+    EXPECT_NEAR((d->high + d->low) / 2.0, mean, 0.2 * halfWidth) << "[" << d->low << ", " << d->high << "]";
+  }
+}
+
 TEST(PairedComparison, SameRecordsAndSeedGiveTheSameIntervalsWhateverTheThreads) {
   const auto [a, b] = KnownDifference();
   const auto figures = SimulationReport::PairedFigures(a, b);
@@ -151,7 +189,8 @@ TEST(PairedComparison, SameRecordsAndSeedGiveTheSameIntervalsWhateverTheThreads)
   for (size_t i = 0; i < one.differences().size(); ++i) {
     EXPECT_EQ(one.differences()[i].low, many.differences()[i].low) << one.differences()[i].name;
     EXPECT_EQ(one.differences()[i].high, many.differences()[i].high) << one.differences()[i].name;
-    seedMatters = seedMatters || one.differences()[i].low != other.differences()[i].low;
+    seedMatters = seedMatters || one.differences()[i].low != other.differences()[i].low ||
+                  one.differences()[i].high != other.differences()[i].high;
   }
   EXPECT_TRUE(seedMatters);
 }

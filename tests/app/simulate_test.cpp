@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/simulate/distribution.h"
 #include "app/simulate/player_model.h"
 #include "app/simulate/simulation_runner.h"
@@ -180,22 +182,77 @@ TEST(Simulation, ReportDoesNotDependOnTheWorkerCount) {
   EXPECT_EQ(summaries[0], summaries[1]);
 }
 
-TEST(PlayerModelFile, BadValuesKeepTheirDefaultsWithAnErrorLine) {
-  Log::Reset();  // a game run before may have switched the console off
-  LogCapture capture;
+// The model's other choices, each through the real menu and vehicle screen.
+TEST(Simulation, PlayerTakesBothModesAndTheVehicleScreensVideos) {
+  struct Case {
+    const char* name;
+    const char* overrides;
+    const char* eventPart;  // an event some session must have logged ("" for none)
+    const char* placement;  // a placement some video must have shown for ("" for none)
+  };
+  const Case cases[] = {
+      {"second mode", R"({"impossible_mode": 1})", "mode2_lvl", ""},
+      {"first mode", R"({"impossible_mode": 0})", "mode1_lvl", ""},
+      {"unlock videos", R"({"browse_vehicles": 1, "take": {"vehicle_buy": 0, "vehicle_unlock": 1}})", "",
+       "vehicle_unlock"},
+      {"trial video", R"({"browse_vehicles": 1, "take": {"vehicle_buy": 0, "vehicle_unlock": 0, "vehicle_trial": 1}})",
+       "", "vehicle_trial"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    SimulationRunner::Setup setup = SetupIn(folder, "{}");
+    nlohmann::json model = nlohmann::json::parse(kEagerPlayer);
+    model.merge_patch(nlohmann::json::parse(c.overrides));
+    std::string error;
+    const auto parsed = PlayerModel::FromJsonText(model.dump(), c.name, &error);
+    ASSERT_TRUE(parsed) << error;
+    setup.model = *parsed;
+    Transcript transcript(true, "");
+    int shown = 0;
+    int levels = 0;
+    for (const SessionRecord& r : SimulationRunner::RunPlayer(setup, 0, &transcript)) {
+      levels += r.levelsTried;
+      const auto it = r.impressionsByPlacement.find(c.placement);
+      if (*c.placement) shown += it == r.impressionsByPlacement.end() ? 0 : it->second;
+      EXPECT_EQ(r.impressionsByPlacement.count("none"), 0u) << c.name << ": a video with no offer";
+    }
+    EXPECT_GT(levels, 0) << c.name;
+    if (*c.placement) {
+      EXPECT_GT(shown, 0) << c.name;
+    }
+    if (*c.eventPart) {
+      const std::vector<std::string>& events = transcript.Events();
+      const bool logged = std::any_of(events.begin(), events.end(), [&](const std::string& e) {
+        return e.rfind(c.eventPart, 0) == 0 && e.find("_start") != std::string::npos;
+      });
+      EXPECT_TRUE(logged) << c.name;
+    }
+  }
+}
+
+TEST(PlayerModelFile, ABadValueRefusesTheFileNamingItsPointer) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {R"({"win_chance": 1.5})", "bad: /win_chance: a number from 0 to 1 expected"},
+      {R"({"session_minutes": {"min": 9, "max": 3}})", "bad: /session_minutes: a range within 0.1 to 600 with min <= max expected"},
+      {R"({"session_minutes": {"min": "soon", "max": 3}})", "bad: /session_minutes/min: a number from 0.1 to 600 expected"},
+      {R"({"take": {"revive": "often"}})", "bad: /take/revive: a number from 0 to 1 expected"},
+      {R"({"take": 3})", "bad: /take: an object expected"},
+      {R"({"sessions_per_player": 2.5})", "bad: /sessions_per_player: a whole number expected"},
+      {R"({"ad_formats": {"rewarded": {"fill_rate": -0.5}}})", "bad: /ad_formats/rewarded/fill_rate: a number from 0 to 1 expected"},
+      {"{\n  \"win_chance\": 0.5,\n  ]\n}", "bad:3:3: syntax error"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(PlayerModel::FromJsonText(c.text, "bad", &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+  }
   std::string error;
-  const auto model = PlayerModel::FromJsonText(
-      R"({"win_chance": 1.5, "session_minutes": {"min": 9, "max": 3}, "take": {"revive": "often"},
-          "sessions_per_player": 2.5, "ad_formats": {"rewarded": {"fill_rate": 0.5}}})",
-      "bad", &error);
-  ASSERT_TRUE(model);
-  const PlayerModel defaults;
-  EXPECT_EQ(model->winChance, defaults.winChance);
-  EXPECT_EQ(model->sessionMinutes.min, defaults.sessionMinutes.min);
-  EXPECT_EQ(model->take.revive, defaults.take.revive);
-  EXPECT_EQ(model->sessionsPerPlayer, defaults.sessionsPerPlayer);
+  const auto model = PlayerModel::FromJsonText(R"({"ad_formats": {"rewarded": {"fill_rate": 0.5}}})", "good", &error);
+  ASSERT_TRUE(model) << error;
   EXPECT_EQ(model->rewarded.fillRate, 0.5);
-  EXPECT_EQ(capture.CountLevel(LogLevel::Error), 4);
   EXPECT_FALSE(PlayerModel::FromJsonText("[1, 2]", "array", &error));
   EXPECT_FALSE(PlayerModel::Load("/nonexistent/player.json", &error));
   EXPECT_NE(error.find("/nonexistent/player.json"), std::string::npos);

@@ -5,6 +5,9 @@
       the picture has many colours (something was drawn, not one fill)
   check_png.py FILE colour R G B MIN_PIXELS [X0 Y0 X1 Y1]
       at least MIN_PIXELS pixels within 12 of the colour, inside the box if given
+  check_png.py FILE shade R G B MIN_PIXELS
+      at least MIN_PIXELS pixels of the colour at any shade from a quarter to
+      full (the colour under a fade to black)
 """
 import struct
 import sys
@@ -78,6 +81,20 @@ def main(argv):
                     count += 1
         if count < minimum:
             print(f"FAIL {path}: {count} pixels of colour {r},{g},{b} in {x0},{y0}-{x1},{y1}, wanted {minimum}")
+            return 1
+        return 0
+    if check == "shade":
+        r, g, b, minimum = (int(v) for v in argv[3:7])
+        count = 0
+        for y in range(height):
+            row = rows[y]
+            for x in range(width):
+                i = x * channels
+                k = row[i] / r
+                if 0.25 <= k <= 1.05 and abs(row[i + 1] - g * k) <= 10 and abs(row[i + 2] - b * k) <= 10:
+                    count += 1
+        if count < minimum:
+            print(f"FAIL {path}: {count} pixels of colour {r},{g},{b} at any shade, wanted {minimum}")
             return 1
         return 0
     raise SystemExit(f"unknown check {check}")

@@ -157,6 +157,15 @@ for signal in INT TERM; do
   expect_in "$out/$name.log" '^# last frame' "$name: the window drew its last frame and ended cleanly"
 done
 
+# The countdown's shots and the finish cut-scene frame the car on its track,
+# the cuts between them never a held black screen: a screenshot each second
+# from the level's start to its result, each one of those two checked.
+shots=()
+for t in $(seq 20 1 62); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
+if run finish "$here/finish.scenario" 19 64 "${shots[@]}"; then
+  python3 "$here/check_shots.py" "$out/finish.log" || failures=$((failures + 1))
+fi
+
 # The prize wheel after a spin: the drawn wheel has turned with the widget,
 # its lit segment lies under the pointer and is the prize paid.
 if run spin "$here/spin.scenario" 30 31; then

@@ -97,6 +97,7 @@ class OwnConfig {
   OwnConfig& operator=(const OwnConfig&) = delete;
 
   bool Loaded() const { return loaded_; }
+  const std::string& Error() const { return error_; }
 
  private:
   TempFolder folder_;
@@ -122,24 +123,38 @@ TEST(AdFormatBuilderTest, NumbersPastTheIntRangeReadAsAbsent) {
   EXPECT_EQ(templates[0].TemplateStyle().primaryText->fontSize, 0);
 }
 
-TEST(AdFormatBuilderTest, StartUpSettingsOfTheWrongShapeAreSkippedOrBounded) {
+// Start-up settings of the wrong shape never reach the builder: the file is
+// refused whole, naming the first bad value, and the services are built from
+// the configuration in force.
+TEST(AdFormatBuilderTest, StartUpSettingsOfTheWrongShapeAreRefusedWithTheFile) {
+  const struct {
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {R"({"ads": {"minimum_ram_mb": 1e300}})", "/ads/minimum_ram_mb: a number from 0 to 10000000 expected"},
+      {R"({"ad_manager": {"after_start": [7]}})", "/ad_manager/after_start/0: an object expected"},
+      {R"({"ad_manager": {"after_start": [{"wrapper": 5, "operation": "LoadBannerAdAuto"}]}})",
+       "/ad_manager/after_start/0/wrapper: a text expected"},
+      {R"({"ad_manager": {"after_start": [{"wrapper": "BannerAd", "operation": "LoadBannerAdAuto", "delay": "soon"}]}})",
+       "/ad_manager/after_start/0/delay: a number from 0 to 3600 expected"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    {
+      const OwnConfig config(c.text);
+      EXPECT_FALSE(config.Loaded()) << c.text;
+      error = config.Error();
+    }
+    EXPECT_NE(error.find(std::string(": ") + c.fault), std::string::npos) << error;
+  }
   Engine engine;
-  LogCapture log;
   {
-    const OwnConfig config(R"({"ads": {"minimum_ram_mb": 1e300}, "ad_manager": {"after_start": [
-        7, {"wrapper": 5, "operation": "LoadBannerAdAuto"},
-        {"wrapper": "BannerAd", "operation": "LoadBannerAdAuto", "delay": "soon"}]}})");
-    ASSERT_TRUE(config.Loaded());
     Engine::BuildScope build(engine);
     BuildAdServices(engine);
   }
   const auto* start = engine.FindComponent<AdMobInitialization>();
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(start->_minimumRamRequired, std::numeric_limits<int>::max());
-  ASSERT_EQ(start->_onInitializedEvents.size(), 1u);
-  EXPECT_EQ(start->_onInitializedEvents[0].Delay, 0.0f);
-  EXPECT_EQ(log.Count("ad_manager.after_start: no wrapper '' or no operation; entry skipped"), 2)
-      << ::testing::PrintToString(log.Texts());
+  EXPECT_EQ(start->_minimumRamRequired, static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0)));
 }
 
 }  // namespace

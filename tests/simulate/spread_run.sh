@@ -41,6 +41,15 @@ case "$mode" in
       echo "a merge with slice 0 twice succeeded"
       exit 1
     fi
+    # A session repeated in a slice's records is refused, not counted twice.
+    cp -r "$work/slice-0" "$work/slice-edited"
+    head -1 "$work/slice-0/A-sessions.jsonl" >> "$work/slice-edited/A-sessions.jsonl"
+    if "$game" simulate merge "$work/slice-edited" "$work/slice-1" "$work/slice-2" --out "$work/edited" \
+        2> "$work/edited.err"; then
+      echo "a merge with a session twice succeeded"
+      exit 1
+    fi
+    grep -q "in the slices twice" "$work/edited.err" || { cat "$work/edited.err"; exit 1; }
     ;;
   mpi)
     mpirun="$4"

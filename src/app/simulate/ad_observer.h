@@ -29,7 +29,9 @@ class Engine;
 //     and "loading_after_level" (the loading screens of the menu and of a level),
 //     "level_fail" and "level_win" (the result of a level), else the scene's name;
 //   - a video takes the offer the player was shown ("doubling", "multiplier",
-//     "vehicle_offer", "revive", "skip_level", "gift_box", "coin_video", "spin");
+//     "vehicle_offer", "revive", "skip_level", "gift_box", "coin_video", "spin", and the
+//     vehicle screen's "vehicle_unlock" and "vehicle_trial"); a result panel's countdown that
+//     plays its video counts for that panel's offer;
 //   - an app-open ad is "app_open_start" in the start-up scenes, else "app_open_return".
 // Rewards paid are the rewards the network reported and the game took (a
 // second reward for one video is not paid) plus the interstitials that stood

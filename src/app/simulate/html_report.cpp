@@ -266,7 +266,8 @@ std::string Intervals(const PairedComparison& paired) {
     lines.push_back({&d, d.low * scale, d.diff * scale, d.high * scale});
     reach = std::max({reach, std::fabs(d.low * scale), std::fabs(d.high * scale)});
   }
-  reach = std::min(reach * 1.1, 400.0);
+  // Rare placements swing by hundreds of percent; their bars run to the edge.
+  reach = std::min(reach * 1.1, 110.0);
   const int labelWidth = 260;
   const int plotWidth = kWidth + 200 - labelWidth - 20;
   const int rowHeight = 16;

@@ -10,15 +10,21 @@
 namespace stunt {
 namespace {
 
-// splitmix64: small, fast and the same on every platform.
+uint64_t Mix(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// splitmix64: small, fast and the same on every platform. Each resample's
+// stream starts at a hash of the seed and the resample's number (starts a
+// fixed step apart would make each stream the last one shifted by a draw).
 struct Stream {
   uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
+  static Stream For(uint64_t seed, int resample) {
+    return {Mix(Mix(seed ^ 0x5eedba5eULL) + static_cast<uint64_t>(resample) * 0xd1b54a32d192ed03ULL)};
   }
+  uint64_t Next() { return Mix(state += 0x9e3779b97f4a7c15ULL); }
   // Uniform in [0, n).
   size_t Below(size_t n) {
     // The top 53 bits as a fraction in [0, 1): for n far below 2^53, as good as exact.
@@ -89,7 +95,7 @@ PairedComparison PairedComparison::Of(const SimulationReport& a, const Simulatio
   const auto resample = [&](int first, int last) {
     std::vector<Sums> total(f);
     for (int r = first; r < last; ++r) {
-      Stream stream{seed * 0x2545f4914f6cdd1dULL + static_cast<uint64_t>(r) * 0x9e3779b97f4a7c15ULL + 0x5eedULL};
+      Stream stream = Stream::For(seed, r);
       std::fill(total.begin(), total.end(), Sums{});
       for (size_t n = 0; n < players; ++n) {
         const Sums* row = &sums[stream.Below(players) * f];

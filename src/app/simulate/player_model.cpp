@@ -14,10 +14,16 @@ namespace {
 
 using nlohmann::json;
 
-// Reads the values of one file; each bad value keeps its default.
+// Reads the values of one file; the first bad value is remembered, by its
+// JSON pointer, and the file is then refused.
 class ModelReader {
  public:
   explicit ModelReader(std::string origin) : origin_(std::move(origin)) {}
+
+  // The pointer of the object the next keys are read in ("" for the root).
+  void Within(std::string pointer) const { base_ = std::move(pointer); }
+  const std::string& FirstFault() const { return fault_; }
+  void Refuse(const char* key, const std::string& expected) const { Bad(key, expected); }
 
   void Number(const json& node, const char* key, double* out, double min, double max) const {
     if (!node.is_object() || !node.contains(key)) return;
@@ -49,8 +55,11 @@ class ModelReader {
     if (value.is_number()) {
       range.min = range.max = value.get<double>();
     } else if (value.is_object()) {
+      const std::string outer = base_;
+      base_ = outer + "/" + key;
       Number(value, "min", &range.min, min, max);
       Number(value, "max", &range.max, min, max);
+      base_ = outer;
     } else {
       Bad(key, "a number or {\"min\": …, \"max\": …}");
       return;
@@ -69,9 +78,12 @@ class ModelReader {
       Bad(key, "an object");
       return;
     }
+    const std::string outer = base_;
+    base_ = outer + "/" + key;
     Chance(format, "fill_rate", &out->fillRate);
     Number(format, "ecpm", &out->ecpm, 0.0, 10000.0);
     Number(format, "watch_seconds", &out->watchSeconds, 0.0, 600.0);
+    base_ = outer;
   }
 
  private:
@@ -81,9 +93,11 @@ class ModelReader {
     return s.str();
   }
   void Bad(const char* key, const std::string& expected) const {
-    Log::Error("Player model '" + origin_ + "': \"" + key + "\" is not " + expected + "; the default is kept");
+    if (fault_.empty()) fault_ = origin_ + ": " + base_ + "/" + key + ": " + expected + " expected";
   }
   std::string origin_;
+  mutable std::string base_;
+  mutable std::string fault_;
 };
 
 }  // namespace
@@ -105,8 +119,9 @@ std::optional<PlayerModel> PlayerModel::Load(const std::string& path, std::strin
 
 std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, const std::string& origin,
                                                      std::string* error) {
-  const json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  json root;
+  if (!GameConfig::ParseJson(text, origin, &root, error)) return std::nullopt;
+  if (!root.is_object()) {
     *error = "the player model '" + origin + "' is not a JSON object";
     return std::nullopt;
   }
@@ -121,8 +136,15 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
   r.Number(root, "reaction_seconds", &m.reactionSeconds, 0.0, 3.5);
   r.Chance(root, "pause_per_level", &m.pausePerLevel);
   r.Chance(root, "settings_per_menu_visit", &m.settingsPerMenuVisit);
+  r.Chance(root, "impossible_mode", &m.impossibleMode);
+  r.Chance(root, "night", &m.night);
+  r.Chance(root, "browse_vehicles", &m.browseVehicles);
+  for (const char* section : {"take", "ad_formats"}) {
+    if (root.contains(section) && !root.at(section).is_object()) r.Refuse(section, "an object");
+  }
   if (root.contains("take")) {
     const json& take = root.at("take");
+    r.Within("/take");
     r.Chance(take, "doubling", &m.take.doubling);
     r.Chance(take, "multiplier", &m.take.multiplier);
     r.Chance(take, "vehicle_offer", &m.take.vehicleOffer);
@@ -130,6 +152,10 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
     r.Chance(take, "skip", &m.take.skip);
     r.Chance(take, "coin_video", &m.take.coinVideo);
     r.Chance(take, "spin", &m.take.spin);
+    r.Chance(take, "vehicle_buy", &m.take.vehicleBuy);
+    r.Chance(take, "vehicle_unlock", &m.take.vehicleUnlock);
+    r.Chance(take, "vehicle_trial", &m.take.vehicleTrial);
+    r.Within("");
   }
   r.Chance(root, "close_video_early", &m.closeVideoEarly);
   r.Chance(root, "offline_share", &m.offlineShare);
@@ -137,10 +163,17 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
   r.Span(root, "away_seconds", &m.awaySeconds, 0.0, 3600.0);
   if (root.contains("ad_formats")) {
     const json& formats = root.at("ad_formats");
+    r.Within("/ad_formats");
     r.AdFormat(formats, "interstitial", &m.interstitial);
     r.AdFormat(formats, "rewarded", &m.rewarded);
     r.AdFormat(formats, "app_open", &m.appOpen);
     r.AdFormat(formats, "banner", &m.banner);
+    r.Within("");
+  }
+  // A model with a bad value is refused whole rather than run half-applied.
+  if (!r.FirstFault().empty()) {
+    *error = r.FirstFault();
+    return std::nullopt;
   }
   return m;
 }

@@ -30,6 +30,12 @@ struct PlayerModel {
     double skip = 0.03;         // skip-level video, once per level
     double coinVideo = 0.2;     // the level's gift box, the menu's coin video
     double spin = 0.2;          // the menu's wheel, once per menu visit
+    // On the vehicle screen, for a locked vehicle the player browsed to: buy it
+    // when the coins suffice, else a video toward unlocking it (three unlock
+    // it), else a video to borrow it for the level about to start.
+    double vehicleBuy = 0.5;
+    double vehicleUnlock = 0.15;
+    double vehicleTrial = 0.05;
   };
 
   int sessionsPerPlayer = 4;  // launches on one save, numbered 1, 2, 3…
@@ -41,6 +47,9 @@ struct PlayerModel {
   double reactionSeconds = 1.0;
   double pausePerLevel = 0.1;
   double settingsPerMenuVisit = 0.05;
+  double impossibleMode = 0.4;  // a level of the second mode, else of the first
+  double night = 0.5;           // night, else day
+  double browseVehicles = 0.3;  // on the vehicle screen, look at another vehicle
   Offers take;
   double closeVideoEarly = 0.1;
   double offlineShare = 0.05;

@@ -25,6 +25,7 @@
 #include "platform/sdk/sim_service_sdk.h"
 #include "platform/ui/button.h"
 #include "progress/pref_keys.h"
+#include "rewards/countdown_time.h"
 #include "rewards/wheel_manager.h"
 
 namespace stunt {
@@ -93,8 +94,10 @@ void SessionPlayer::Run(Transcript* transcript) {
   while (host_.Running() && !TimeUp() && host_.device().QuitRequests() == quitsAtStart_) {
     SwitchApp();
     FlipNetwork();
+    // What is on screen is noticed even while the player is away: a panel's
+    // countdown may play its video meanwhile.
+    NoticeOffers();
     if (awayUntil_ < 0.0) {
-      NoticeOffers();
       if (plan_.empty()) Decide();
       RunPlan();
     }
@@ -343,14 +346,16 @@ void SessionPlayer::PlanSpin() {
 }
 
 void SessionPlayer::PlanLevel(MainMenu& menu) {
-  const int progress = PrefStore::GetInt(PrefKeys::LevelsCompleted);
-  const int last = std::max(1, static_cast<int>(menu.Mega_levels.size()));
+  const int mode = Roll(model_.impossibleMode) ? 1 : 0;
+  const int progress = PrefStore::GetInt(mode == 0 ? PrefKeys::LevelsCompleted : PrefKeys::LevelsCompleted2);
+  const size_t levels = (mode == 0 ? menu.Mega_levels : menu.Impossible_levels).size();
+  const int last = std::max(1, static_cast<int>(levels));
   const int level = std::min(progress + 1, last);
   const double r = model_.reactionSeconds;
   Do(r, OnMenu(&MainMenu::Play));
-  Do(r, OnMenu(&MainMenu::selectMode, 0));
+  Do(r, OnMenu(&MainMenu::selectMode, mode));
   Do(r, OnMenu(&MainMenu::ModeSelection_PlayButton));
-  Do(r, OnMenu(&MainMenu::DayNight_ModeSelect, 0));
+  Do(r, OnMenu(&MainMenu::DayNight_ModeSelect, Roll(model_.night) ? 1 : 0));
   Do(r, OnMenu(&MainMenu::select_mode));
   Do(r, OnMenu(&MainMenu::levelSelected, level));
   Do(r, OnMenu(&MainMenu::LevelSelected_PlayButton));
@@ -358,12 +363,58 @@ void SessionPlayer::PlanLevel(MainMenu& menu) {
     const MainMenu* m = MainMenu::instance.Get();
     return !m || Shown(m->store);
   }, 5.0);
+  PlanVehicleScreen();
   Do(r, [] {
-    if (VehicleSelection* screen = VehicleSelection::instance.Get()) screen->Play();
+    // A locked vehicle cannot be played: back to the nearest one owned.
+    VehicleSelection* screen = VehicleSelection::instance.Get();
+    if (!screen) return;
+    while (screen->isLocked && screen->activeObjectIdx > 0) screen->LeftFun();
+    screen->Play();
   });
   Do(r, OnMenu(&MainMenu::store_race));
   // The loading screen takes over; nothing more until the level is there.
   Then(0.0, [] { return MainMenu::instance.Get() == nullptr; }, 60.0);
+}
+
+void SessionPlayer::PlanVehicleScreen() {
+  if (!Roll(model_.browseVehicles)) return;
+  const double r = model_.reactionSeconds;
+  // Some vehicles to the right, at most to the last; how many is drawn on the screen.
+  const double share = rng_.Value01();
+  Do(r, [share] {
+    VehicleSelection* v = VehicleSelection::instance.Get();
+    const int steps = v ? 1 + static_cast<int>(share * (v->VehicleCount() - 1)) : 0;
+    for (int i = 0; i < steps && v && v->activeObjectIdx + 1 < v->VehicleCount(); ++i) v->RightFun();
+  });
+  // What the player does about a locked vehicle is rolled now, done if it is locked.
+  const bool buy = Roll(model_.take.vehicleBuy);
+  const bool unlock = Roll(model_.take.vehicleUnlock);
+  const bool trial = Roll(model_.take.vehicleTrial);
+  Do(r, [this, buy, unlock, trial] {
+    vehicleVideo_ = VehicleVideo::None;
+    VehicleSelection* v = VehicleSelection::instance.Get();
+    if (!v || !v->isLocked) return;
+    const size_t index = static_cast<size_t>(v->activeObjectIdx);
+    const bool affordable = index < v->prices.size() && v->IsEnoughCash(v->prices[index]);
+    if (buy && affordable) {
+      v->Buy();
+    } else if (unlock) {
+      TakeOffer("vehicle_unlock", false, 1.0);
+      vehicleVideo_ = VehicleVideo::Unlock;
+      v->watch_video_for_unlock_car();
+    } else if (trial) {
+      TakeOffer("vehicle_trial", false, 1.0);
+      vehicleVideo_ = VehicleVideo::Trial;
+      v->watch_video_for_try_car();
+    }
+  });
+  WaitForAd();
+  // A paid trial starts the level itself a moment later.
+  Then(0.0, [this] {
+    if (vehicleVideo_ != VehicleVideo::Trial) return true;
+    const MainMenu* m = MainMenu::instance.Get();
+    return !m || !Shown(m->vehicle_try_popup);
+  }, VehicleSelection::kTrialPopupSeconds + 2.0);
 }
 
 void SessionPlayer::PlanQuit() {
@@ -378,6 +429,11 @@ void SessionPlayer::NoticeOffers() {
   // An offer that comes up while the player is busy is still the one on screen
   // (its countdown may play the video before the player gets to it).
   const GamePlayManager* manager = GamePlayManager::instance.Get();
+  if (!manager || manager != noticedIn_.Get()) {
+    // A panel seen in the last level is new when it comes up in this one.
+    std::fill(std::begin(noticed_), std::end(noticed_), false);
+    noticedIn_ = const_cast<GamePlayManager*>(manager);
+  }
   if (!manager) return;
   const struct {
     const Ref<GameObject>& panel;
@@ -391,6 +447,24 @@ void SessionPlayer::NoticeOffers() {
     const bool shown = Shown(offers[i].panel);
     if (shown && !noticed_[i]) Offer(offers[i].offer, offers[i].paysCoins);
     noticed_[i] = shown;
+  }
+  // A result panel's countdown that ran out asks for its panel's video
+  // (doubling on the win panel, revive on the fail panel) in that frame; the
+  // video shows a frame or more later, for that offer.
+  const bool result = GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed || Shown(manager->revive_panel);
+  if (!result) return;
+  if (!timersFound_) {
+    // Looked up once a level: a search of the whole level every frame costs more than the rest of the frame.
+    timersFound_ = true;
+    for (CountdownTime* timer : host_.engine().FindComponents<CountdownTime>(true)) timers_.push_back({timer, false});
+  }
+  for (Timer& t : timers_) {
+    const CountdownTime* timer = t.timer.Get();
+    if (!timer) continue;
+    const bool ranOut = t.running && !timer->timer_start && timer->currentTime <= 0.0f;
+    t.running = timer->timer_start;
+    if (ranOut && timer->isWinPanel) Offer("doubling", true);
+    if (ranOut && timer->isFailPanel) Offer("revive", false);
   }
 }
 
@@ -408,6 +482,8 @@ void SessionPlayer::NewLevel() {
   resultCounted_ = false;
   revived_ = false;
   seenReward_ = seenMultiplier_ = seenOffer_ = seenRevive_ = seenResult_ = seenGift_ = false;
+  timers_.clear();
+  timersFound_ = false;
   Offer("none", false);
 }
 

@@ -9,6 +9,7 @@
 #include "app/simulate/session_record.h"
 #include "platform/engine/random.h"
 #include "platform/engine/ref.h"
+#include "rewards/countdown_time.h"
 
 namespace stunt {
 
@@ -79,6 +80,9 @@ class SessionPlayer {
   void PlanCoinVideo();
   void PlanSpin();
   void PlanLevel(MainMenu& menu);
+  // Browses the vehicle screen and buys, unlocks by video or borrows by video
+  // the vehicle it stops at, by the model's chances.
+  void PlanVehicleScreen();
   void PlanQuit();
 
   // Levels.
@@ -139,6 +143,16 @@ class SessionPlayer {
   bool seenResult_ = false;
   bool seenGift_ = false;
   bool noticed_[4] = {false, false, false, false};
+  Ref<GamePlayManager> noticedIn_;  // the level noticed_ is about
+  // The result panels' countdowns of the level, and whether each ran after the last frame.
+  struct Timer {
+    Ref<CountdownTime> timer;
+    bool running = false;
+  };
+  std::vector<Timer> timers_;
+  bool timersFound_ = false;
+  enum class VehicleVideo { None, Unlock, Trial };
+  VehicleVideo vehicleVideo_ = VehicleVideo::None;
 };
 
 }  // namespace stunt

@@ -2,7 +2,44 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace stunt {
+namespace {
+
+struct NotARecord {};
+
+// A whole number that fits an int (a fraction or a huge number is no count).
+int Whole(const nlohmann::json& j, const char* key) {
+  const nlohmann::json& v = j.at(key);
+  if (v.is_number_unsigned() && v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+    return static_cast<int>(v.get<uint64_t>());
+  }
+  if (v.is_number_integer() && !v.is_number_unsigned() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+      v.get<int64_t>() <= std::numeric_limits<int>::max()) {
+    return static_cast<int>(v.get<int64_t>());
+  }
+  throw NotARecord{};
+}
+
+double Real(const nlohmann::json& v) {
+  if (!v.is_number() || !std::isfinite(v.get<double>())) throw NotARecord{};
+  return v.get<double>();
+}
+
+std::map<std::string, int> Counts(const nlohmann::json& j, const char* key) {
+  const nlohmann::json& v = j.at(key);
+  if (!v.is_object()) throw NotARecord{};
+  std::map<std::string, int> counts;
+  for (const auto& [name, value] : v.items()) {
+    nlohmann::json one = {{"n", value}};
+    counts[name] = Whole(one, "n");
+  }
+  return counts;
+}
+
+}  // namespace
 
 int SessionRecord::Impressions(const std::string& format) const {
   const auto it = impressionsByFormat.find(format);
@@ -56,32 +93,38 @@ std::optional<SessionRecord> SessionRecord::FromJsonLine(const std::string& line
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   SessionRecord r;
   try {
-    r.index = j.at("index").get<int>();
-    r.player = j.at("player").get<int>();
-    r.sessionNumber = j.at("session").get<int>();
+    r.index = Whole(j, "index");
+    r.player = Whole(j, "player");
+    r.sessionNumber = Whole(j, "session");
+    if (!j.at("seed").is_number_unsigned()) throw NotARecord{};
     r.seed = j.at("seed").get<uint64_t>();
-    r.seconds = j.at("seconds").get<double>();
-    r.levelsTried = j.at("levels_tried").get<int>();
-    r.levelsWon = j.at("levels_won").get<int>();
-    r.levelsFailed = j.at("levels_failed").get<int>();
-    r.impressionsByFormat = j.at("by_format").get<std::map<std::string, int>>();
-    r.impressionsByPlacement = j.at("by_placement").get<std::map<std::string, int>>();
-    r.rewardedViews = j.at("rewarded_views").get<int>();
-    r.rewardsPaid = j.at("rewards_paid").get<int>();
-    r.coinsBySource = j.at("coins").get<std::map<std::string, int>>();
-    r.noFills = j.at("no_fills").get<int>();
-    r.showFailures = j.at("show_failures").get<int>();
-    r.revenue = j.at("revenue").get<double>();
-    r.firstAdSeconds = j.at("first_ad").get<double>();
-    r.shortestInterstitialGap = j.at("shortest_gap").get<double>();
-    r.intervalBreaches = j.at("interval_breaches").get<int>();
-    r.adsWhileSwitchedOff = j.at("ads_switched_off").get<int>();
-    r.offersTaken = j.at("offers_taken").get<int>();
-    r.appSwitches = j.at("app_switches").get<int>();
-    for (const nlohmann::json& i : j.at("impressions")) {
-      r.impressions.push_back({i.at(0).get<double>(), i.at(1).get<std::string>(), i.at(2).get<std::string>()});
+    r.seconds = Real(j.at("seconds"));
+    r.levelsTried = Whole(j, "levels_tried");
+    r.levelsWon = Whole(j, "levels_won");
+    r.levelsFailed = Whole(j, "levels_failed");
+    r.impressionsByFormat = Counts(j, "by_format");
+    r.impressionsByPlacement = Counts(j, "by_placement");
+    r.rewardedViews = Whole(j, "rewarded_views");
+    r.rewardsPaid = Whole(j, "rewards_paid");
+    r.coinsBySource = Counts(j, "coins");
+    r.noFills = Whole(j, "no_fills");
+    r.showFailures = Whole(j, "show_failures");
+    r.revenue = Real(j.at("revenue"));
+    r.firstAdSeconds = Real(j.at("first_ad"));
+    r.shortestInterstitialGap = Real(j.at("shortest_gap"));
+    r.intervalBreaches = Whole(j, "interval_breaches");
+    r.adsWhileSwitchedOff = Whole(j, "ads_switched_off");
+    r.offersTaken = Whole(j, "offers_taken");
+    r.appSwitches = Whole(j, "app_switches");
+    const nlohmann::json& shown = j.at("impressions");
+    if (!shown.is_array()) throw NotARecord{};
+    for (const nlohmann::json& i : shown) {
+      if (!i.is_array() || i.size() != 3 || !i[1].is_string() || !i[2].is_string()) throw NotARecord{};
+      r.impressions.push_back({Real(i[0]), i[1].get<std::string>(), i[2].get<std::string>()});
     }
   } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  } catch (const NotARecord&) {
     return std::nullopt;
   }
   return r;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,20 @@ int Merge(const SimulateOptions& options) {
     slices.push_back(*slice);
   }
   const SliceInfo& first = slices.front();
+  for (Run& run : runs) {
+    // Each session once, and only sessions of the run: a slice file edited or
+    // copied into another folder is refused, not counted twice.
+    std::sort(run.records.begin(), run.records.end(),
+              [](const SessionRecord& a, const SessionRecord& b) { return a.index < b.index; });
+    for (size_t i = 0; i < run.records.size(); ++i) {
+      const int index = run.records[i].index;
+      if (index < 0 || index >= first.sessions || (i > 0 && run.records[i - 1].index == index)) {
+        std::fprintf(stderr, "stunt_game simulate merge: %s: session %d is %s\n", run.label.c_str(), index,
+                     index < 0 || index >= first.sessions ? "not a session of the run" : "in the slices twice");
+        return 2;
+      }
+    }
+  }
   if (static_cast<int>(seen.size()) != first.shards) {
     std::string missing;
     for (int s = 0; s < first.shards; ++s) {
@@ -285,6 +300,12 @@ int RunSimulateCommand(const SimulateOptions& options) {
   setup.seed = options.seed;
   setup.sessions = options.sessions;
   setup.workers = options.workers > 0 ? options.workers : SimulationRunner::DefaultWorkers();
+  if (options.workers == 0 && cluster->Distributed()) {
+    // Ranks that share a machine share its cores.
+    if (const char* local = std::getenv("OMPI_COMM_WORLD_LOCAL_SIZE")) {
+      setup.workers = std::max(1, setup.workers / std::max(1, std::atoi(local)));
+    }
+  }
   setup.trace = options.trace;
   if (setup.trace) setup.workers = 1;
   setup.shard = cluster->Distributed() ? cluster->rank() : options.shard;

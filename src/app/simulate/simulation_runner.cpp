@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include "app/game_host.h"
@@ -32,6 +35,22 @@ std::string WorkerFile(const SimulationRunner::Setup& setup, int worker) {
   return setup.scratchDir + "/worker-" + std::to_string(worker) + ".jsonl";
 }
 
+// The next player to run, in memory shared by the workers: each takes the next
+// one whenever it is free, so players that take longer than others never leave
+// one worker with a queue while the rest idle. Every player's sessions depend
+// on its seed only, and the records are put in order at the end, so the split
+// changes nothing in the results.
+struct PlayerQueue {
+  std::atomic<int> next{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the player queue is shared between processes");
+
+PlayerQueue* SharedPlayerQueue() {
+  void* page = mmap(nullptr, sizeof(PlayerQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) return nullptr;
+  return new (page) PlayerQueue();
+}
+
 // The players of the setup's slice.
 std::vector<int> SlicePlayers(const SimulationRunner::Setup& setup) {
   std::vector<int> players;
@@ -41,14 +60,18 @@ std::vector<int> SlicePlayers(const SimulationRunner::Setup& setup) {
 }
 
 // A child process: its players, one record per line, and a byte on `done`
-// for each finished session.
-[[noreturn]] void RunWorker(const SimulationRunner::Setup& setup, int worker, int workers, int done) {
+// for each finished session. Without a shared queue each worker takes every
+// workers-th player of the slice.
+[[noreturn]] void RunWorker(const SimulationRunner::Setup& setup, int worker, int workers, PlayerQueue* queue,
+                            int done) {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   std::ofstream out(WorkerFile(setup, worker));
   const std::vector<int> players = SlicePlayers(setup);
-  for (size_t i = static_cast<size_t>(worker); i < players.size(); i += static_cast<size_t>(workers)) {
-    for (const SessionRecord& record : SimulationRunner::RunPlayer(setup, players[i])) {
+  const auto count = static_cast<int>(players.size());
+  const auto next = [queue, workers](int i) { return queue ? queue->next.fetch_add(1) : i + workers; };
+  for (int i = queue ? queue->next.fetch_add(1) : worker; i < count; i = next(i)) {
+    for (const SessionRecord& record : SimulationRunner::RunPlayer(setup, players[static_cast<size_t>(i)])) {
       out << record.ToJsonLine() << '\n';
       const char byte = 1;
       if (write(done, &byte, 1) < 0) {
@@ -127,6 +150,7 @@ SimulationRunner::Result SimulationRunner::Run(const Setup& setup) {
   std::filesystem::create_directories(setup.scratchDir, ec);
   const int players = static_cast<int>(SlicePlayers(setup).size());
   const int workers = std::clamp(setup.workers, 1, std::max(1, players));
+  PlayerQueue* queue = SharedPlayerQueue();
   int done[2] = {-1, -1};
   if (pipe(done) != 0) Log::Error("Simulation: no progress pipe; sessions are counted at the end");
   std::fflush(nullptr);
@@ -135,7 +159,7 @@ SimulationRunner::Result SimulationRunner::Run(const Setup& setup) {
     const pid_t pid = fork();
     if (pid == 0) {
       if (done[0] >= 0) close(done[0]);
-      RunWorker(setup, w, workers, done[1]);
+      RunWorker(setup, w, workers, queue, done[1]);
     }
     if (pid < 0) {
       Log::Error("Simulation: cannot start worker " + std::to_string(w));
@@ -174,6 +198,7 @@ SimulationRunner::Result SimulationRunner::Run(const Setup& setup) {
       Log::Error("Simulation: worker " + std::to_string(w) + " failed; its sessions are missing");
     }
   }
+  if (queue) munmap(queue, sizeof(PlayerQueue));
   if (!result.stopped) {
     for (int w = 0; w < workers; ++w) {
       std::ifstream in(WorkerFile(setup, w));

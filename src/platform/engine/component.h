@@ -40,6 +40,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const { return enableNotified_; }
+  // Destroy was called on it (or its object); it goes at the end of the frame.
+  bool IsPendingDestroy() const { return pendingDestroy_; }
 
   // Name of the class, for logs, scripts and the transcript.
   virtual const char* TypeName() const;

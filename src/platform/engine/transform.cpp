@@ -20,6 +20,7 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 void Transform::SetPosition(const Vector3& world) {
+  ++version_;
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -34,6 +35,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& world) {
+  ++version_;
   localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
 }
 
@@ -51,6 +53,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Quaternion worldRot = worldPositionStays ? Rotation() : Quaternion{};
   DetachFromParent();
   parent_ = parent;
+  ++version_;
+  ++hierarchyEpoch_;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -63,6 +67,8 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
+  ++version_;
+  ++hierarchyEpoch_;
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,25 @@ class Transform {
   GameObject* gameObject() const { return owner_; }
 
   const Vector3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    ++version_;
+  }
   const Quaternion& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    ++version_;
+  }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(const Vector3& degrees) {
+    localRotation_ = Quaternion::Euler(degrees);
+    ++version_;
+  }
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    ++version_;
+  }
 
   Vector3 Position() const;
   void SetPosition(const Vector3& world);
@@ -41,7 +54,10 @@ class Transform {
   Vector3 Right() const { return Rotation() * Vector3::Right(); }
   Vector3 Up() const { return Rotation() * Vector3::Up(); }
   Vector3 TransformPoint(const Vector3& local) const;
-  void Translate(const Vector3& delta) { localPosition_ += delta; }
+  void Translate(const Vector3& delta) {
+    localPosition_ += delta;
+    ++version_;
+  }
 
   Transform* Parent() const { return parent_; }
   // Keeps the local values (the world pose follows the new parent) unless
@@ -55,6 +71,19 @@ class Transform {
   Transform* Find(const std::string& childName) const;  // direct child by name
   bool IsChildOf(const Transform* ancestor) const;
 
+  // What a reader that keeps a world pose needs to tell cheaply whether it may
+  // have moved: every write to a transform's local values or parent adds to
+  // its version, and every change of parent anywhere to HierarchyEpoch(). While
+  // the epoch stands, the world pose can only have changed if ChainVersion()
+  // (the sum of the versions of this transform and its parents) has.
+  uint64_t Version() const { return version_; }
+  uint64_t ChainVersion() const {
+    uint64_t sum = version_;
+    for (const Transform* t = parent_; t; t = t->parent_) sum += t->version_;
+    return sum;
+  }
+  static uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -66,6 +95,8 @@ class Transform {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
+  uint64_t version_ = 0;
+  static inline uint64_t hierarchyEpoch_ = 0;
 };
 
 }  // namespace stunt

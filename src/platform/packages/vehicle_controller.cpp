@@ -49,6 +49,8 @@ const ClassBindings* VehicleController::GetBindings() const {
 void VehicleController::OnEnable() { EnsureJoints(); }
 
 void VehicleController::FixedUpdate() {
+  if (!world_) world_ = &engine().GetSystem<PhysicsWorld>();
+  if (world_->IsAsleep()) return;
   EnsureJoints();
   ReadInputs();
   DriveWheel(kFront, frontWheel.Get());
@@ -78,7 +80,14 @@ bool VehicleController::AllWheelsGrounded() const {
 
 bool VehicleController::AnyWheelGrounded() const { return WheelGrounded(0) || WheelGrounded(2); }
 
-Rigidbody* VehicleController::Chassis() const { return gameObject()->GetComponent<Rigidbody>(); }
+Rigidbody* VehicleController::Chassis() const {
+  // Components only ever join an object at the end, so the first live one stays first while it lives.
+  Rigidbody* kept = chassis_.Get();
+  if (kept && !kept->IsPendingDestroy()) return kept;
+  Rigidbody* found = gameObject()->GetComponent<Rigidbody>();
+  chassis_ = found;
+  return found;
+}
 
 float VehicleController::TotalMass() const {
   float mass = 0.0f;
@@ -150,15 +159,21 @@ void VehicleController::ReadInputs() {
   steerInput = VehicleInputs::Steer();
 }
 
-float VehicleController::WheelRadius(const Rigidbody& wheel) {
-  const CircleCollider* circle = wheel.gameObject()->GetComponent<CircleCollider>();
+float VehicleController::WheelRadius(Axle axle, const Rigidbody& wheel) const {
+  Ref<CircleCollider>& kept = axle == kFront ? frontCircle_ : rearCircle_;
+  const CircleCollider* circle = kept.Get();
+  if (!circle || circle->IsPendingDestroy() || circle->gameObject() != wheel.gameObject()) {
+    CircleCollider* found = wheel.gameObject()->GetComponent<CircleCollider>();
+    kept = found;
+    circle = found;
+  }
   return circle && circle->Radius() > 0.0f ? circle->Radius() : 0.5f;
 }
 
 void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel) {
   b2WheelJoint* joint = Joint(axle);
   if (!joint || !wheel || !wheel->Body()) return;
-  const float radius = WheelRadius(*wheel);
+  const float radius = WheelRadius(axle, *wheel);
   const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
   const float brake = std::clamp(brakeInput, 0.0f, 1.0f);
   if (throttle > 0.0f) {

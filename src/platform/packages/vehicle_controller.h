@@ -8,6 +8,8 @@ class b2WheelJoint;
 
 namespace stunt {
 
+class CircleCollider;
+class PhysicsWorld;
 class Rigidbody;
 
 // The vehicle package's car: a chassis (the Rigidbody on this object) and two
@@ -23,7 +25,9 @@ class Rigidbody;
 // the chassis while every wheel is off the ground.
 //
 // The joints are created once both bodies exist and die with either body;
-// they are looked up on the chassis body each time, never kept.
+// they are looked up on the chassis body each time, never kept. The chassis
+// Rigidbody and each wheel's CircleCollider are kept while they live. While the
+// physics world sleeps, nothing is driven: the first step after it wakes does it.
 class VehicleController : public Component {
  public:
   static constexpr int kWheelContacts = 4;
@@ -84,7 +88,12 @@ class VehicleController : public Component {
   void ReadInputs();
   void DriveWheel(Axle axle, const Rigidbody* wheel);
   void Lean();
-  static float WheelRadius(const Rigidbody& wheel);
+  float WheelRadius(Axle axle, const Rigidbody& wheel) const;
+
+  mutable Ref<Rigidbody> chassis_;  // the first Rigidbody on this object when last looked up
+  mutable Ref<CircleCollider> frontCircle_;
+  mutable Ref<CircleCollider> rearCircle_;
+  PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace stunt

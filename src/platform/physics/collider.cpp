@@ -27,6 +27,7 @@ void Collider::Attach() {
     bodyFrame_ = PlanePose::Read(rigidbody->transform()).ToB2();
   } else {
     stamp_ = PlanePose::Read(transform());
+    watch_ = PoseWatch::Take(transform());
     bodyFrame_ = stamp_.ToB2();
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -34,6 +35,7 @@ void Collider::Attach() {
     def.angle = bodyFrame_.q.GetAngle();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     ownBody_ = world_->World().CreateBody(&def);
+    world_->RosterChanged();
     body = ownBody_;
   }
   b2FixtureDef def;
@@ -45,7 +47,10 @@ void Collider::Attach() {
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   fixture_ = CreateFixture(*body, def);
   if (!fixture_) {
-    if (ownBody_) world_->World().DestroyBody(ownBody_);
+    if (ownBody_) {
+      world_->World().DestroyBody(ownBody_);
+      world_->RosterChanged();
+    }
     ownBody_ = nullptr;
     return;
   }
@@ -56,7 +61,10 @@ void Collider::Attach() {
 
 void Collider::Detach() {
   if (fixture_ && !ownBody_) fixture_->GetBody()->DestroyFixture(fixture_);
-  if (ownBody_) world_->World().DestroyBody(ownBody_);
+  if (ownBody_) {
+    world_->World().DestroyBody(ownBody_);
+    world_->RosterChanged();
+  }
   fixture_ = nullptr;
   ownBody_ = nullptr;
   if (Rigidbody* rigidbody = rigidbody_.Get()) rigidbody->DetachCollider(*this);
@@ -75,7 +83,9 @@ void Collider::Rebuild() {
 }
 
 void Collider::PushMovedTransform() {
+  if (watch_.Unchanged(transform())) return;
   const PlanePose now = PlanePose::Read(transform());
+  watch_ = PoseWatch::Take(transform());
   if (now == stamp_) return;
   stamp_ = now;
   ownBody_->SetTransform(now.Position2D(), now.AngleRadians());

@@ -100,6 +100,7 @@ class Collider : public Component {
   Ref<Rigidbody> rigidbody_;
   b2Transform bodyFrame_;        // pose of the transform the body follows, at Attach
   PlanePose stamp_;              // own static body: transform pose at the last sync
+  PoseWatch watch_;              // taken with stamp_
   b2Filter filter_;
   float friction_ = kDefaultFriction;
   float restitution_ = 0.0f;

@@ -41,27 +41,39 @@ void PhysicsWorld::FixedStep(double dt) {
   triggers_.Dispatch();
 }
 
-void PhysicsWorld::PushMovedTransforms() {
-  for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
-    if (!body->IsEnabled() || body->GetUserData().pointer == 0) continue;
-    if (body->GetType() == b2_staticBody) {
-      ColliderOf(body)->PushMovedTransform();
-    } else {
-      RigidbodyOf(body)->PushMovedTransform();
-    }
-  }
-}
-
-void PhysicsWorld::PullMovedPoses() {
+void PhysicsWorld::RefreshRoster() {
+  if (rosterValid_ && rosterEpoch_ == Transform::HierarchyEpoch() && rosterBodyCount_ == world_.GetBodyCount()) return;
+  pushOrder_.clear();
   pullOrder_.clear();
   for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
-    if (!body->IsEnabled() || body->GetType() == b2_staticBody || body->GetUserData().pointer == 0) continue;
+    if (!body->IsEnabled() || body->GetUserData().pointer == 0) continue;
+    const bool isStatic = body->GetType() == b2_staticBody;
+    pushOrder_.push_back({body, isStatic});
+    if (isStatic) continue;
     Rigidbody* rigidbody = RigidbodyOf(body);
     pullOrder_.emplace_back(Depth(rigidbody->gameObject()), rigidbody);
   }
   // A parent's write moves its children's transforms, so parents go first.
   std::stable_sort(pullOrder_.begin(), pullOrder_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  rosterValid_ = true;
+  rosterEpoch_ = Transform::HierarchyEpoch();
+  rosterBodyCount_ = world_.GetBodyCount();
+}
+
+void PhysicsWorld::PushMovedTransforms() {
+  RefreshRoster();
+  for (const Owned& owned : pushOrder_) {
+    if (owned.isStatic) {
+      ColliderOf(owned.body)->PushMovedTransform();
+    } else {
+      RigidbodyOf(owned.body)->PushMovedTransform();
+    }
+  }
+}
+
+void PhysicsWorld::PullMovedPoses() {
+  // The step itself makes and destroys no bodies; the lists drawn up for the push still hold.
   for (const auto& [depth, rigidbody] : pullOrder_) rigidbody->PullPose();
 }
 

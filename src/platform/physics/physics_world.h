@@ -54,14 +54,31 @@ class PhysicsWorld : public EngineSystem {
   const b2World& World() const { return world_; }
   size_t OverlappingTriggerPairs() const { return triggers_.OverlappingPairCount(); }
 
+  // Told by Rigidbody and Collider whenever they make, destroy, switch on or
+  // switch off a body: the lists a step walks are drawn up again before the next one.
+  void RosterChanged() { rosterValid_ = false; }
+
  private:
+  void RefreshRoster();
   void PushMovedTransforms();
   void PullMovedPoses();
 
   TriggerContacts triggers_;
   b2World world_;
   bool asleep_ = false;
-  std::vector<std::pair<int, Rigidbody*>> pullOrder_;  // reused each step: (depth, body)
+  // The enabled bodies the components own, in Box2D's body order (statics are
+  // their Collider's, the rest a Rigidbody's), and the moving ones by depth in
+  // the hierarchy, parents first. Kept from step to step; drawn up again after
+  // a RosterChanged, a change of parent anywhere, or a body made through World().
+  struct Owned {
+    b2Body* body;
+    bool isStatic;
+  };
+  std::vector<Owned> pushOrder_;
+  std::vector<std::pair<int, Rigidbody*>> pullOrder_;  // (depth, body)
+  bool rosterValid_ = false;
+  uint64_t rosterEpoch_ = 0;  // Transform::HierarchyEpoch() when drawn up
+  int rosterBodyCount_ = 0;
 };
 
 }  // namespace stunt

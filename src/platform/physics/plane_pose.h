@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include <box2d/b2_math.h>
 
 #include "platform/engine/quaternion.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/vector3.h"
 
 namespace stunt {
-
-class Transform;
 
 // A transform's world pose as the side-view plane of the track sees it: x along
 // the track, y up, angle = rotation about Z. The raw world values are kept, so a
@@ -32,6 +33,22 @@ struct PlanePose {
   // The angle equal to `target` modulo a full turn that lies nearest `reference`,
   // so a body's turn count survives a pose pushed from its transform.
   static float NearestEquivalentAngle(float target, float reference);
+};
+
+// Taken with a PlanePose: while Unchanged holds, nothing has written to the
+// transform or a parent, nor changed any parent, so the pose read then still
+// stands and need not be read again. (When it does not hold the pose may still
+// be the same; read and compare.)
+struct PoseWatch {
+  uint64_t chain = 0;
+  uint64_t epoch = ~uint64_t{0};  // never taken: never unchanged
+
+  static PoseWatch Take(const Transform& transform) {
+    return {transform.ChainVersion(), Transform::HierarchyEpoch()};
+  }
+  bool Unchanged(const Transform& transform) const {
+    return epoch == Transform::HierarchyEpoch() && chain == transform.ChainVersion();
+  }
 };
 
 }  // namespace stunt

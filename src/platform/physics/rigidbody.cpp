@@ -22,10 +22,15 @@ void Rigidbody::Awake() {
   AdoptColliders();
 }
 
-void Rigidbody::OnEnable() { EnsureBody()->SetEnabled(true); }
+void Rigidbody::OnEnable() {
+  EnsureBody()->SetEnabled(true);
+  world_->RosterChanged();
+}
 
 void Rigidbody::OnDisable() {
-  if (body_) body_->SetEnabled(false);
+  if (!body_) return;
+  body_->SetEnabled(false);
+  world_->RosterChanged();
 }
 
 void Rigidbody::OnDestroy() { DestroyBody(true); }
@@ -42,6 +47,7 @@ b2Body* Rigidbody::EnsureBody() {
   def.enabled = isActiveAndEnabled();
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world_->World().CreateBody(&def);
+  world_->RosterChanged();
   Stamp();
   return body_;
 }
@@ -54,6 +60,7 @@ void Rigidbody::DestroyBody(bool reattachColliders) {
     if (Collider* collider = ref.Get()) collider->ForgetFixture();
   }
   world_->World().DestroyBody(body_);
+  world_->RosterChanged();
   body_ = nullptr;
   if (!reattachColliders) return;
   // Colliders that stay find a Rigidbody further up, or stand still on their own.
@@ -226,13 +233,18 @@ int Rigidbody::TouchingCount() const {
 
 void Rigidbody::Stamp() {
   stamp_ = PlanePose::Read(transform());
+  watch_ = PoseWatch::Take(transform());
   pulledPosition_ = body_->GetPosition();
   pulledAngle_ = body_->GetAngle();
 }
 
 void Rigidbody::PushMovedTransform() {
+  if (watch_.Unchanged(transform())) return;
   const PlanePose now = PlanePose::Read(transform());
-  if (now == stamp_) return;
+  if (now == stamp_) {
+    watch_ = PoseWatch::Take(transform());
+    return;
+  }
   const float angle = PlanePose::NearestEquivalentAngle(now.AngleRadians(), body_->GetAngle());
   body_->SetTransform(now.Position2D(), angle);
   body_->SetAwake(true);
@@ -244,7 +256,13 @@ void Rigidbody::PullPose() {
   const float angle = body_->GetAngle();
   const bool bodyMoved = !(position == pulledPosition_) || angle != pulledAngle_;
   // An unmoved body still writes when a parent's write just carried its transform away.
-  if (!bodyMoved && PlanePose::Read(transform()) == stamp_) return;
+  if (!bodyMoved) {
+    if (watch_.Unchanged(transform())) return;
+    if (PlanePose::Read(transform()) == stamp_) {
+      watch_ = PoseWatch::Take(transform());
+      return;
+    }
+  }
   PlanePose::Write(transform(), position, angle);
   Stamp();
 }

@@ -115,6 +115,7 @@ class Rigidbody : public Component {
   b2Body* body_ = nullptr;
   std::vector<Ref<Collider>> colliders_;
   PlanePose stamp_;  // transform pose at the last sync with the body
+  PoseWatch watch_;  // taken with stamp_
   b2Vec2 pulledPosition_{0.0f, 0.0f};
   float pulledAngle_ = 0.0f;
   float mass_ = 0.0f;

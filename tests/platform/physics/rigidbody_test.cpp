@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+
+#include <box2d/b2_body.h>
 
 #include "physics_scene.h"
 
@@ -89,6 +92,78 @@ TEST(RigidbodyTest, TransformsMovedByCodeArePushedIntoBodies) {
   const b2Vec2 wallAt = wall->GetComponent<BoxCollider>()->Fixture()->GetBody()->GetPosition();
   EXPECT_FLOAT_EQ(wallAt.x, -12.0f);
   EXPECT_FLOAT_EQ(wallAt.y, 1.0f);
+}
+
+TEST(RigidbodyTest, BodiesFollowMovesMadeThroughTheirParentsStepAfterStep) {
+  // Each move reaches a static wall and a kinematic platform only through the
+  // transforms above them; after every step their bodies stand where the transforms say.
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& holder, GameObject& rack, GameObject& elsewhere)> move;
+  };
+  const Case cases[] = {
+      {"the grandparent's local position", [](GameObject& holder, GameObject&,
+                                              GameObject&) { holder.transform().SetLocalPosition({3.0f, 1.0f, 0.0f}); }},
+      {"the grandparent moved by a translation",
+       [](GameObject& holder, GameObject&, GameObject&) { holder.transform().Translate({-2.0f, 0.5f, 0.0f}); }},
+      {"the parent's turn",
+       [](GameObject&, GameObject& rack, GameObject&) { rack.transform().SetLocalEulerAngles({0.0f, 0.0f, 20.0f}); }},
+      {"the parent put under another object",
+       [](GameObject&, GameObject& rack, GameObject& elsewhere) { rack.SetParent(&elsewhere); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene scene;
+    GameObject* holder = scene.Place("holder", {0.0f, 0.0f, 0.0f});
+    GameObject* elsewhere = scene.Place("elsewhere", {-6.0f, 4.0f, 0.0f});
+    GameObject* rack = scene.Place("rack", {1.0f, 0.0f, 0.0f}, holder);
+    GameObject* wall = scene.Place("wall", {2.0f, 1.0f, 0.0f}, rack);
+    wall->AddComponent<BoxCollider>(Vector2{1.0f, 3.0f});
+    GameObject* platform = scene.Place("platform", {-2.0f, 1.0f, 0.0f}, rack);
+    platform->AddComponent<BoxCollider>(Vector2{2.0f, 0.5f});
+    platform->AddComponent<Rigidbody>()->SetKinematic(true);
+    scene.Steps(3);
+    for (int round = 0; round < 3; ++round) {
+      c.move(*holder, *rack, *elsewhere);
+      holder->transform().Translate({0.25f * static_cast<float>(round), 0.0f, 0.0f});
+      scene.Steps(2);
+      for (GameObject* object : {wall, platform}) {
+        const Collider& collider = *object->GetComponent<Collider>();
+        const b2Vec2 at = collider.Fixture()->GetBody()->GetPosition();
+        const Vector3 want = object->transform().Position();
+        EXPECT_NEAR(at.x, want.x, 1e-4f) << object->name() << " round " << round;
+        EXPECT_NEAR(at.y, want.y, 1e-4f) << object->name() << " round " << round;
+        const float turn = PlanePose::ToDegrees(collider.Fixture()->GetBody()->GetAngle());
+        EXPECT_NEAR(std::remainder(turn - object->transform().EulerAngles().z, 360.0f), 0.0f, 1e-2f)
+            << object->name() << " round " << round;
+      }
+    }
+  }
+}
+
+TEST(RigidbodyTest, BodiesMadeSwitchedOffOrDestroyedBetweenStepsAreSteppedOrLeftAlone) {
+  PhysicsScene scene;
+  scene.Block("floor", {0.0f, -1.0f, 0.0f}, {40.0f, 1.0f});
+  GameObject* first = scene.Ball("first", {-4.0f, 5.0f, 0.0f});
+  GameObject* paused = scene.Ball("paused", {0.0f, 5.0f, 0.0f});
+  scene.Steps(5);
+  // One body goes and another comes in the same frame: the body count is the same.
+  scene.engine.Destroy(first);
+  scene.engine.Frame(Clock::kFixedStep);
+  GameObject* second = scene.Ball("second", {4.0f, 5.0f, 0.0f});
+  paused->GetComponent<Rigidbody>()->SetEnabled(false);
+  const float pausedAt = Y(paused);
+  scene.Steps(10);
+  EXPECT_LT(Y(second), 5.0f - 0.1f);  // falling: it is stepped and pulled
+  EXPECT_FLOAT_EQ(Y(paused), pausedAt);
+  // A dynamic body put under another one still ends each step where its body is.
+  GameObject* carried = scene.Ball("carried", {0.0f, 8.0f, 0.0f});
+  scene.Steps(2);
+  carried->SetParent(second, true);
+  scene.Steps(10);
+  const b2Vec2 carriedAt = BodyOf(carried).Body()->GetPosition();
+  EXPECT_NEAR(carried->transform().Position().x, carriedAt.x, 1e-4f);
+  EXPECT_NEAR(carried->transform().Position().y, carriedAt.y, 1e-4f);
 }
 
 TEST(RigidbodyTest, KinematicDrivenByVelocityCarriesABallAndItsTransformFollows) {

@@ -679,7 +679,16 @@ void GamePlayManager::ShowCameraFlash() {
 
 void GamePlayManager::hide_camera_flash() { Show(cameraFlash, false); }
 
-void GamePlayManager::VehicleSpawn() { CarSpawn_Event.Invoke(); }
+void GamePlayManager::VehicleSpawn() {
+  // Pressed while the revive confirmation shows, it ends the confirmation now,
+  // so the vehicle goes back to its checkpoint once, not again when it times out.
+  if (IsInvoking("after_revive")) {
+    CancelInvoke("after_revive");
+    after_revive();
+    return;
+  }
+  CarSpawn_Event.Invoke();
+}
 
 void GamePlayManager::GamePlaySpawn_Button() { GamePlayButton_SpawnEvent.Invoke(); }
 

@@ -288,6 +288,8 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
                 "revive_video", PanelLoggers::Video::Plain);
   ButtonTo(revive, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
   manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!");
+  // Drives on at once instead of waiting out the confirmation.
+  ButtonTo(manager_.revived_popup.Get(), "GoButton", "GO", {0, -140, 260, 100}, "VehicleSpawn");
   manager_.level_skipped_popup = Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
   manager_.coins_aded = Popup(canvas, "coins_aded", "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS");
 }

@@ -356,8 +356,10 @@ void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
   MenuButton(b, panel, "DayButton", "DAY", {-400, 0, 600, 500}, "DayNight_ModeSelect", 0);
   MenuButton(b, panel, "NightButton", "NIGHT", {400, 0, 600, 500}, "DayNight_ModeSelect", 1);
   b.menu->DayNightPanel_Highlighter = Mark(b, panel, "DayNightHighlighter", "mode_highlight", {0, 0, 1480, 580}, false);
-  GameObject* play =
-      MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -350, 300, 120}, "select_mode")->gameObject();
+  // Going on to the level panel opens it with its level marks still and no play button.
+  Button* next = MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -350, 300, 120}, "select_mode");
+  next->onClick.AddListener(BoundCall(b.target, "show_animation_levels"));
+  GameObject* play = next->gameObject();
   play->SetActive(false);
   b.menu->DayNightPanel_PlayButton = play;
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = play;
@@ -545,8 +547,10 @@ void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
 // The shipped start: a release build switches console logging off, a development
 // build opens the console. Once a hold has opened it, it stays up across scenes,
 // and a menu built after that keeps debugging on instead of silencing it again.
-void BuildDebugSwitch(GameObject* canvas) {
+// The console gives a tester coins without a video; no player's button does.
+void BuildDebugSwitch(MenuBuild& b, GameObject* canvas) {
   auto* debug = canvas->AddComponent<DebugManager>();
+  debug->_commands.push_back({"+500 COINS", BoundCall(b.target, "Fivekad")});
   debug->_behaviour = DebugConsole::instance ? DebugManager::Behaviour::Development : DebugManager::Behaviour::Normal;
   debug->HoldDuration =
       static_cast<float>(GameConfig::Number("/scene_behaviours/debug_hold_seconds", kDefaultDebugHoldSeconds));
@@ -580,7 +584,7 @@ void BuildMainMenuScene(Engine& engine) {
   BuildAudio(b);
 
   GameObject* canvas = b.ui.Canvas("Canvas");
-  BuildDebugSwitch(canvas);
+  BuildDebugSwitch(b, canvas);
   BuildMainPanel(b, canvas);
   BuildModePanel(b, canvas);
   BuildDayNightPanel(b, canvas);

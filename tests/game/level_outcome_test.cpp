@@ -511,6 +511,30 @@ TEST_F(LevelOutcomeTest, ARevivedVehicleDrivesOnFromItsCheckpointAndASecondCrash
   EXPECT_EQ(ads->rewardedRequests, 1);
 }
 
+TEST_F(LevelOutcomeTest, GoOnTheRevivedPopupPutsTheVehicleBackAtOnceAndOnlyOnce) {
+  Log::SetConsoleEnabled(false);
+  GamePlayManager& m = Ready(0, 2);
+  Autopilot* pilot = Autopilot::Live();
+  pilot->crash();
+  ASSERT_TRUE(engine.RunUntil([&] { return pilot->reachedCrash; }, 60.0, 0.05));
+  ASSERT_TRUE(Shown(m.revive_panel));
+  int spawns = 0;
+  m.CarSpawn_Event.AddListener([&] { ++spawns; });
+
+  m.revive_panel_video_button();
+  ASSERT_TRUE(Shown(m.revived_popup));
+  Transform* goObject = m.revived_popup->transform().Find("GoButton");
+  ASSERT_NE(goObject, nullptr);
+  auto* go = goObject->gameObject()->GetComponent<Button>();
+  ASSERT_TRUE(go && go->IsClickable());
+  go->Click();
+  EXPECT_FALSE(Shown(m.revived_popup) || Shown(m.revive_panel));
+  EXPECT_EQ(spawns, 1);
+  EXPECT_TRUE(m.CarSpawn_Bool);
+  engine.RunFor(5.0);
+  EXPECT_EQ(spawns, 1) << "the confirmation's own end must not send the vehicle back a second time";
+}
+
 TEST_F(LevelOutcomeTest, DecliningTheReviveFailsTheLevelOnce) {
   struct Case {
     int mode;

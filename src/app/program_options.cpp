@@ -19,7 +19,7 @@ const char* ProgramOptions::Usage() {
   return "usage: stunt_game [--script FILE] [--save DIR] [--config FILE] [--remote FILE] [--events FILE]\n"
          "                  [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
          "                  [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
-         "                  [--quiet] [--realtime] [--profile] [--read-only-save]\n";
+         "                  [--sdk-latency phone|zero] [--quiet] [--realtime] [--profile] [--read-only-save]\n";
 }
 
 std::string ProgramOptions::DefaultSaveFolder() {
@@ -65,6 +65,8 @@ std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const*
       ok = choice(&o.ads, {"fill", "nofill", "flaky"});
     } else if (flag == "--consent") {
       ok = choice(&o.consent, {"required", "notrequired", "error", "denied", "silent"});
+    } else if (flag == "--sdk-latency") {
+      ok = choice(&o.sdkLatency, {"phone", "zero"});
     } else if (flag == "--seed") {
       std::string text;
       ok = value(&text);

@@ -3,6 +3,7 @@
 #include "platform/device/device.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/game_object.h"
+#include "platform/packages/debug_console.h"
 
 namespace stunt {
 
@@ -39,6 +40,12 @@ void DebugManager::Awake() {
 
 void DebugManager::BeginDebugging() {
   if (_debugConsole && !console_) console_ = engine().Instantiate(_debugConsole, "DebugConsole");
+  // The console of the run: the one made now, or one made earlier that outlived its scene.
+  DebugConsole* console = DebugConsole::instance.Get();
+  if (!console && console_) console = console_->GetComponent<DebugConsole>();
+  if (console) {
+    for (const Command& command : _commands) console->AddCommand(command.name, command.run);
+  }
   Device::Installed().SetConsoleLogging(true);
   IsDebugging = true;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "platform/engine/action.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
@@ -19,12 +23,21 @@ class DebugManager : public Component {
   void Awake() override;
 
   // Makes the console from its template (once: a console made earlier is kept),
-  // switches console logging on and sets IsDebugging.
+  // gives it this scene's tester commands, switches console logging on and sets
+  // IsDebugging.
   void BeginDebugging();
+
+  // A tester's command of the console: its button's name and what it runs.
+  struct Command {
+    std::string name;
+    Action run;
+  };
 
   float HoldDuration = 3.0f;
   // Absent: debugging only switches logging on.
   Prefab _debugConsole;
+  // Reached only through the console, so a player never meets them.
+  std::vector<Command> _commands;
   Behaviour _behaviour = Behaviour::Normal;
   bool IsDebugging = false;
 

@@ -229,6 +229,7 @@ const ClassBindings* GamePlayManager::GetBindings() const {
           .Field("ads_panel", &GamePlayManager::ads_panel)
           .Field("double_rewared_popup", &GamePlayManager::double_rewared_popup)
           .Field("doubleButton", &GamePlayManager::doubleButton)
+          .Field("doubleRewardButton", &GamePlayManager::doubleRewardButton)
           .Field("xmulty_popup", &GamePlayManager::xmulty_popup)
           .Field("X_slider", &GamePlayManager::X_slider)
           .Field("multy_text", &GamePlayManager::multy_text)
@@ -694,7 +695,16 @@ void GamePlayManager::ShowCameraFlash() {
 
 void GamePlayManager::hide_camera_flash() { Show(cameraFlash, false); }
 
-void GamePlayManager::VehicleSpawn() { CarSpawn_Event.Invoke(); }
+void GamePlayManager::VehicleSpawn() {
+  // Pressed while the revive confirmation shows, it ends the confirmation now,
+  // so the vehicle goes back to its checkpoint once, not again when it times out.
+  if (IsInvoking("after_revive")) {
+    CancelInvoke("after_revive");
+    after_revive();
+    return;
+  }
+  CarSpawn_Event.Invoke();
+}
 
 void GamePlayManager::GamePlaySpawn_Button() { GamePlayButton_SpawnEvent.Invoke(); }
 
@@ -849,13 +859,15 @@ void GamePlayManager::AskForInterstitial(void (AllAdsController::*placement)()) 
 
 // --- Reward panel: doubling -------------------------------------------------------------
 
-bool GamePlayManager::AskResultOffer(ResultOffer& offer, const Ref<Button>& button, const char* name,
+bool GamePlayManager::AskResultOffer(ResultOffer& offer, std::vector<Ref<Button>> buttons, const char* name,
                                      Action onReward) {
   if (offer.asked || offer.paid) return false;
   AllAdsController* ads = RewardedAds(name);
   if (!ads) return false;
   offer.asked = true;
-  if (Button* b = button.Get()) b->interactable = false;
+  for (const Ref<Button>& button : buttons) {
+    if (Button* b = button.Get()) b->interactable = false;
+  }
   ResultOffer* const o = &offer;
   const Ref<GamePlayManager> self(this);
   ads->ShowRewarded(
@@ -864,16 +876,18 @@ bool GamePlayManager::AskResultOffer(ResultOffer& offer, const Ref<Button>& butt
         o->paid = true;
         RunAction(onReward);
       },
-      [self, o, button] {
+      [self, o, buttons] {
         if (!self.Get() || o->paid) return;
         o->asked = false;
-        if (Button* b = button.Get()) b->interactable = true;
+        for (const Ref<Button>& button : buttons) {
+          if (Button* b = button.Get()) b->interactable = true;
+        }
       });
   return true;
 }
 
 void GamePlayManager::double_coins_videonew() {
-  AskResultOffer(doubling_, doubleButton, "double_coins_videonew", [self = Ref<GamePlayManager>(this)] {
+  AskResultOffer(doubling_, {doubleButton, doubleRewardButton}, "double_coins_videonew", [self = Ref<GamePlayManager>(this)] {
     GamePlayManager* m = self.Get();
     if (!m) return;
     AddCoins(2 * m->earning);
@@ -888,7 +902,7 @@ void GamePlayManager::double_reward() {
   AllAdsController* ads = RewardedAds("double_reward");
   if (!ads) return;
   doubling_.asked = true;
-  if (Button* b = doubleButton.Get()) b->interactable = false;
+  SetDoublingButtons(false);
   // Owed once earned: paid here, or by the next gameplay scene's grant when this one is gone.
   const Ref<GamePlayManager> self(this);
   ads->ShowRewarded(
@@ -906,8 +920,14 @@ void GamePlayManager::double_reward() {
         GamePlayManager* m = self.Get();
         if (!m || m->doubling_.paid) return;
         m->doubling_.asked = false;
-        if (Button* b = m->doubleButton.Get()) b->interactable = true;
+        m->SetDoublingButtons(true);
       });
+}
+
+void GamePlayManager::SetDoublingButtons(bool interactable) {
+  for (const Ref<Button>& button : {doubleButton, doubleRewardButton}) {
+    if (Button* b = button.Get()) b->interactable = interactable;
+  }
 }
 
 void GamePlayManager::GrantDoubleReward() {
@@ -980,7 +1000,7 @@ void GamePlayManager::cancel_xmulti_invokes() { StopNeedle(); }
 
 void GamePlayManager::x_multi_video() {
   if (Device::Installed().InternetReachability() == NetworkReachability::NotReachable) return;
-  AskResultOffer(multiplying_, multiplyButton, "x_multi_video", [self = Ref<GamePlayManager>(this)] {
+  AskResultOffer(multiplying_, {multiplyButton}, "x_multi_video", [self = Ref<GamePlayManager>(this)] {
     GamePlayManager* m = self.Get();
     if (!m) return;
     AddCoins(m->rewarded_cash);

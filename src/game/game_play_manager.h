@@ -198,7 +198,8 @@ class GamePlayManager : public Component {
   Ref<Text> total_earning;
   Ref<GameObject> ads_panel;
   Ref<GameObject> double_rewared_popup;
-  Ref<Button> doubleButton;    // the reward panel's doubling video
+  Ref<Button> doubleButton;        // the reward panel's doubling video
+  Ref<Button> doubleRewardButton;  // its older variant, on the same panel
   Ref<GameObject> xmulty_popup;
   Ref<Slider> X_slider;                    // the needle, 0..70
   std::vector<Ref<GameObject>> X_values;   // marks x2..x8; each one's second child is its highlight
@@ -272,9 +273,11 @@ class GamePlayManager : public Component {
     bool paid = false;
   };
   // False (with the offer left as it was) when the offer is asked for or paid already.
-  bool AskResultOffer(ResultOffer& offer, const Ref<Button>& button, const char* name, Action onReward);
+  bool AskResultOffer(ResultOffer& offer, std::vector<Ref<Button>> buttons, const char* name, Action onReward);
 
-  ResultOffer doubling_;
+  void SetDoublingButtons(bool interactable);
+
+  ResultOffer doubling_;  // both doubling buttons of the reward panel share it
   ResultOffer multiplying_;
   RoutineHandle countdown_;
   bool countdownRunning_ = false;

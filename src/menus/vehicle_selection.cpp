@@ -253,11 +253,8 @@ void VehicleSelection::Buy() {
     return;
   }
   const int price = prices[static_cast<size_t>(index)];
-  const int balance = PrefStore::GetInt(PrefKeys::TotalEarning);
-  if (balance < price) {
-    UiSwitch::Show(insuficientCash);
-  } else {
-    PrefStore::SetInt(PrefKeys::TotalEarning, balance - price);
+  if (IsEnoughCash(price)) {
+    PrefStore::SetInt(PrefKeys::TotalEarning, PrefStore::GetInt(PrefKeys::TotalEarning) - price);
     PrefStore::SetInt(PrefKeys::Vehicle(index), 1);
     RefreshLockState(index);
     RefreshBalance();

@@ -12,12 +12,13 @@ constexpr double kDefaultDebugHoldSeconds = 3.0;
 
 }  // namespace
 
-void AddDebugSwitch(GameObject* canvas) {
+DebugManager* AddDebugSwitch(GameObject* canvas) {
   auto* debug = canvas->AddComponent<DebugManager>();
   debug->_behaviour = DebugConsole::instance ? DebugManager::Behaviour::Development : DebugManager::Behaviour::Normal;
   debug->HoldDuration =
       static_cast<float>(GameConfig::Number("/scene_behaviours/debug_hold_seconds", kDefaultDebugHoldSeconds));
   debug->_debugConsole = DebugConsole::Template();
+  return debug;
 }
 
 }  // namespace stunt

@@ -2,6 +2,7 @@
 
 namespace stunt {
 
+class DebugManager;
 class GameObject;
 
 // The hidden debug switch on a scene's canvas. The consent scene, the first
@@ -10,6 +11,6 @@ class GameObject;
 // build switches console logging off, a development build opens the console.
 // Once a hold has opened it, it stays up across scenes, and a switch built
 // after that keeps debugging on instead of silencing it again.
-void AddDebugSwitch(GameObject* canvas);
+DebugManager* AddDebugSwitch(GameObject* canvas);
 
 }  // namespace stunt

@@ -225,6 +225,9 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* doubleButton = VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140},
                                            "double_coins_videonew", "double_coins_video", PanelLoggers::Video::Coins);
   manager_.doubleButton = doubleButton->GetComponent<Button>();
+  // The older variant doubles the win itself, so the multiplier works on the doubled coins.
+  GameObject* doubleAll = ButtonTo(ads, "DoubleRewardButton", "DOUBLE ALL", {480, -150, 380, 140}, "double_reward");
+  manager_.doubleRewardButton = doubleAll->GetComponent<Button>();
   ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
   manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
 
@@ -296,6 +299,8 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
                 "revive_video", PanelLoggers::Video::Plain);
   ButtonTo(revive, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
   manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!");
+  // Drives on at once instead of waiting out the confirmation.
+  ButtonTo(manager_.revived_popup.Get(), "GoButton", "GO", {0, -140, 260, 100}, "VehicleSpawn");
   manager_.level_skipped_popup = Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
   manager_.coins_aded = Popup(canvas, "coins_aded", "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS");
 }

@@ -357,8 +357,10 @@ void BuildDayNightPanel(MenuBuild& b, GameObject* canvas) {
   MenuButton(b, panel, "DayButton", "DAY", {-400, 0, 600, 500}, "DayNight_ModeSelect", 0);
   MenuButton(b, panel, "NightButton", "NIGHT", {400, 0, 600, 500}, "DayNight_ModeSelect", 1);
   b.menu->DayNightPanel_Highlighter = Mark(b, panel, "DayNightHighlighter", "mode_highlight", {0, 0, 1480, 580}, false);
-  GameObject* play =
-      MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -350, 300, 120}, "select_mode")->gameObject();
+  // Going on to the level panel opens it with its level marks still and no play button.
+  Button* next = MenuButton(b, panel, "DayNightPlayButton", "NEXT", {700, -350, 300, 120}, "select_mode");
+  next->onClick.AddListener(BoundCall(b.target, "show_animation_levels"));
+  GameObject* play = next->gameObject();
   play->SetActive(false);
   b.menu->DayNightPanel_PlayButton = play;
   panel->AddComponent<Disable_SelectButton>()->_SelectButton = play;
@@ -573,7 +575,8 @@ void BuildMainMenuScene(Engine& engine) {
   BuildAudio(b);
 
   GameObject* canvas = b.ui.Canvas("Canvas");
-  AddDebugSwitch(canvas);
+  // The console gives a tester coins without a video; no player's button does.
+  AddDebugSwitch(canvas)->_commands.push_back({"+500 COINS", BoundCall(b.target, "Fivekad")});
   BuildMainPanel(b, canvas);
   BuildModePanel(b, canvas);
   BuildDayNightPanel(b, canvas);

@@ -184,6 +184,9 @@ TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAft
       {"doubling",
        [](GamePlayManager& m) { return m.doubleButton.Get(); },
        [](GamePlayManager& m) { return Shown(m.double_rewared_popup); }, 400},
+      {"older doubling",
+       [](GamePlayManager& m) { return m.doubleRewardButton.Get(); },
+       [](GamePlayManager& m) { return Shown(m.double_rewared_popup); }, 400},
       {"multiplier",
        [this](GamePlayManager& m) {
          m.close_ads_panel();
@@ -207,6 +210,9 @@ TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAft
     EXPECT_FALSE(button->IsClickable());
     button->Click();
     EXPECT_EQ(ads->rewardedRequests, 1);
+    if (c.paidOnce > 0) {
+      EXPECT_FALSE(m.doubleButton->IsClickable() || m.doubleRewardButton->IsClickable()) << "one doubling per win";
+    }
     // Closed early: the button comes back and nothing is paid.
     ads->ClosePending();
     EXPECT_TRUE(button->IsClickable());
@@ -503,6 +509,30 @@ TEST_F(LevelOutcomeTest, ARevivedVehicleDrivesOnFromItsCheckpointAndASecondCrash
   EXPECT_FALSE(Shown(m.revive_panel));
   EXPECT_FALSE(GamePlayManager::isLevelFailed);
   EXPECT_EQ(ads->rewardedRequests, 1);
+}
+
+TEST_F(LevelOutcomeTest, GoOnTheRevivedPopupPutsTheVehicleBackAtOnceAndOnlyOnce) {
+  Log::SetConsoleEnabled(false);
+  GamePlayManager& m = Ready(0, 2);
+  Autopilot* pilot = Autopilot::Live();
+  pilot->crash();
+  ASSERT_TRUE(engine.RunUntil([&] { return pilot->reachedCrash; }, 60.0, 0.05));
+  ASSERT_TRUE(Shown(m.revive_panel));
+  int spawns = 0;
+  m.CarSpawn_Event.AddListener([&] { ++spawns; });
+
+  m.revive_panel_video_button();
+  ASSERT_TRUE(Shown(m.revived_popup));
+  Transform* goObject = m.revived_popup->transform().Find("GoButton");
+  ASSERT_NE(goObject, nullptr);
+  auto* go = goObject->gameObject()->GetComponent<Button>();
+  ASSERT_TRUE(go && go->IsClickable());
+  go->Click();
+  EXPECT_FALSE(Shown(m.revived_popup) || Shown(m.revive_panel));
+  EXPECT_EQ(spawns, 1);
+  EXPECT_TRUE(m.CarSpawn_Bool);
+  engine.RunFor(5.0);
+  EXPECT_EQ(spawns, 1) << "the confirmation's own end must not send the vehicle back a second time";
 }
 
 TEST_F(LevelOutcomeTest, DecliningTheReviveFailsTheLevelOnce) {

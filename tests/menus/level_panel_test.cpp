@@ -233,5 +233,17 @@ TEST_F(LevelPanelTest, HidingTheLevelAnimationsStopsEveryCompletedMark) {
   EXPECT_FALSE(Shown(menu->PlayButton));
 }
 
+TEST_F(LevelPanelTest, GoingOnToTheLevelPanelStopsTheCompletedMarksOfTheChosenMode) {
+  PrefStore::SetInt(PrefKeys::LevelsCompleted, 5);
+  Open();
+  auto* mark = menu->Mega_levels[2]->gameObject()->Child(2)->GetComponent<Animation>();
+  mark->Play();
+  ToLevelPanel(0);
+  EXPECT_FALSE(mark->IsPlaying());
+  EXPECT_FALSE(mark->gameObject()->activeSelf());
+  EXPECT_TRUE(ChildShown(menu->Mega_levels, 2, 4)) << "the still completed mark stays";
+  EXPECT_FALSE(Shown(menu->PlayButton)) << "no level is chosen yet";
+}
+
 }  // namespace
 }  // namespace stunt

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/device/pref_store.h"
 #include "platform/packages/calendar_clock.h"
+#include "platform/packages/debug_console.h"
 #include "platform/packages/vehicle_inputs.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -316,6 +317,22 @@ TEST_F(MainMenuTest, TheDailyRewardPaysOncePerDayIntoTheMenuBalance) {
   EXPECT_FALSE(At("Canvas/DailyRewardPanel/ClaimButton")->GetComponent<Button>()->IsClickable());
   Press("Canvas/DailyRewardPanel/CloseButton");
   EXPECT_FALSE(Shown(menu->dailyRewardPanel));
+}
+
+// The free coins are a tester's command of the debug console: a development
+// build opens it with the menu, and the command still pays into a menu loaded later.
+TEST_F(MainMenuTest, TheConsolesCoinCommandPaysFiveHundredIntoTheLiveMenu) {
+  PrefStore::SetInt(PrefKeys::TotalEarning, 100);
+  Open();
+  ASSERT_NE(DebugConsole::instance.Get(), nullptr);
+  Press("DebugConsole/Window/Commands/+500 COINS");
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), 600);
+  for (const Ref<Text>& label : menu->earnings) EXPECT_EQ(label->text, "600");
+
+  Open();
+  Press("DebugConsole/Window/Commands/+500 COINS");
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), 1100);
+  for (const Ref<Text>& label : menu->earnings) EXPECT_EQ(label->text, "1100");
 }
 
 }  // namespace

@@ -134,6 +134,9 @@ TEST_F(MenuLoggersTest, HoldingTheTitleOpensTheConsoleOnceAndItStaysOpenInTheNex
   title->OnPointerDown();
   engine.RunFor(4.0);
   EXPECT_EQ(engine.FindComponents<DebugConsole>(true).size(), 1u);
+  const int balance = PrefStore::GetInt(PrefKeys::TotalEarning);
+  Press("DebugConsole/Window/Commands/+500 COINS");
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), balance + 500) << "the hold gives the tester the coin command";
 
   Open();
   EXPECT_TRUE(Log::ConsoleEnabled());

@@ -5,6 +5,8 @@
 #include "platform/engine/bindings.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/reset_registry.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
 namespace stunt {
@@ -23,6 +25,7 @@ Prefab DebugConsole::Template() {
     GameObject* window = root.engine().CreateObject("Window", &root);
     console->window = window;
     console->linesText = root.engine().CreateObject("Lines", window)->AddComponent<Text>();
+    console->commands = root.engine().CreateObject("Commands", window);
   };
 }
 
@@ -86,6 +89,24 @@ void DebugConsole::Clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
   dirty_ = true;
+}
+
+void DebugConsole::AddCommand(const std::string& name, Action run) {
+  GameObject* row = commands.Get();
+  if (!row) {
+    GameObject* parent = window.Get() ? window.Get() : gameObject();
+    row = engine().CreateObject("Commands", parent);
+    commands = row;
+  }
+  Button* button = nullptr;
+  if (Transform* old = row->transform().Find(name)) button = old->gameObject()->GetComponent<Button>();
+  if (!button) {
+    GameObject* o = engine().CreateObject(name, row);
+    button = o->AddComponent<Button>();
+    engine().CreateObject("Label", o)->AddComponent<Text>()->text = name;
+  }
+  button->onClick.RemoveAllListeners();
+  button->onClick.AddListener(std::move(run));
 }
 
 void DebugConsole::Show() {

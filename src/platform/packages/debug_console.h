@@ -2,8 +2,10 @@
 
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/engine/action.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -21,12 +23,17 @@ class Text;
 //
 // It listens from its creation on and keeps the newest `maxLines` lines while
 // hidden too; like every console sink it hears nothing while logging is off.
+//
+// Its window also holds the tester's commands: one button each, under
+// "Window/Commands", that runs what the scene gave it. A command added again
+// under the same name replaces the old one (the scene that gave it is gone).
 class DebugConsole : public Component, public LogSink {
  public:
   static Ref<DebugConsole> instance;
   static constexpr int kDefaultMaxLines = 100;
 
-  // A root with the console, a "Window" child and a "Lines" text inside it.
+  // A root with the console, a "Window" child and, inside it, a "Lines" text
+  // and a "Commands" row.
   static Prefab Template();
 
   DebugConsole() = default;
@@ -46,6 +53,9 @@ class DebugConsole : public Component, public LogSink {
   void Clear();
   bool IsVisible() const { return visible_; }
 
+  // Adds (or replaces) the command button `name`, which runs `run` when pressed.
+  void AddCommand(const std::string& name, Action run);
+
   // Oldest first.
   std::vector<LogLine> Lines() const;
   int LineCount() const;
@@ -55,6 +65,7 @@ class DebugConsole : public Component, public LogSink {
   int maxLines = kDefaultMaxLines;
   Ref<GameObject> window;
   Ref<Text> linesText;
+  Ref<GameObject> commands;
 
  private:
   void StopListening();

@@ -25,9 +25,12 @@ void OnInterrupt(int signal) { g_interrupted = signal; }
 // stunt_game: the game on the host platform, headless. Without --script it
 // plays the built-in first session; `stunt_game soak …` plays many randomised
 // sessions with faults and checks what a player relies on; `stunt_game simulate …`
-// plays a player model's sessions to show what a remote configuration does to ads. Exit code: 0 when every script line held,
-// 1 with the failing line, 2 for a bad command line, a script that does not parse or a save in use by another
-// copy of the game, 3 when changes could not be saved, 130/143 after SIGINT/SIGTERM (the frame committed).
+// plays a player model's sessions to show what a remote configuration does to ads.
+// Exit code: 0 when every script line held; 1 with the failing line, or when the
+// events file could not be written in full; 2 for a bad command line, a script
+// that does not parse or is a folder, an events file that cannot be created or a
+// save in use by another copy of the game; 3 when changes could not be saved;
+// 130/143 after SIGINT/SIGTERM (the frame committed).
 int main(int argc, char** argv) {
   using namespace stunt;
   std::string error;
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnInterrupt);
 
   Transcript transcript(options->quiet, options->eventsPath);
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_game: %s\n", transcript.EventsError().c_str());
+    return 2;
+  }
   GameHost host(run, transcript);
   if (!host.Boot(&error)) {
     std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
@@ -85,6 +92,7 @@ int main(int argc, char** argv) {
   const double gameTime = host.engine().clock().GameTime();
   const std::string scene = host.engine().ActiveSceneName();
   host.Shutdown(true);
+  transcript.FinishEvents();
   const int signal = g_interrupted;
   const char* outcome = !result.passed ? "script failed"
                         : signal == SIGINT ? "interrupted by SIGINT, the save is committed"
@@ -99,6 +107,10 @@ int main(int argc, char** argv) {
   }
   if (!result.passed) {
     std::fprintf(stderr, "stunt_game: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
+    return 1;
+  }
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_game: %s\n", transcript.EventsError().c_str());
     return 1;
   }
   return signal ? 128 + signal : 0;

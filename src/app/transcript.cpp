@@ -1,6 +1,8 @@
 #include "app/transcript.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/device/pref_store.h"
 #include "platform/engine/engine.h"
@@ -51,15 +53,26 @@ bool IsPanel(GameObject& o, std::string* path) {
 
 Transcript::Transcript(bool quiet, const std::string& eventsPath) : quiet_(quiet) {
   if (!eventsPath.empty()) {
+    eventsPath_ = eventsPath;
     eventsFile_ = std::fopen(eventsPath.c_str(), "w");
-    if (!eventsFile_) std::fprintf(stderr, "stunt_game: cannot write events to '%s'\n", eventsPath.c_str());
+    if (!eventsFile_) eventsError_ = "cannot write events to '" + eventsPath + "': " + std::strerror(errno);
   }
   Log::AddObserver(this);
 }
 
 Transcript::~Transcript() {
   Log::RemoveObserver(this);
-  if (eventsFile_) std::fclose(eventsFile_);
+  FinishEvents();
+}
+
+void Transcript::FinishEvents() {
+  if (!eventsFile_) return;
+  const bool failed = std::ferror(eventsFile_) != 0;
+  const bool closed = std::fclose(eventsFile_) == 0;
+  eventsFile_ = nullptr;
+  if ((failed || !closed) && eventsError_.empty()) {
+    eventsError_ = "the events file '" + eventsPath_ + "' is incomplete: a write failed";
+  }
 }
 
 void Transcript::Attach(Engine& engine) {

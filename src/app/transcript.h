@@ -41,6 +41,10 @@ class Transcript : public LogSink {
   size_t LineCount() const { return lines_; }
   // FNV-1a of every transcript line, for determinism checks.
   uint64_t Hash() const { return hash_; }
+  // "" while the events file (when one was asked for) opened and took every
+  // line; else what went wrong. Finish flushes and closes it first.
+  const std::string& EventsError() const { return eventsError_; }
+  void FinishEvents();
 
  private:
   void Line(const std::string& text);
@@ -52,6 +56,8 @@ class Transcript : public LogSink {
 
   bool quiet_;
   std::FILE* eventsFile_ = nullptr;
+  std::string eventsPath_;
+  std::string eventsError_;
   Engine* engine_ = nullptr;
   struct Panel {
     Ref<GameObject> object;

@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   ProgramOptions game = options->game;
   game.realtime = false;  // the window paces the frames
   Transcript transcript(game.quiet, game.eventsPath);
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_window: %s\n", transcript.EventsError().c_str());
+    return 2;
+  }
   GameHost host(game, transcript);
   if (!host.Boot(&error)) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
@@ -76,12 +80,17 @@ int main(int argc, char** argv) {
   }
   app.Finish();
   host.Shutdown(true);
+  transcript.FinishEvents();
   if (!host.Unsaved().empty()) {
     std::fprintf(stderr, "stunt_window: %s\n", host.Unsaved().c_str());
     return 3;
   }
   if (!result.passed) {
     std::fprintf(stderr, "stunt_window: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
+    return 1;
+  }
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_window: %s\n", transcript.EventsError().c_str());
     return 1;
   }
   return 0;

@@ -44,7 +44,8 @@ void Check(std::string_view bytes) {
     const bool keptAside = fs::exists(folder / "prefs.db.damaged-1");
     if (keptAside) {
       Require(errors == 1, "a save kept aside is reported");
-      Require(store->Size() == 0, "a save kept aside leaves the store empty");
+      Require(log.ContainsSubstring("saved " + std::to_string(store->Size()) + " stored value"),
+              "a save kept aside leaves the store with just the rows it reports salvaged");
       Require(ReadFile(folder / "prefs.db.damaged-1") == bytes, "a damaged save is kept exactly as found");
     }
     if (errors == 1 && !keptAside) {

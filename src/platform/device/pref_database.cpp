@@ -49,6 +49,13 @@ PrefDatabase::Failure Classify(int rc) {
   }
 }
 
+// A plain error from one of our own fixed read queries comes from what the file
+// holds (an unsupported file format, a schema SQLite cannot read), never from
+// the device: such a file will not read any better later, so it is damage too.
+PrefDatabase::Failure ClassifyRead(int rc) {
+  return (rc & 0xff) == SQLITE_ERROR ? PrefDatabase::Failure::Damaged : Classify(rc);
+}
+
 std::string Describe(sqlite3* handle, int rc) {
   std::string text = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
   if (text.empty()) text = sqlite3_errstr(rc);
@@ -144,11 +151,11 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
   int rc = SQLITE_OK;
   std::int64_t applicationId = 0;
   if (!QueryFirstColumn(handle, "PRAGMA application_id", nullptr, &applicationId, &rc)) {
-    return Failed(Classify(rc), "cannot read (" + Describe(handle, rc) + ")");
+    return Failed(ClassifyRead(rc), "cannot read (" + Describe(handle, rc) + ")");
   }
   std::string check;
   if (!QueryFirstColumn(handle, "PRAGMA quick_check(1)", &check, nullptr, &rc)) {
-    return Failed(Classify(rc), "integrity check failed (" + Describe(handle, rc) + ")");
+    return Failed(ClassifyRead(rc), "integrity check failed (" + Describe(handle, rc) + ")");
   }
   if (check != "ok") return Failed(Failure::Damaged, "integrity check failed (" + check + ")");
   // The shape check below reports damage; an outside failure to prepare is not.
@@ -163,7 +170,7 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
 
   std::int64_t schemaObjects = 0;
   if (!QueryFirstColumn(handle, "SELECT count(*) FROM sqlite_schema", nullptr, &schemaObjects, &rc)) {
-    return Failed(Classify(rc), "cannot read the schema (" + Describe(handle, rc) + ")");
+    return Failed(ClassifyRead(rc), "cannot read the schema (" + Describe(handle, rc) + ")");
   }
   const bool fresh = applicationId == 0 && schemaObjects == 0;
   if (!fresh && applicationId != kApplicationId) {

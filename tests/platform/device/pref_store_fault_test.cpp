@@ -53,6 +53,12 @@ const DamageCase kDamageCases[] = {
      }},
     {"truncated to half", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
     {"truncated inside the header", [](const std::string& path) { fs::resize_file(path, 60); }},
+    {"a header that names a schema format SQLite cannot read",
+     [](const std::string& path) {
+       std::string bytes = ReadFile(path);
+       bytes[47] = 9;  // schema format number (big-endian at offset 44): only 1 to 4 exist
+       WriteFile(path, bytes);
+     }},
     {"a plain text file",
      [](const std::string& path) {
        std::string text;

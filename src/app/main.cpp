@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/input_files.h"
 #include "app/program_options.h"
 #include "app/scenario_runner.h"
 #include "app/scenario_script.h"
@@ -13,6 +14,7 @@
 #include "app/transcript.h"
 #include "app/walkthrough.h"
 #include "platform/engine/engine.h"
+#include "scenes/game_config.h"
 
 namespace {
 
@@ -63,6 +65,15 @@ int main(int argc, char** argv) {
   if (!script) {
     std::fprintf(stderr, "stunt_game: %s:%d: %s\n", options->scriptPath.c_str(), parseError.line,
                  parseError.message.c_str());
+    return 2;
+  }
+  // The files named on the command line, before anything runs.
+  if (!options->configPath.empty() && !GameConfig::Load(options->configPath, &error)) {
+    std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
+    return 2;
+  }
+  if (!options->remotePath.empty() && !input_files::CheckRemoteFile(options->remotePath, "stunt_game", &error)) {
+    std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
     return 2;
   }
   ProgramOptions run = *options;

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/input_files.h"
 #include "app/scenario_runner.h"
 #include "app/scenario_script.h"
 #include "app/transcript.h"
 #include "frontend/window_app.h"
 #include "frontend/window_options.h"
 #include "platform/engine/engine.h"
+#include "scenes/game_config.h"
 
 // stunt_window: the game in a window, on the same engine, scenes and simulated
 // SDKs as stunt_game. With --script it plays the scenario in view, then hands
@@ -32,6 +34,15 @@ int main(int argc, char** argv) {
                    parseError.message.c_str());
       return 2;
     }
+  }
+  if (!options->game.configPath.empty() && !GameConfig::Load(options->game.configPath, &error)) {
+    std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
+    return 2;
+  }
+  if (!options->game.remotePath.empty() &&
+      !input_files::CheckRemoteFile(options->game.remotePath, "stunt_window", &error)) {
+    std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
+    return 2;
   }
   WindowApp::InstallSignalHandlers();
   WindowApp app(*options);

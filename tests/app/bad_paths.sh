@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Paths the program cannot use are refused before the run, and a write that
-# fails during the run ends it non-zero: each case the exit code and the words
-# it must put on stderr.
+# Files and paths the program cannot use are refused before the run (a remote
+# values file that does not parse with its line and column), a typo'd remote key
+# is named with the nearest known one, and a write that fails during the run
+# ends it non-zero: each case the exit code and the words it must put on stderr.
 # usage: bad_paths.sh <stunt_game> <work-dir>
 set -uo pipefail
 game="$1"
@@ -9,6 +10,8 @@ work="$2"
 rm -rf "$work"
 mkdir -p "$work/a-folder"
 failures=0
+echo 'not json' >"$work/notjson.txt"
+printf '{\n  "AllAds": true,\n  "Interstitial_Time": 5\n}\n' >"$work/typo.json"
 
 # name | want exit | stderr contains | flags
 cases=(
@@ -17,13 +20,17 @@ cases=(
   "events-on-a-full-disk|1|is incomplete|--events /dev/full"
   "script-is-a-folder|2|is a folder|--script $work/a-folder"
   "script-missing|2|cannot open|--script $work/no-such.scenario"
+  "remote-not-json|2|notjson.txt:1:2:|--remote $work/notjson.txt"
+  "remote-is-a-folder|2|is a folder|--remote $work/a-folder"
+  "remote-missing|2|cannot open|--remote $work/no-such.json"
+  "remote-key-typo|0|unknown key \"Interstitial_Time\", ignored (did you mean \"Interstitial_time\"?)|--remote $work/typo.json"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name want words flags <<<"$entry"
   # shellcheck disable=SC2086
   "$game" --save "$work/save-$name" --quiet $flags >"$work/$name.out" 2>"$work/$name.err"
   rc=$?
-  if [ "$rc" -ne "$want" ] || ! grep -q "$words" "$work/$name.err"; then
+  if [ "$rc" -ne "$want" ] || ! grep -qF "$words" "$work/$name.err"; then
     echo "FAIL $name: exit $rc (want $want), stderr:"
     cat "$work/$name.err"
     failures=$((failures + 1))
@@ -44,4 +51,12 @@ for name in report.html sessions.csv; do
     failures=$((failures + 1))
   fi
 done
+"$game" simulate --sessions 2 --remote "$work/notjson.txt" --out "$work/sim-notjson" >"$work/sim-notjson.out" \
+  2>"$work/sim-notjson.err"
+rc=$?
+if [ "$rc" -ne 2 ] || ! grep -q "notjson.txt:1:2:" "$work/sim-notjson.err"; then
+  echo "FAIL simulate with a remote file that is not JSON: exit $rc (want 2 with its line and column)"
+  cat "$work/sim-notjson.err"
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/input_files.h"
 #include "app/simulate/cluster.h"
 #include "app/simulate/html_report.h"
 #include "app/simulate/player_model.h"
@@ -284,6 +285,12 @@ int RunSimulateCommand(const SimulateOptions& options) {
       std::fprintf(stderr, "stunt_game simulate: --shard and --trace do not go with an MPI run\n");
     }
     return 2;
+  }
+  for (const std::string& remote : {options.remotePath, options.compareA, options.compareB}) {
+    if (!remote.empty() && !input_files::CheckRemoteFile(remote, "stunt_game simulate", &error)) {
+      std::fprintf(stderr, "stunt_game simulate: %s\n", error.c_str());
+      return 2;
+    }
   }
   const std::string modelPath = options.playerPath.empty() ? PlayerModel::DefaultPath() : options.playerPath;
   const auto model = PlayerModel::Load(modelPath, &error);

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnInterrupt);
 
   Transcript transcript(options->quiet, options->eventsPath);
+  transcript.SetProblemsToStderr("stunt_game");
   if (!transcript.EventsError().empty()) {
     std::fprintf(stderr, "stunt_game: %s\n", transcript.EventsError().c_str());
     return 2;

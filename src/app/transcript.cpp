@@ -117,7 +117,9 @@ void Transcript::Observe() {
   }
   for (const LogLine& l : logged) {
     logTexts_.push_back(l.text);
-    if (l.level != LogLevel::Info) Line(std::string(LogLevelName(l.level)) + ": " + l.text);
+    if (l.level == LogLevel::Info) continue;
+    const std::string line = Line(std::string(LogLevelName(l.level)) + ": " + l.text);
+    if (!problemsPrefix_.empty()) std::fprintf(stderr, "%s%s\n", problemsPrefix_.c_str(), line.c_str());
   }
   if (!engine_) return;
   ObserveEvents();
@@ -223,7 +225,7 @@ void Transcript::ObservePrefs() {
   }
 }
 
-void Transcript::Line(const std::string& text) {
+std::string Transcript::Line(const std::string& text) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "[%8.2f] ", engine_ ? engine_->clock().GameTime() : 0.0);
   const std::string line = stamp + text;
@@ -235,6 +237,7 @@ void Transcript::Line(const std::string& text) {
   hash_ *= 1099511628211ULL;
   ++lines_;
   if (!quiet_) std::printf("%s\n", line.c_str());
+  return line;
 }
 
 void Transcript::JsonLine(const std::string& kind, const std::string& name) {

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   ProgramOptions game = options->game;
   game.realtime = false;  // the window paces the frames
   Transcript transcript(game.quiet, game.eventsPath);
+  transcript.SetProblemsToStderr("stunt_window");
   if (!transcript.EventsError().empty()) {
     std::fprintf(stderr, "stunt_window: %s\n", transcript.EventsError().c_str());
     return 2;

@@ -24,12 +24,29 @@ bool SameCommand(const ScenarioCommand& a, const ScenarioCommand& b) {
                              (!a.condition || a.condition->Describe() == b.condition->Describe());
   return a.kind == b.kind && a.source == b.source && a.seconds == b.seconds && sameCondition &&
          a.className == b.className && a.operation == b.operation && a.argument == b.argument &&
-         a.target == b.target && a.mode == b.mode && a.value == b.value;
+         a.textArgument == b.textArgument && a.target == b.target && a.mode == b.mode && a.value == b.value &&
+         a.megabytes == b.megabytes;
+}
+
+void CheckCondition(const ScenarioCondition& condition, int depth) {
+  using Kind = ScenarioCondition::Kind;
+  Require(!condition.Describe().empty(), "a condition describes itself");
+  Require((condition.kind == Kind::Not) == (condition.inner.size() == 1), "only 'not' wraps a condition, and one");
+  Require(depth <= 8, "'not' nests a bounded number of times");
+  if (condition.kind == Kind::Value) {
+    Require(!condition.text.empty() && !condition.field.empty(), "a value names what it reads");
+    char* end = nullptr;
+    std::strtod(condition.value.c_str(), &end);
+    const bool number = !condition.value.empty() && end == condition.value.c_str() + condition.value.size();
+    Require(condition.quoted || number || condition.value == "true" || condition.value == "false",
+            "a value compares with a number, a flag or a text");
+  }
+  for (const ScenarioCondition& inner : condition.inner) CheckCondition(inner, depth + 1);
 }
 
 void CheckCommand(const ScenarioCommand& command) {
   using Kind = ScenarioCommand::Kind;
-  const bool waits = command.kind == Kind::Wait || command.kind == Kind::Until;
+  const bool waits = command.kind == Kind::Wait || command.kind == Kind::Until || command.kind == Kind::AdsLatency;
   if (waits) {
     Require(command.seconds >= 0.0 && command.seconds <= ScenarioScript::kMaxSeconds, "a wait the runner can count");
   }
@@ -40,7 +57,9 @@ void CheckCommand(const ScenarioCommand& command) {
   }
   const bool hasCondition = command.kind == Kind::Until || command.kind == Kind::Expect;
   Require(command.condition.has_value() == hasCondition, "until and expect carry a condition");
-  if (command.condition) Require(!command.condition->Describe().empty(), "a condition describes itself");
+  if (command.condition) CheckCondition(*command.condition, 0);
+  if (command.kind == Kind::Memory) Require(command.megabytes >= 0, "a memory size is not negative");
+  Require(!(command.argument && command.textArgument), "a call has one argument at most");
 
   // Each line parses on its own, to the same command.
   ScenarioScript::ParseError error;

@@ -43,15 +43,106 @@ bool RemoteReady() {
 
 }  // namespace
 
+namespace {
+
+const RecordBindings& NetworksRecord() {
+  static const RecordBindings record =
+      RecordBindings("AD_Type").Field("Main_Ad", &AD_Type::Main_Ad).Field("Fallback_Ad", &AD_Type::Fallback_Ad);
+  return record;
+}
+
+}  // namespace
+
 const ClassBindings* AdsManager::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("AdsManager")
-                                            .Op("AdloadingEnable", &AdsManager::AdloadingEnable)
-                                            .Op("AdloadingDisable", &AdsManager::AdloadingDisable)
-                                            .Op("StartEventTimer", &AdsManager::StartEventTimer)
-                                            .Field("adLoading", &AdsManager::adLoading)
-                                            .Field("adLoadingWait", &AdsManager::adLoadingWait)
-                                            .Field("EventTimer", &AdsManager::EventTimer)
-                                            .Field("IsEventTimerDeactive", &AdsManager::IsEventTimerDeactive);
+  static const ClassBindings bindings =
+      ClassBindings("AdsManager")
+          .Op("AdloadingEnable", &AdsManager::AdloadingEnable)
+          .Op("AdloadingDisable", &AdsManager::AdloadingDisable)
+          .Op("StartEventTimer", &AdsManager::StartEventTimer)
+          .Field("adLoading", &AdsManager::adLoading)
+          .Field("adLoadingWait", &AdsManager::adLoadingWait)
+          .Field("EventTimer", &AdsManager::EventTimer)
+          .Field("IsEventTimerDeactive", &AdsManager::IsEventTimerDeactive)
+          .Static("Instance", &AdsManager::Instance)
+          .Record("Banner_Type", &AdsManager::Banner_Type, NetworksRecord())
+          .Record("Appopen_Type", &AdsManager::Appopen_Type, NetworksRecord())
+          .Record("Interstitial_Type", &AdsManager::Interstitial_Type, NetworksRecord())
+          .Record("RVD_Type", &AdsManager::RVD_Type, NetworksRecord())
+          .Field("EventTimerVal", &AdsManager::EventTimerVal)
+          .Field("adLoadingRoutine", &AdsManager::adLoadingRoutine)
+          .Query("CanShow_Ads", &AdsManager::CanShow_Ads)
+          .Query("Check_Any_Interstitial_Available", &AdsManager::Check_Any_Interstitial_Available)
+          .Query("CanShowAppOpen", &AdsManager::CanShowAppOpen)
+          .OpFn("RVD_OnlineOffline_Events",
+                [](Component& c) { static_cast<AdsManager&>(c).RVD_OnlineOffline_Events(); })
+          .OpFn("WaitForInit", [](Component& c) { c.StartRoutine(static_cast<AdsManager&>(c).WaitForInit()); })
+          .OpText("ShowInterstitial",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdsManager&>(c).ShowInterstitial(a.Int(0, -1), a.Bool(1, true), nullptr, nullptr,
+                                                                 nullptr, a.Word(2));
+                  })
+          .OpText("ShowRewarded",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdsManager&>(c).ShowRewarded(a.Int(0, -1), a.Bool(1, true), nullptr, nullptr, nullptr,
+                                                             nullptr);
+                  })
+          .OpFn("Show_AppOpen", [](Component& c) { static_cast<AdsManager&>(c).Show_AppOpen(AD_TYPE::ADMOB, nullptr); })
+          .OpText("Show_Interstitial",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdsManager&>(c).Show_Interstitial(AD_TYPE::ADMOB, a.Int(0, -1), a.Bool(1, true),
+                                                                  nullptr, nullptr, nullptr, a.Word(2));
+                  })
+          .OpText("Show_Rewarded",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdsManager&>(c).Show_Rewarded(AD_TYPE::ADMOB, a.Int(0, -1), a.Bool(1, true), nullptr,
+                                                              nullptr, nullptr, nullptr, a.Word(2));
+                  })
+          .OpText("LoadAppOpen",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdsManager&>(c).LoadAppOpen(AD_TYPE::ADMOB, a.Int(0, -1), a.Bool(1, true));
+                  })
+          .FieldGetter(
+              "CheckCanShowAd",
+              [](Component& c) { return FieldValue(static_cast<AdsManager&>(c).CheckCanShowAd(AD_TYPE::ADMOB)); })
+          .FieldGetter(
+              "CanShow_Main_Ads",
+              [](Component& c) { return FieldValue(static_cast<AdsManager&>(c).CanShow_Main_Ads(AD_TYPE::ADMOB)); })
+          .FieldGetter("Check_Interstitial_Available",
+                       [](Component& c) {
+                         return FieldValue(static_cast<AdsManager&>(c).Check_Interstitial_Available(AD_TYPE::ADMOB));
+                       })
+          .FieldGetter(
+              "IsRewardedAvailable",
+              [](Component& c) { return FieldValue(static_cast<AdsManager&>(c).IsRewardedAvailable(AD_TYPE::ADMOB)); })
+          .FieldGetter("Check_Rewarded_Available",
+                       [](Component& c) {
+                         return FieldValue(static_cast<AdsManager&>(c).Check_Rewarded_Available(AD_TYPE::ADMOB));
+                       })
+          .FieldGetter(
+              "IsAppOpenAvailable",
+              [](Component& c) { return FieldValue(static_cast<AdsManager&>(c).IsAppOpenAvailable(AD_TYPE::ADMOB)); })
+          .FieldGetter("IsInterstitialAvailable",
+                       [](Component& c) {
+                         return FieldValue(static_cast<AdsManager&>(c).IsInterstitialAvailable(AD_TYPE::ADMOB, -1));
+                       })
+          .FieldGetter("IsBannerAvailable",
+                       [](Component& c) {
+                         return FieldValue(static_cast<AdsManager&>(c).IsBannerAvailable(AD_TYPE::ADMOB, -1));
+                       })
+          .OpText("ToggleBannerAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdsManager&>(c).ToggleBannerAd(AD_TYPE::ADMOB, a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("LogEvent", [](Component&, const std::string& s) { AdsManager::LogEvent(s); })
+          .OpText("DelayedCall", [](Component& c, const std::string& s) {
+            c.StartRoutine(static_cast<AdsManager&>(c).DelayedCall(TextArgs(s).Float(0, 0.0f), nullptr));
+          });
   return &bindings;
 }
 

@@ -114,7 +114,44 @@ const ClassBindings* AllAdsController::GetBindings() const {
           .Field("app_state_change_check", &Self::app_state_change_check)
           .Field("timeFinished", &Self::timeFinished)
           .FieldGetter("InterstitialTimerAdShouldShow",
-                       [](Component&) { return FieldValue(AllAdsController::InterstitialTimerAdShouldShow); });
+                       [](Component&) { return FieldValue(AllAdsController::InterstitialTimerAdShouldShow); })
+          .Static("interstitialStateBeforeAdCall", &AllAdsController::interstitialStateBeforeAdCall)
+          .Static("rewardedStateBeforeAdCall", &AllAdsController::rewardedStateBeforeAdCall)
+          .Static("instance", &AllAdsController::instance)
+          .Field("notInternetCalled", &AllAdsController::notInternetCalled)
+          .Field("InterstialAdRoutine", &AllAdsController::InterstialAdRoutine)
+          .StaticQuery("AppOpenAd", &AllAdsController::AppOpenAd)
+          .StaticQuery("SplashAppOpen", &AllAdsController::SplashAppOpen)
+          .StaticQuery("SplashInterstitial", &AllAdsController::SplashInterstitial)
+          .StaticQuery("HomeSettingsAd", &AllAdsController::HomeSettingsAd)
+          .StaticQuery("ShopBackAd", &AllAdsController::ShopBackAd)
+          .StaticQuery("LevelWinAd", &AllAdsController::LevelWinAd)
+          .StaticQuery("PauseAd", &AllAdsController::PauseAd)
+          .StaticQuery("LevelFailAd", &AllAdsController::LevelFailAd)
+          .StaticQuery("InterstitialTimeControl", &AllAdsController::InterstitialTimeControl)
+          .StaticQuery("InterstitialTime", &AllAdsController::InterstitialTime)
+          .StaticQuery("Sessions", &AllAdsController::Sessions)
+          .StaticQuery("ram", &AllAdsController::ram)
+          .OpFn("ShowInterstitial", [](Component& c) { static_cast<AllAdsController&>(c).ShowInterstitial(); })
+          .OpFn("WaitForAdLoading",
+                [](Component& c) { c.StartRoutine(static_cast<AllAdsController&>(c).WaitForAdLoading()); })
+          .OpFn("OnFullScreenAdOpened", [](Component& c) { static_cast<AllAdsController&>(c).OnFullScreenAdOpened(); })
+          .OpFn("OnFullScreenAdClosed", [](Component& c) { static_cast<AllAdsController&>(c).OnFullScreenAdClosed(); })
+          .OpFn("TimeOutCheck", [](Component& c) { c.StartRoutine(static_cast<AllAdsController&>(c).TimeOutCheck()); })
+          .OpText("SessionsExclude",
+                  [](Component&, const std::string& s) { (void)AllAdsController::SessionsExclude(s); })
+          .OpText("ExcludeLevel",
+                  [](Component&, const std::string& s) {
+                    const TextArgs a(s);
+                    (void)AllAdsController::ExcludeLevel(a.Word(0), a.Word(1), a.Bool(2, false));
+                  })
+          .OpText("LevelFailCount",
+                  [](Component&, const std::string& s) {
+                    const TextArgs a(s);
+                    (void)AllAdsController::LevelFailCount(a.Word(0), a.Int(1, 0));
+                  })
+          .OpFn("ShowRewarded", [](Component& c) { static_cast<AllAdsController&>(c).ShowRewarded(nullptr); })
+          .OpIntFn("OpenInternet", [](Component& c, int i) { static_cast<AllAdsController&>(c).OpenInternet(i != 0); });
   return &bindings;
 }
 

@@ -45,6 +45,24 @@ AdManager::~AdManager() {
   if (Main == this) Main = nullptr;
 }
 
+namespace {
+
+const RecordBindings& AdEventsRecord() {
+  static const RecordBindings record = RecordBindings("AdEvents")
+                                           .Getter("OnAdRequested", &AdEvents::OnAdRequested)
+                                           .Getter("OnAdLoadSuccess", &AdEvents::OnAdLoadSuccess)
+                                           .Getter("OnAdLoadFail", &AdEvents::OnAdLoadFail)
+                                           .Getter("OnAdCalled", &AdEvents::OnAdCalled)
+                                           .Getter("OnAdOpen", &AdEvents::OnAdOpen)
+                                           .Getter("OnAdClose", &AdEvents::OnAdClose)
+                                           .Getter("OnAdViewSuccess", &AdEvents::OnAdViewSuccess)
+                                           .Getter("OnAdViewFail", &AdEvents::OnAdViewFail)
+                                           .Getter("OnRewardGranted", &AdEvents::OnRewardGranted);
+  return record;
+}
+
+}  // namespace
+
 const ClassBindings* AdManager::GetBindings() const {
   static const ClassBindings bindings =
       ClassBindings("AdManager")
@@ -55,7 +73,122 @@ const ClassBindings* AdManager::GetBindings() const {
           .Field("RewardedInterstitialAdActive", &AdManager::RewardedInterstitialAdActive)
           .Field("AppOpenAdActive", &AdManager::AppOpenAdActive)
           .Field("_loadRequestsDelay", &AdManager::_loadRequestsDelay)
-          .FieldGetter("CanShowAd", [](Component& c) { return FieldValue(static_cast<AdManager&>(c).CanShowAd()); });
+          .FieldGetter("CanShowAd", [](Component& c) { return FieldValue(static_cast<AdManager&>(c).CanShowAd()); })
+          .Field("_onAdNotAvailable", &AdManager::_onAdNotAvailable)
+          .Field("_onInstantAdLoading", &AdManager::_onInstantAdLoading)
+          .Field("_onInstantAdFinished", &AdManager::_onInstantAdFinished)
+          .Field("_adMobInit", &AdManager::_adMobInit)
+          .Field("_bannerAd", &AdManager::_bannerAd)
+          .Field("_nativeAd", &AdManager::_nativeAd)
+          .Field("_interstitiallAd", &AdManager::_interstitiallAd)
+          .Field("_rewardeddAd", &AdManager::_rewardeddAd)
+          .Field("_interstitialRewardedAd", &AdManager::_interstitialRewardedAd)
+          .Field("_appOpenedAd", &AdManager::_appOpenedAd)
+          .Field("_adRequestWait", &AdManager::_adRequestWait)
+          .Static("Main", &AdManager::Main)
+          .RecordGetter("BannerAdEvents", &AdManager::BannerAdEvents, AdEventsRecord())
+          .RecordGetter("InterstitialAdEvents", &AdManager::InterstitialAdEvents, AdEventsRecord())
+          .RecordGetter("RewardedAdEvents", &AdManager::RewardedAdEvents, AdEventsRecord())
+          .RecordGetter("RewardedInterstitialAdEvents", &AdManager::RewardedInterstitialAdEvents, AdEventsRecord())
+          .RecordGetter("AppOpenAdEvents", &AdManager::AppOpenAdEvents, AdEventsRecord())
+          .Field("_waitForInitialization", &AdManager::_waitForInitialization)
+          .Field("_waitForGDPR", &AdManager::_waitForGDPR)
+          .Field("_adLoadRequests", &AdManager::_adLoadRequests)
+          .Query("LastRewardedAdIndex", &AdManager::LastRewardedAdIndex)
+          .Query("RestrictBackgroundAppOpen", &AdManager::RestrictBackgroundAppOpen)
+          .QueryInt("IsInterstitialAvailable", &AdManager::IsInterstitialAvailable)
+          .QueryInt("IsRewardedInterstitialAvailable", &AdManager::IsRewardedInterstitialAvailable)
+          .QueryInt("IsRewardedAvailable", &AdManager::IsRewardedAvailable)
+          .QueryInt("IsAppOpenAvailable", &AdManager::IsAppOpenAvailable)
+          .QueryInt("IsBannerAvailable", &AdManager::IsBannerAvailable)
+          .QueryInt("IsNativeAvailable", &AdManager::IsNativeAvailable)
+          .OpIntFn("StopInterstitialLoading",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).StopInterstitialLoading(i); })
+          .OpIntFn("StopRewardedLoading",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).StopRewardedLoading(i); })
+          .OpIntFn("LoadAppOpenAd", [](Component& c, int i) { static_cast<AdManager&>(c).LoadAppOpenAd(i); })
+          .Query("CanShowAppOpenAd", &AdManager::CanShowAppOpenAd)
+          .OpFn("ResetAppOpenAd", [](Component& c) { static_cast<AdManager&>(c).ResetAppOpenAd(); })
+          .OpIntFn("DisplayBannerAd", [](Component& c, int i) { static_cast<AdManager&>(c).DisplayBannerAd(i); })
+          .OpIntFn("CollapsibleBannerAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).CollapsibleBannerAd(i); })
+          .OpIntFn("LoadInterstitialAd", [](Component& c, int i) { static_cast<AdManager&>(c).LoadInterstitialAd(i); })
+          .OpIntFn("LoadInterstitialAdOneTime",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).LoadInterstitialAdOneTime(i); })
+          .OpIntFn("InstantInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).InstantInterstitialAd(i); })
+          .OpIntFn("LoadRewardedInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).LoadRewardedInterstitialAd(i); })
+          .OpIntFn("InstantRewardedInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).InstantRewardedInterstitialAd(i); })
+          .OpIntFn("LoadRewardedAd", [](Component& c, int i) { static_cast<AdManager&>(c).LoadRewardedAd(i); })
+          .OpIntFn("InstantRewardedAd", [](Component& c, int i) { static_cast<AdManager&>(c).InstantRewardedAd(i); })
+          .OpIntFn("ShowAppopenAd", [](Component& c, int i) { static_cast<AdManager&>(c).ShowAppopenAd(i); })
+          .OpIntFn("DisplayInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).DisplayInterstitialAd(i, true); })
+          .OpText("DisplayInterstitialAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DisplayInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("DisplayRewardedInterstitialAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).DisplayRewardedInterstitialAd(i, true); })
+          .OpText("DisplayRewardedInterstitialAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DisplayRewardedInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("DisplayRewardedAd",
+                   [](Component& c, int i) { static_cast<AdManager&>(c).DisplayRewardedAd(i, true); })
+          .OpText("DisplayRewardedAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DisplayRewardedAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("ToggleBannerAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).ToggleBannerAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("SetBannerAdPosition",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).SetBannerAdPosition(a.Int(0, -1), static_cast<AdPosition>(a.Int(1, 0)));
+                  })
+          .OpText("DestroyBannerAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).DestroyBannerAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("LoadNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).LoadNativeAd(a.Int(0, -1), a.Int(1, 0));
+                  })
+          .OpText("ShowNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).ShowNativeAd(a.Int(0, -1), a.Int(1, 0));
+                  })
+          .OpText("ToggleNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).ToggleNativeAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("GenerateAdRequest",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AdManager&>(c).GenerateAdRequest(a.Bool(0, false), nullptr);
+                  })
+          .OpFn("GenerateAdRequest", [](Component& c) { static_cast<AdManager&>(c).GenerateAdRequest(false, nullptr); })
+          .OpIntFn("StopReloading",
+                   [](Component& c, int i) {
+                     static_cast<AdManager&>(c).StopReloading(RoutineHandle{static_cast<uint32_t>(i)});
+                   })
+          .OpFn("BroadcastAdResult", [](Component& c) { static_cast<AdManager&>(c).BroadcastAdResult(nullptr); })
+          .OpText("ReloadAd", [](Component& c, const std::string& s) {
+            (void)static_cast<AdManager&>(c).ReloadAd(TextArgs(s).Float(0, 0.0f), nullptr, nullptr);
+          });
   return &bindings;
 }
 

@@ -13,11 +13,30 @@
 
 namespace stunt {
 
+namespace {
+
+const RecordBindings& InitializedEventRecord() {
+  using Event = AdMobInitialization::OnInitializedEvent;
+  static const RecordBindings record =
+      RecordBindings("OnInitializedEvent").Field("Delay", &Event::Delay).Field("Action", &Event::Action);
+  return record;
+}
+
+}  // namespace
+
 const ClassBindings* AdMobInitialization::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("AdMobInitialization")
-                                            .Op("CheckGDPRConsent", &AdMobInitialization::CheckGDPRConsent)
-                                            .Field("_minimumRamRequired", &AdMobInitialization::_minimumRamRequired)
-                                            .Field("_gdprConcluded", &AdMobInitialization::_gdprConcluded);
+  static const ClassBindings bindings =
+      ClassBindings("AdMobInitialization")
+          .Op("CheckGDPRConsent", &AdMobInitialization::CheckGDPRConsent)
+          .Field("_minimumRamRequired", &AdMobInitialization::_minimumRamRequired)
+          .Field("_gdprConcluded", &AdMobInitialization::_gdprConcluded)
+          .Record("_onInitializedEvents", &AdMobInitialization::_onInitializedEvents, InitializedEventRecord())
+          .Field("_initializationCallback", &AdMobInitialization::_initializationCallback)
+          .OpFn("OnInitializedRoutine",
+                [](Component& c) { c.StartRoutine(static_cast<AdMobInitialization&>(c).OnInitializedRoutine()); })
+          .OpFn("OnConsentInfoUpdated",
+                [](Component& c) { static_cast<AdMobInitialization&>(c).OnConsentInfoUpdated(std::nullopt); })
+          .OpFn("Init", [](Component& c) { static_cast<AdMobInitialization&>(c).Init(nullptr); });
   return &bindings;
 }
 

@@ -21,7 +21,12 @@ const ClassBindings* AdsLoading::GetBindings() const {
                                             .Op("NotInternetClose", &AdsLoading::NotInternetClose)
                                             .Op("OpenWifiSettingsScreen", &AdsLoading::OpenWifiSettingsScreen)
                                             .Field("_isDisplayingLoading", &AdsLoading::_isDisplayingLoading)
-                                            .Field("_isDisplayingWait", &AdsLoading::_isDisplayingWait);
+                                            .Field("_isDisplayingWait", &AdsLoading::_isDisplayingWait)
+                                            .Field("_noRewardedDuration", &AdsLoading::_noRewardedDuration)
+                                            .Field("_noRewarded", &AdsLoading::_noRewarded)
+                                            .Field("_noInternet", &AdsLoading::_noInternet)
+                                            .Field("_wait", &AdsLoading::_wait)
+                                            .Field("noInternetRoutine", &AdsLoading::noInternetRoutine);
   return &bindings;
 }
 

@@ -11,6 +11,31 @@
 
 namespace stunt {
 
+const RecordBindings& AppOpenAdUnit::Bindings() {
+  static const RecordBindings bindings =
+      RecordBindings("AppOpenAdUnit")
+          .Getter("AdUnitID", &AppOpenAdUnit::AdUnitID)
+          .Getter("ExcludeFromAutoplay", &AppOpenAdUnit::ExcludeFromAutoplay)
+          .Field("_onAdRequested", &AppOpenAdUnit::_onAdRequested)
+          .Field("_onLoadSuccess", &AppOpenAdUnit::_onLoadSuccess)
+          .Field("_onLoadFail", &AppOpenAdUnit::_onLoadFail)
+          .Field("_onAdOpen", &AppOpenAdUnit::_onAdOpen)
+          .Field("_onAdClose", &AppOpenAdUnit::_onAdClose)
+          .Field("_onViewSuccess", &AppOpenAdUnit::_onViewSuccess)
+          .Field("_onViewFail", &AppOpenAdUnit::_onViewFail)
+          .Field("_appOpenAd", &AppOpenAdUnit::_appOpenAd)
+          .Field("_adReloadRoutine", &AppOpenAdUnit::_adReloadRoutine)
+          .Field("_adRequestsSent", &AppOpenAdUnit::_adRequestsSent)
+          .Field("_reloadOnLoadFail", &AppOpenAdUnit::_reloadOnLoadFail)
+          .Field("_reloadAfterCompletion", &AppOpenAdUnit::_reloadAfterCompletion)
+          .Read("_adExpireTime", [](const void* r) {
+            return FieldValue(
+                std::chrono::duration<double>(static_cast<const AppOpenAdUnit*>(r)->_adExpireTime.time_since_epoch())
+                    .count());
+          });
+  return bindings;
+}
+
 // The app-open kind shares only the held ad, the retry and the reload after
 // completion: its load keeps seven callbacks and its show runs its own.
 template <>

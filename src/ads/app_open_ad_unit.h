@@ -7,6 +7,7 @@
 
 #include "ads/full_screen_ad_unit.h"
 #include "platform/engine/action.h"
+#include "platform/engine/bindings.h"
 #include "platform/engine/routine.h"
 #include "platform/sdk/ad_network_types.h"
 #include "platform/sdk/full_screen_ad.h"
@@ -20,6 +21,9 @@ namespace stunt {
 // raises the manager's AppOpenAdActive until 0.5 s after the ad has gone.
 class AppOpenAdUnit : public FullScreenAdUnit<AppOpenAdUnit> {
  public:
+  // The unit's fields by name, for scene checks and scripts.
+  static const RecordBindings& Bindings();
+
   static constexpr float kRefreshSeconds = 14400.0f;
   static constexpr std::chrono::hours kExpiry{4};
 

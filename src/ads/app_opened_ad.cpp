@@ -25,7 +25,21 @@ const ClassBindings* AppOpenedAd::GetBindings() const {
           .Field("_adIDIndex", &AppOpenedAd::_adIDIndex)
           .Field("_lastAdIndex", &AppOpenedAd::_lastAdIndex)
           .Field("_adRequestsSent", &AppOpenedAd::_adRequestsSent)
-          .Field("RestrictBackgroundAppOpen", &AppOpenedAd::RestrictBackgroundAppOpen);
+          .Field("RestrictBackgroundAppOpen", &AppOpenedAd::RestrictBackgroundAppOpen)
+          .Record("_appOpenAdUnits", &AppOpenedAd::_appOpenAdUnits, AppOpenAdUnit::Bindings())
+          .Field("_adReloadRoutine", &AppOpenedAd::_adReloadRoutine)
+          .QueryInt("IsAdAvailable", &AppOpenedAd::IsAdAvailable)
+          .OpIntFn("LoadAppOpenAd", [](Component& c, int i) { static_cast<AppOpenedAd&>(c).LoadAppOpenAd(i, true); })
+          .OpText("LoadAppOpenAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<AppOpenedAd&>(c).LoadAppOpenAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("ShowAppOpenAd", [](Component& c, int i) { static_cast<AppOpenedAd&>(c).ShowAppOpenAd(i); })
+          .OpText("DestroyAppOpenAd", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<AppOpenedAd&>(c).DestroyAppOpenAd(a.Int(0, -1), a.Bool(1, true));
+          });
   return &bindings;
 }
 

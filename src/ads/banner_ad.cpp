@@ -17,13 +17,32 @@ std::string LoadingLine(int index, const BannerAdUnit& unit) {
 }  // namespace
 
 const ClassBindings* BannerAd::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("BannerAd")
-                                            .Op("LoadBannerAdAuto", &BannerAd::LoadBannerAdAuto)
-                                            .Op("LoadBannerAdAtIndex", &BannerAd::LoadBannerAdAtIndex)
-                                            .Op("LoadCollapsibleBannerAd", &BannerAd::LoadCollapsibleBannerAd)
-                                            .Field("TEST_AD_ID", &BannerAd::TEST_AD_ID)
-                                            .Field("_adIDIndex", &BannerAd::_adIDIndex)
-                                            .Field("_adRequestsSent", &BannerAd::_adRequestsSent);
+  static const ClassBindings bindings =
+      ClassBindings("BannerAd")
+          .Record("_bannerAdUnits", &BannerAd::_bannerAdUnits, BannerAdUnit::Bindings())
+          .Op("LoadBannerAdAuto", &BannerAd::LoadBannerAdAuto)
+          .Op("LoadBannerAdAtIndex", &BannerAd::LoadBannerAdAtIndex)
+          .Op("LoadCollapsibleBannerAd", &BannerAd::LoadCollapsibleBannerAd)
+          .Field("TEST_AD_ID", &BannerAd::TEST_AD_ID)
+          .Field("_adIDIndex", &BannerAd::_adIDIndex)
+          .Field("_adRequestsSent", &BannerAd::_adRequestsSent)
+          .QueryInt("IsAdAvailable", &BannerAd::IsAdAvailable)
+          .OpIntFn("LoadBannerAd", [](Component& c, int i) { static_cast<BannerAd&>(c).LoadBannerAd(i); })
+          .OpIntFn("CollapsibleBannerAd", [](Component& c, int i) { static_cast<BannerAd&>(c).CollapsibleBannerAd(i); })
+          .OpText("ToggleBannerAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<BannerAd&>(c).ToggleBannerAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("SetBannerAdPosition",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<BannerAd&>(c).SetBannerAdPosition(a.Int(0, -1), static_cast<AdPosition>(a.Int(1, 0)));
+                  })
+          .OpText("DestroyBannerAd", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<BannerAd&>(c).DestroyBannerAd(a.Int(0, -1), a.Bool(1, true));
+          });
   return &bindings;
 }
 

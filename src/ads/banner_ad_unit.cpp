@@ -10,6 +10,19 @@
 
 namespace stunt {
 
+const RecordBindings& BannerAdUnit::Bindings() {
+  static const RecordBindings bindings = RecordBindings("BannerAdUnit")
+                                             .Getter("AdUnitID", &BannerAdUnit::AdUnitID)
+                                             .Getter("ExcludeFromAutoplay", &BannerAdUnit::ExcludeFromAutoplay)
+                                             .Field("isBannerLoaded", &BannerAdUnit::isBannerLoaded)
+                                             .Field("_adPosition", &BannerAdUnit::_adPosition)
+                                             .Field("_bannerType", &BannerAdUnit::_bannerType)
+                                             .Field("_bannerView", &BannerAdUnit::_bannerView)
+                                             .Field("_adReloadRoutine", &BannerAdUnit::_adReloadRoutine)
+                                             .Field("_adRequestsSent", &BannerAdUnit::_adRequestsSent);
+  return bindings;
+}
+
 BannerAdUnit::BannerAdUnit(std::string adUnitId, bool excludeFromAutoplay, AdPosition adPosition, BannerType bannerType)
     : AdUnit(std::move(adUnitId), excludeFromAutoplay), _adPosition(adPosition), _bannerType(bannerType) {}
 

@@ -6,6 +6,7 @@
 #include "ads/ad_unit.h"
 #include "ads/banner_type.h"
 #include "platform/engine/action.h"
+#include "platform/engine/bindings.h"
 #include "platform/engine/routine.h"
 #include "platform/sdk/ad_format_types.h"
 #include "platform/sdk/banner_view.h"
@@ -18,6 +19,9 @@ namespace stunt {
 // whose banner has loaded. Banner units never retry on their own.
 class BannerAdUnit : public AdUnit {
  public:
+  // The unit's fields by name, for scene checks and scripts.
+  static const RecordBindings& Bindings();
+
   BannerAdUnit() = default;
   BannerAdUnit(std::string adUnitId, bool excludeFromAutoplay, AdPosition adPosition, BannerType bannerType);
 

@@ -25,6 +25,7 @@ const ClassBindings* CmpSplash::GetBindings() const {
       ClassBindings("CmpSplash")
           .Op("CheckGDPRConsent", &CmpSplash::CheckGDPRConsent)
           .Op("LoadLoadingSplash", &CmpSplash::LoadLoadingSplash)
+          .OpFn("Wait", [](Component& c) { c.StartRoutine(static_cast<CmpSplash&>(c).Wait()); })
           .Field("sceneLoadStarted", &CmpSplash::sceneLoadStarted)
           .FieldGetter("_gdprConcluded", [](Component&) { return FieldValue(_gdprConcluded.load()); })
           .FieldGetter("_admobInitialized", [](Component&) { return FieldValue(_admobInitialized.load()); });

@@ -39,7 +39,12 @@ const ClassBindings* ConnectionDetector::GetBindings() const {
           .FieldGetter("Available",
                        [](Component& c) { return FieldValue(static_cast<ConnectionDetector&>(c).Available()); })
           .Field("_networkCheckDelay", &ConnectionDetector::_networkCheckDelay)
-          .Field("_currentTime", &ConnectionDetector::_currentTime);
+          .Field("_currentTime", &ConnectionDetector::_currentTime)
+          .Static("Main", &ConnectionDetector::Main)
+          .Field("_waitForConnection", &ConnectionDetector::_waitForConnection)
+          .Field("_googlePingRequest", &ConnectionDetector::_googlePingRequest)
+          .Field("WaitForConnection", &ConnectionDetector::WaitForConnection)
+          .Field("WaitForDisconnection", &ConnectionDetector::WaitForDisconnection);
   return &bindings;
 }
 

@@ -7,6 +7,22 @@
 
 namespace stunt {
 
+const RecordBindings& InterstitialAdUnit::Bindings() {
+  static const RecordBindings bindings =
+      RecordBindings("InterstitialAdUnit")
+          .Getter("AdUnitID", &InterstitialAdUnit::AdUnitID)
+          .Getter("ExcludeFromAutoplay", &InterstitialAdUnit::ExcludeFromAutoplay)
+          .Field("_onAdRequested", &InterstitialAdUnit::_onAdRequested)
+          .Field("_onLoadSuccess", &InterstitialAdUnit::_onLoadSuccess)
+          .Field("_onLoadFail", &InterstitialAdUnit::_onLoadFail)
+          .Field("_interstitialAd", &InterstitialAdUnit::_interstitialAd)
+          .Field("_adReloadRoutine", &InterstitialAdUnit::_adReloadRoutine)
+          .Field("_adRequestsSent", &InterstitialAdUnit::_adRequestsSent)
+          .Field("_reloadOnLoadFail", &InterstitialAdUnit::_reloadOnLoadFail)
+          .Field("_reloadAfterCompletion", &InterstitialAdUnit::_reloadAfterCompletion);
+  return bindings;
+}
+
 template <>
 struct FullScreenUnitFormat<InterstitialAdUnit> {
   static constexpr auto kAd = &InterstitialAdUnit::_interstitialAd;

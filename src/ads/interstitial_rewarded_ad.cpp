@@ -42,6 +42,8 @@ using Shared = FullScreenWrapper<InterstitialRewardedAd>;
 const ClassBindings* InterstitialRewardedAd::GetBindings() const {
   static const ClassBindings bindings =
       ClassBindings("InterstitialRewardedAd")
+          .Record("_rewardedInterstitialAdUnits", &InterstitialRewardedAd::_rewardedInterstitialAdUnits,
+                  RewardedInterstitialAdUnit::Bindings())
           .Op("LoadRewardedInterstitialAdAuto", &InterstitialRewardedAd::LoadRewardedInterstitialAdAuto)
           .Op("LoadRewardedInterstitialAdAtIndex", &InterstitialRewardedAd::LoadRewardedInterstitialAdAtIndex)
           .Field("TEST_AD_ID", &InterstitialRewardedAd::TEST_AD_ID)

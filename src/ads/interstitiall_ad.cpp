@@ -50,7 +50,33 @@ const ClassBindings* InterstitiallAd::GetBindings() const {
           .Field("TEST_AD_ID", &InterstitiallAd::TEST_AD_ID)
           .Field("_adIDIndex", &InterstitiallAd::_adIDIndex)
           .Field("_lastAdIndex", &InterstitiallAd::_lastAdIndex)
-          .Field("_adRequestsSent", &InterstitiallAd::_adRequestsSent);
+          .Field("_adRequestsSent", &InterstitiallAd::_adRequestsSent)
+          .Record("_interstitialAdUnits", &InterstitiallAd::_interstitialAdUnits, InterstitialAdUnit::Bindings())
+          .Field("_adReloadRoutine", &InterstitiallAd::_adReloadRoutine)
+          .Field("_onAdRequested", &InterstitiallAd::_onAdRequested)
+          .Field("_onLoadSuccess", &InterstitiallAd::_onLoadSuccess)
+          .Field("_onLoadFail", &InterstitiallAd::_onLoadFail)
+          .QueryInt("IsAdAvailable", &InterstitiallAd::IsAdAvailable)
+          .OpIntFn("ResetInterstitialAdRetries",
+                   [](Component& c, int i) { static_cast<InterstitiallAd&>(c).ResetInterstitialAdRetries(i); })
+          .OpIntFn("LoadInterstititalAd",
+                   [](Component& c, int i) { static_cast<InterstitiallAd&>(c).LoadInterstititalAd(i); })
+          .OpIntFn("ShowInterstitialAd",
+                   [](Component& c, int i) { static_cast<InterstitiallAd&>(c).ShowInterstitialAd(i, true); })
+          .OpText("ShowInterstitialAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<InterstitiallAd&>(c).ShowInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("InstantInterstitial",
+                   [](Component& c, int i) {
+                     static_cast<InterstitiallAd&>(c).InstantInterstitial(i, nullptr, nullptr, nullptr, nullptr,
+                                                                          nullptr, nullptr, nullptr);
+                   })
+          .OpText("DestroyInterstitialAd", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<InterstitiallAd&>(c).DestroyInterstitialAd(a.Int(0, -1), a.Bool(1, true));
+          });
   return &bindings;
 }
 

@@ -16,13 +16,35 @@ std::string IndexLine(const char* text, int index, const NativeAdUnit& unit) {
 }  // namespace
 
 const ClassBindings* NativeAd::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("NativeAd")
-                                            .Op("LoadNativeAdAuto", &NativeAd::LoadNativeAdAuto)
-                                            .Op("LoadNativeAdAtIndex", &NativeAd::LoadNativeAdAtIndex)
-                                            .Field("TEST_AD_ID", &NativeAd::TEST_AD_ID)
-                                            .Field("_adIDIndex", &NativeAd::_adIDIndex)
-                                            .Field("_lastAdIndex", &NativeAd::_lastAdIndex)
-                                            .Field("_adRequestsSent", &NativeAd::_adRequestsSent);
+  static const ClassBindings bindings =
+      ClassBindings("NativeAd")
+          .Record("_nativeAdTemplates", &NativeAd::_nativeAdTemplates, NativeAdTemplate::Bindings())
+          .Op("LoadNativeAdAuto", &NativeAd::LoadNativeAdAuto)
+          .Op("LoadNativeAdAtIndex", &NativeAd::LoadNativeAdAtIndex)
+          .Field("TEST_AD_ID", &NativeAd::TEST_AD_ID)
+          .Field("_adIDIndex", &NativeAd::_adIDIndex)
+          .Field("_lastAdIndex", &NativeAd::_lastAdIndex)
+          .Field("_adRequestsSent", &NativeAd::_adRequestsSent)
+          .QueryInt("IsAdAvailable", &NativeAd::IsAdAvailable)
+          .OpText("LoadNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<NativeAd&>(c).LoadNativeAd(a.Int(0, -1), a.Int(1, 0));
+                  })
+          .OpText("ShowNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<NativeAd&>(c).ShowNativeAd(a.Int(0, -1), a.Int(1, 0));
+                  })
+          .OpText("ToggleNativeAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<NativeAd&>(c).ToggleNativeAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpText("DestroyNativeAd", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<NativeAd&>(c).DestroyNativeAd(a.Int(0, -1), a.Bool(1, true));
+          });
   return &bindings;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ads/native_text_style.h"
+#include "platform/engine/bindings.h"
 #include "platform/engine/color.h"
 #include "platform/sdk/ad_format_types.h"
 
@@ -16,6 +17,10 @@ class NativeAdTemplate {
  public:
   enum class Size { Small = 0, Medium = 1 };
   using IntPair = std::pair<int, int>;
+
+  // The template's fields by name: pairs read as "x,y", colours as "r,g,b,a",
+  // text styles as "size N" (with " override" when the slot's text is styled).
+  static const RecordBindings& Bindings();
 
   NativeAdTemplate() = default;
   NativeAdTemplate(AdPosition position, IntPair customPosition, Size size, IntPair customSize, Color bgColor,

@@ -7,6 +7,21 @@
 
 namespace stunt {
 
+const RecordBindings& RewardedAdUnit::Bindings() {
+  static const RecordBindings bindings = RecordBindings("RewardedAdUnit")
+                                             .Getter("AdUnitID", &RewardedAdUnit::AdUnitID)
+                                             .Getter("ExcludeFromAutoplay", &RewardedAdUnit::ExcludeFromAutoplay)
+                                             .Field("_onAdRequested", &RewardedAdUnit::_onAdRequested)
+                                             .Field("_onLoadSuccess", &RewardedAdUnit::_onLoadSuccess)
+                                             .Field("_onLoadFail", &RewardedAdUnit::_onLoadFail)
+                                             .Field("_rewardedAd", &RewardedAdUnit::_rewardedAd)
+                                             .Field("_adReloadRoutine", &RewardedAdUnit::_adReloadRoutine)
+                                             .Field("_adRequestsSent", &RewardedAdUnit::_adRequestsSent)
+                                             .Field("_reloadOnLoadFail", &RewardedAdUnit::_reloadOnLoadFail)
+                                             .Field("_reloadAfterCompletion", &RewardedAdUnit::_reloadAfterCompletion);
+  return bindings;
+}
+
 template <>
 struct FullScreenUnitFormat<RewardedAdUnit> {
   static constexpr auto kAd = &RewardedAdUnit::_rewardedAd;

@@ -4,6 +4,7 @@
 
 #include "ads/full_screen_ad_unit.h"
 #include "platform/engine/action.h"
+#include "platform/engine/bindings.h"
 #include "platform/engine/routine.h"
 #include "platform/sdk/full_screen_ad.h"
 
@@ -15,6 +16,9 @@ namespace stunt {
 // only after a failed load asked for retries.
 class RewardedAdUnit : public FullScreenAdUnit<RewardedAdUnit> {
  public:
+  // The unit's fields by name, for scene checks and scripts.
+  static const RecordBindings& Bindings();
+
   using FullScreenAdUnit::FullScreenAdUnit;
 
   bool IsAdAvailable() const;

@@ -7,6 +7,22 @@
 
 namespace stunt {
 
+const RecordBindings& RewardedInterstitialAdUnit::Bindings() {
+  static const RecordBindings bindings =
+      RecordBindings("RewardedInterstitialAdUnit")
+          .Getter("AdUnitID", &RewardedInterstitialAdUnit::AdUnitID)
+          .Getter("ExcludeFromAutoplay", &RewardedInterstitialAdUnit::ExcludeFromAutoplay)
+          .Field("_onAdRequested", &RewardedInterstitialAdUnit::_onAdRequested)
+          .Field("_onLoadSuccess", &RewardedInterstitialAdUnit::_onLoadSuccess)
+          .Field("_onLoadFail", &RewardedInterstitialAdUnit::_onLoadFail)
+          .Field("_rewardedInterstitialAd", &RewardedInterstitialAdUnit::_rewardedInterstitialAd)
+          .Field("_adReloadRoutine", &RewardedInterstitialAdUnit::_adReloadRoutine)
+          .Field("_adRequestsSent", &RewardedInterstitialAdUnit::_adRequestsSent)
+          .Field("_reloadOnLoadFail", &RewardedInterstitialAdUnit::_reloadOnLoadFail)
+          .Field("_reloadAfterCompletion", &RewardedInterstitialAdUnit::_reloadAfterCompletion);
+  return bindings;
+}
+
 template <>
 struct FullScreenUnitFormat<RewardedInterstitialAdUnit> {
   static constexpr auto kAd = &RewardedInterstitialAdUnit::_rewardedInterstitialAd;

@@ -39,13 +39,32 @@ using Shared = FullScreenWrapper<RewardeddAd>;
 }  // namespace
 
 const ClassBindings* RewardeddAd::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("RewardeddAd")
-                                            .Op("LoadRewardedAdAuto", &RewardeddAd::LoadRewardedAdAuto)
-                                            .Op("LoadRewardedAdAtIndex", &RewardeddAd::LoadRewardedAdAtIndex)
-                                            .Field("TEST_AD_ID", &RewardeddAd::TEST_AD_ID)
-                                            .Field("_adIDIndex", &RewardeddAd::_adIDIndex)
-                                            .Field("_lastAdIndex", &RewardeddAd::_lastAdIndex)
-                                            .Field("_adRequestsSent", &RewardeddAd::_adRequestsSent);
+  static const ClassBindings bindings =
+      ClassBindings("RewardeddAd")
+          .Record("_rewardedAdUnits", &RewardeddAd::_rewardedAdUnits, RewardedAdUnit::Bindings())
+          .Op("LoadRewardedAdAuto", &RewardeddAd::LoadRewardedAdAuto)
+          .Op("LoadRewardedAdAtIndex", &RewardeddAd::LoadRewardedAdAtIndex)
+          .Field("TEST_AD_ID", &RewardeddAd::TEST_AD_ID)
+          .Field("_adIDIndex", &RewardeddAd::_adIDIndex)
+          .Field("_lastAdIndex", &RewardeddAd::_lastAdIndex)
+          .Field("_adRequestsSent", &RewardeddAd::_adRequestsSent)
+          .QueryInt("IsAdAvailable", &RewardeddAd::IsAdAvailable)
+          .OpIntFn("LoadRewardedAd", [](Component& c, int i) { static_cast<RewardeddAd&>(c).LoadRewardedAd(i); })
+          .OpIntFn("ShowRewardedAd", [](Component& c, int i) { static_cast<RewardeddAd&>(c).ShowRewardedAd(i, true); })
+          .OpText("ShowRewardedAd",
+                  [](Component& c, const std::string& s) {
+                    const TextArgs a(s);
+                    static_cast<RewardeddAd&>(c).ShowRewardedAd(a.Int(0, -1), a.Bool(1, true));
+                  })
+          .OpIntFn("InstantRewarded",
+                   [](Component& c, int i) {
+                     static_cast<RewardeddAd&>(c).InstantRewarded(i, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                  nullptr, nullptr, nullptr);
+                   })
+          .OpText("DestroyRewardedAd", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<RewardeddAd&>(c).DestroyRewardedAd(a.Int(0, -1), a.Bool(1, true));
+          });
   return &bindings;
 }
 

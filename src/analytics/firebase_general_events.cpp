@@ -8,8 +8,22 @@
 namespace stunt {
 
 const ClassBindings* Firebase_general_events::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("Firebase_general_events")
-                                            .Op(kResetOperation, &Firebase_general_events::unique_online_click_counter);
+  static const ClassBindings bindings =
+      ClassBindings("Firebase_general_events")
+          .Op(kResetOperation, &Firebase_general_events::unique_online_click_counter)
+          .OpText("online_event",
+                  [](Component& c, const std::string& s) { static_cast<Firebase_general_events&>(c).online_event(s); })
+          .OpText("offline_event",
+                  [](Component& c, const std::string& s) { static_cast<Firebase_general_events&>(c).offline_event(s); })
+          .OpText("unique_event",
+                  [](Component& c, const std::string& s) { static_cast<Firebase_general_events&>(c).unique_event(s); })
+          .OpText("LogEvent_ButtonClick",
+                  [](Component& c, const std::string& s) {
+                    static_cast<Firebase_general_events&>(c).LogEvent_ButtonClick(s);
+                  })
+          .OpText("LogEvent_Coins_ButtonClick", [](Component& c, const std::string& s) {
+            static_cast<Firebase_general_events&>(c).LogEvent_Coins_ButtonClick(s);
+          });
   return &bindings;
 }
 

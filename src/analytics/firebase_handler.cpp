@@ -43,7 +43,12 @@ void FirebaseHandler::SetScreen(const std::string& screenName) {
 
 const ClassBindings* FirebaseHandler::GetBindings() const {
   static const ClassBindings bindings =
-      ClassBindings("FirebaseHandler").Field("_connectedObject", &FirebaseHandler::_connectedObject);
+      ClassBindings("FirebaseHandler")
+          .Field("_connectedObject", &FirebaseHandler::_connectedObject)
+          .OpText("LogEvent", [](Component& c, const std::string& s) { static_cast<FirebaseHandler&>(c).LogEvent(s); })
+          .OpText("SetScreen",
+                  [](Component& c, const std::string& s) { static_cast<FirebaseHandler&>(c).SetScreen(s); })
+          .OpFn("Connect", [](Component& c) { static_cast<FirebaseHandler&>(c).Connect(c.gameObject()); });
   return &bindings;
 }
 

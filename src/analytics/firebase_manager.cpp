@@ -495,6 +495,18 @@ std::vector<double> FirebaseManager::GetDoubles(const std::string& key) const {
   return value;
 }
 
+namespace {
+
+const RecordBindings& DefaultValueRecord() {
+  static const RecordBindings record = RecordBindings("DefaultValue")
+                                           .Field("Key", &DefaultValue::Key)
+                                           .Field("Value", &DefaultValue::Value)
+                                           .Field("Type", &DefaultValue::Type);
+  return record;
+}
+
+}  // namespace
+
 const ClassBindings* FirebaseManager::GetBindings() const {
   static const ClassBindings bindings =
       ClassBindings("FirebaseManager")
@@ -502,8 +514,70 @@ const ClassBindings* FirebaseManager::GetBindings() const {
                        [](Component& c) { return FieldValue(static_cast<FirebaseManager&>(c).Initialized.load()); })
           .FieldGetter("dataLoaded",
                        [](Component& c) { return FieldValue(static_cast<FirebaseManager&>(c).dataLoaded.load()); })
-          .FieldGetter("Firebase_Instance_ID", [](Component& c) {
-            return FieldValue(static_cast<FirebaseManager&>(c).Firebase_Instance_ID().value_or(""));
+          .FieldGetter("Firebase_Instance_ID",
+                       [](Component& c) {
+                         return FieldValue(static_cast<FirebaseManager&>(c).Firebase_Instance_ID().value_or(""));
+                       })
+          .Static("Main", &FirebaseManager::Main)
+          .Field("_offlineEvents", &FirebaseManager::_offlineEvents)
+          .Record("_defaultValues", &FirebaseManager::_defaultValues, DefaultValueRecord())
+          .Field("_remoteConfig", &FirebaseManager::_remoteConfig)
+          .Field("_app", &FirebaseManager::_app)
+          .OpText("LogEvent", [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).LogEvent(s); })
+          .OpText("GetString",
+                  [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetString(s); })
+          .OpText("GetBool", [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetBool(s); })
+          .OpText("GetLong", [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetLong(s); })
+          .OpText("GetDouble",
+                  [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetDouble(s); })
+          .OpText("GetStrings",
+                  [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetStrings(s); })
+          .OpText("GetBools", [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetBools(s); })
+          .OpText("GetLongs", [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetLongs(s); })
+          .OpText("GetDoubles",
+                  [](Component& c, const std::string& s) { static_cast<FirebaseManager&>(c).GetDoubles(s); })
+          .OpText("SetScreen",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseManager&>(c).SetScreen(s, static_cast<Object*>(nullptr));
+                  })
+          .OpText("TryGetString",
+                  [](Component& c, const std::string& key) {
+                    std::string value{};
+                    (void)static_cast<FirebaseManager&>(c).TryGetString(key, value);
+                  })
+          .OpText("TryGetBool",
+                  [](Component& c, const std::string& key) {
+                    bool value{};
+                    (void)static_cast<FirebaseManager&>(c).TryGetBool(key, value);
+                  })
+          .OpText("TryGetLong",
+                  [](Component& c, const std::string& key) {
+                    int64_t value{};
+                    (void)static_cast<FirebaseManager&>(c).TryGetLong(key, value);
+                  })
+          .OpText("TryGetDouble",
+                  [](Component& c, const std::string& key) {
+                    double value{};
+                    (void)static_cast<FirebaseManager&>(c).TryGetDouble(key, value);
+                  })
+          .OpText("TryGetStrings",
+                  [](Component& c, const std::string& key) {
+                    std::vector<std::string> value{};
+                    (void)static_cast<FirebaseManager&>(c).TryGetStrings(key, value);
+                  })
+          .OpText("TryGetBools",
+                  [](Component& c, const std::string& key) {
+                    std::vector<bool> value{};
+                    (void)static_cast<FirebaseManager&>(c).TryGetBools(key, value);
+                  })
+          .OpText("TryGetLongs",
+                  [](Component& c, const std::string& key) {
+                    std::vector<int64_t> value{};
+                    (void)static_cast<FirebaseManager&>(c).TryGetLongs(key, value);
+                  })
+          .OpText("TryGetDoubles", [](Component& c, const std::string& key) {
+            std::vector<double> value{};
+            (void)static_cast<FirebaseManager&>(c).TryGetDoubles(key, value);
           });
   return &bindings;
 }

@@ -8,8 +8,20 @@
 namespace stunt {
 
 const ClassBindings* FirebaseScreenViewLogger_forpopups::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("FirebaseScreenViewLogger_forpopups")
-                                            .Field("_ScreenName", &FirebaseScreenViewLogger_forpopups::_ScreenName);
+  static const ClassBindings bindings =
+      ClassBindings("FirebaseScreenViewLogger_forpopups")
+          .Field("_ScreenName", &FirebaseScreenViewLogger_forpopups::_ScreenName)
+          .OpText("online_event",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseScreenViewLogger_forpopups&>(c).online_event(s);
+                  })
+          .OpText("offline_event",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseScreenViewLogger_forpopups&>(c).offline_event(s);
+                  })
+          .OpText("LogEvent_ButtonClickWithScreenName", [](Component& c, const std::string& s) {
+            static_cast<FirebaseScreenViewLogger_forpopups&>(c).LogEvent_ButtonClickWithScreenName(s);
+          });
   return &bindings;
 }
 

@@ -8,8 +8,32 @@
 namespace stunt {
 
 const ClassBindings* FirebaseScreenViewLoggerSubScreen::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("FirebaseScreenViewLoggerSubScreen")
-                                            .Field("_ScreenName", &FirebaseScreenViewLoggerSubScreen::_ScreenName);
+  static const ClassBindings bindings =
+      ClassBindings("FirebaseScreenViewLoggerSubScreen")
+          .Field("_ScreenName", &FirebaseScreenViewLoggerSubScreen::_ScreenName)
+          .OpText("online_event",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseScreenViewLoggerSubScreen&>(c).online_event(s);
+                  })
+          .OpText("offline_event",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseScreenViewLoggerSubScreen&>(c).offline_event(s);
+                  })
+          .OpText("online_click",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseScreenViewLoggerSubScreen&>(c).online_click(s);
+                  })
+          .OpText("offline_click",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseScreenViewLoggerSubScreen&>(c).offline_click(s);
+                  })
+          .OpText("LogEvent_ButtonClickWithScreenName",
+                  [](Component& c, const std::string& s) {
+                    static_cast<FirebaseScreenViewLoggerSubScreen&>(c).LogEvent_ButtonClickWithScreenName(s);
+                  })
+          .OpText("LogEvent_uneaque", [](Component& c, const std::string& s) {
+            static_cast<FirebaseScreenViewLoggerSubScreen&>(c).LogEvent_uneaque(s);
+          });
   return &bindings;
 }
 

@@ -11,7 +11,30 @@ const ClassBindings* Firebase_spin_lottery_general_events::GetBindings() const {
   static const ClassBindings bindings =
       ClassBindings("Firebase_spin_lottery_general_events")
           .Op(kResetOperation, &Firebase_spin_lottery_general_events::spin_unique_online_click_counter)
-          .Field("_ScreenName", &Firebase_spin_lottery_general_events::_ScreenName);
+          .Field("_ScreenName", &Firebase_spin_lottery_general_events::_ScreenName)
+          .OpText("online_event",
+                  [](Component& c, const std::string& s) {
+                    static_cast<Firebase_spin_lottery_general_events&>(c).online_event(s);
+                  })
+          .OpText("offline_event",
+                  [](Component& c, const std::string& s) {
+                    static_cast<Firebase_spin_lottery_general_events&>(c).offline_event(s);
+                  })
+          .OpText("online_click",
+                  [](Component& c, const std::string& s) {
+                    static_cast<Firebase_spin_lottery_general_events&>(c).online_click(s);
+                  })
+          .OpText("offline_click",
+                  [](Component& c, const std::string& s) {
+                    static_cast<Firebase_spin_lottery_general_events&>(c).offline_click(s);
+                  })
+          .OpText("unique_event",
+                  [](Component& c, const std::string& s) {
+                    static_cast<Firebase_spin_lottery_general_events&>(c).unique_event(s);
+                  })
+          .OpText("LogEvent_ButtonClickWithScreenName", [](Component& c, const std::string& s) {
+            static_cast<Firebase_spin_lottery_general_events&>(c).LogEvent_ButtonClickWithScreenName(s);
+          });
   return &bindings;
 }
 

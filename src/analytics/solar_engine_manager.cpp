@@ -9,7 +9,8 @@
 namespace stunt {
 
 const ClassBindings* SolarEngineManager::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("SolarEngineManager");
+  static const ClassBindings bindings =
+      ClassBindings("SolarEngineManager").Field("appKey", &SolarEngineManager::appKey);
   return &bindings;
 }
 

@@ -109,8 +109,7 @@ void GameHost::Shutdown(bool clean) {
   engine_.reset();
   PrefStore::Install(nullptr);
   if (clean) {
-    store_->Flush();
-    store_->RetryNow();
+    store_->FlushForExit();
     if (const std::size_t lost = store_->UnsavedChanges(); lost > 0) {
       unsaved_ = "the save " + store_->FilePath() + " could not be written (" +
                  (store_->LastFailure().empty() ? std::string("unknown failure") : store_->LastFailure()) + "); " +

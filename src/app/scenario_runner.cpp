@@ -81,6 +81,30 @@ bool CompareValue(const FieldValue& actual, const ScenarioCondition& c, std::str
   return Compare(number, c.op, expected);
 }
 
+// Why a bound name did not read: no such field (with the nearest names), an
+// index past the end of a list, or a record field that is not there.
+std::string Unreadable(Component& component, const std::string& className, const std::string& field) {
+  const ClassBindings* bindings = component.GetBindings();
+  const std::string base = field.substr(0, field.find_first_of("[."));
+  const ClassBindings::FieldBinding* f = bindings ? bindings->FindField(base) : nullptr;
+  if (!f) return className + " has no field " + base + (bindings ? NearestText(NearestNames(*bindings, base)) : "");
+  if (f->record && field.find('.') != std::string::npos) {
+    std::vector<std::string> names;
+    for (const auto& r : f->record->Fields()) names.push_back(r.name);
+    const std::string sub = field.substr(field.find('.') + 1);
+    if (!f->record->FindField(sub)) {
+      return className + "." + base + " (" + f->record->ClassName() + ") has no field " + sub +
+             NearestText(NearestOf(names, sub));
+    }
+  }
+  if (field.find('[') != std::string::npos) {
+    if (!f->element && !f->record) return className + "." + base + " is not a list";
+    return className + "." + field + " is past the end of the list (" + FieldValueText(f->read(component)) +
+           " elements)";
+  }
+  return className + " cannot read " + field;
+}
+
 }  // namespace
 
 ScenarioRunner::Result ScenarioRunner::Run(const ScenarioScript& script) {
@@ -134,7 +158,10 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
     case K::Call: {
       Component* target = FindClass(c.className, reason);
       if (!target) return false;
-      if (CallOperation(*target, c.operation, c.argument, reason)) return true;
+      if (c.textArgument ? CallOperationText(*target, c.operation, *c.textArgument, reason)
+                         : CallOperation(*target, c.operation, c.argument, reason)) {
+        return true;
+      }
       const ClassBindings* bindings = target->GetBindings();
       if (bindings && !bindings->FindOperation(c.operation)) {
         std::vector<std::string> operations;
@@ -365,9 +392,7 @@ bool ScenarioRunner::Holds(const ScenarioCondition& c, std::string* why) {
       if (!component) return false;
       const auto value = ReadField(*component, c.field);
       if (!value) {
-        const ClassBindings* bindings = component->GetBindings();
-        *why = c.text + " has no field " + c.field +
-               (bindings ? NearestText(NearestNames(*bindings, c.field.substr(0, c.field.find('[')))) : "");
+        *why = Unreadable(*component, c.text, c.field);
         return false;
       }
       const Ref<Object>* ref = std::get_if<Ref<Object>>(&*value);
@@ -421,9 +446,7 @@ bool ScenarioRunner::ValueHolds(const ScenarioCondition& c, std::string* why) {
   }
   const auto value = ReadField(*component, field);
   if (!value) {
-    const ClassBindings* bindings = component->GetBindings();
-    *why = std::string(component->TypeName()) + " has no field " + field +
-           (bindings ? NearestText(NearestNames(*bindings, field.substr(0, field.find('[')))) : "");
+    *why = Unreadable(*component, component->TypeName(), field);
     return false;
   }
   *why = c.text + "." + c.field + " is " + Shown(*value);

@@ -281,10 +281,13 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       *expected = "Class.operation after 'call'";
       return false;
     }
-    if (!p.AtEnd()) {
+    std::string text;
+    if (p.TakeQuoted(&text)) {
+      cmd->textArgument = text;
+    } else if (!p.AtEnd()) {
       int arg = 0;
       if (!ParseInt(p.Take(), &arg)) {
-        *expected = "an integer argument or the end of the line";
+        *expected = "an integer argument, a quoted text argument or the end of the line";
         return false;
       }
       cmd->argument = arg;

@@ -55,6 +55,7 @@ struct ScenarioCommand {
   std::string className;              // Call
   std::string operation;              // Call
   std::optional<int> argument;        // Call
+  std::optional<std::string> textArgument;  // Call with a quoted argument
   // Network: online|offline; Ads/AdsLatency: format; SetPref: key; Press/PressRefused: path;
   // Consent: required|notrequired|error|denied|silent; Probe: ok|fail
   std::string target;

@@ -34,9 +34,14 @@ std::string BoxText(const UiPainter::Box& b) {
 
 }  // namespace
 
-void AdPainter::Label(ImDrawList& draw, const std::string& text, ImVec2 centre, float size, ImU32 colour) {
+void AdPainter::Label(ImDrawList& draw, const std::string& text, ImVec2 centre, float size, ImU32 colour,
+                      float maxWidth) {
   ImFont* font = font_ ? font_ : ImGui::GetFont();
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  if (maxWidth > 0.0f && extent.x > maxWidth) {
+    size *= maxWidth / extent.x;
+    extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  }
   draw.AddText(font, size, {centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f}, colour, text.c_str());
 }
 
@@ -122,11 +127,14 @@ void AdPainter::PaintBanners(ImDrawList& draw, int width, int height, float scal
   const float unit = w / static_cast<float>(std::max(1, SimAdNetworkSdk::Default().AnchoredAdaptiveBannerSize(AdSize::kFullWidth).width));
   for (const SimAdNetworkSdk::BannerViewRecord& banner : SimAdNetworkSdk::Default().BannerViews()) {
     if (!banner.visible || !banner.loaded || banner.destroyed) continue;
-    const float bw = std::min(w, static_cast<float>(banner.size.width > 0 ? banner.size.width : 320) * unit);
+    float bw = std::min(w, static_cast<float>(banner.size.width > 0 ? banner.size.width : 320) * unit);
     // A phone-sized strip would take a fifth of a desktop window: strips keep
-    // their width but stand at most 8% of the window's height.
+    // their width but stand at most 8% of the window's height. A rectangle
+    // keeps its shape and stands at most 36% of it, as on a phone held sideways.
     const bool rectangle = banner.size.kind == AdSize::Kind::MediumRectangle;
-    const float bh = std::min(rectangle ? h : h * 0.08f, static_cast<float>(banner.size.height > 0 ? banner.size.height : 50) * unit);
+    const float tall = static_cast<float>(banner.size.height > 0 ? banner.size.height : 50) * unit;
+    const float bh = std::min(rectangle ? h * 0.36f : h * 0.08f, tall);
+    if (rectangle && tall > 0.0f) bw = std::min(w, bw * bh / tall);
     float x = (w - bw) * 0.5f;
     float y = (h - bh) * 0.5f;
     const AdPosition p = banner.position;
@@ -136,8 +144,9 @@ void AdPainter::PaintBanners(ImDrawList& draw, int width, int height, float scal
     if (p == AdPosition::Bottom || p == AdPosition::BottomLeft || p == AdPosition::BottomRight) y = h - bh;
     filler_->Fill(draw, {x, y}, {x + bw, y + bh}, PaintStyle::Rgba(250, 250, 245, 1));
     draw.AddRect({x, y}, {x + bw, y + bh}, PaintStyle::Rgba(40, 120, 220, 1), 0, 0, 3.0f);
+    // The text stays inside its box.
     Label(draw, rectangle ? "Sim Network - rectangle ad" : "Sim Network - banner ad", {x + bw * 0.5f, y + bh * 0.5f},
-          std::min(bh * 0.4f, 36.0f * scale * 2.0f), PaintStyle::Rgba(40, 60, 90, 1));
+          std::min(bh * 0.4f, 36.0f * scale * 2.0f), PaintStyle::Rgba(40, 60, 90, 1), bw * 0.9f);
     log_ += std::string(rectangle ? "ad rectangle \"" : "ad banner \"") + banner.adUnitId + "\"" +
             BoxText({x, y, x + bw, y + bh}) + "\n";
   }

@@ -36,7 +36,7 @@ class AdPainter {
 
  private:
   void PaintBanners(ImDrawList& draw, int width, int height, float scale);
-  void Label(ImDrawList& draw, const std::string& text, ImVec2 centre, float size, ImU32 colour);
+  void Label(ImDrawList& draw, const std::string& text, ImVec2 centre, float size, ImU32 colour, float maxWidth = 0.0f);
 
   RectFiller* filler_ = nullptr;
   ImFont* font_ = nullptr;

@@ -1,6 +1,7 @@
 #include "frontend/paint_style.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -194,8 +195,21 @@ void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Colo
     return;
   }
   if (Has(sprite, "glow") || Has(sprite, "highlight")) {
-    draw.AddRectFilled(a, b, Rgba(255, 220, 60, 0.18f * alpha), r);
+    // The chosen one: a bright ring with a halo and a tick in its corner. No
+    // wash over the face, which would read as a greyed-out, disabled button.
+    const float halo = 6.0f * scale;
+    draw.AddRect({a.x - halo, a.y - halo}, {b.x + halo, b.y + halo}, Rgba(255, 236, 120, 0.35f * alpha), r + halo, 0,
+                 halo);
     draw.AddRect(a, b, Rgba(255, 220, 60, alpha), r, 0, 6.0f * scale);
+    if (sprite == "glow" && w > 60.0f * scale && h > 40.0f * scale) {
+      const float t = std::min(w, h) * 0.22f;
+      const ImVec2 c{b.x - t * 0.6f, a.y + t * 0.6f};
+      draw.AddCircleFilled(c, t * 0.6f, Rgba(40, 170, 80, alpha), 16);
+      draw.AddPolyline(std::array<ImVec2, 3>{ImVec2{c.x - t * 0.3f, c.y}, ImVec2{c.x - t * 0.08f, c.y + t * 0.24f},
+                                             ImVec2{c.x + t * 0.32f, c.y - t * 0.26f}}
+                           .data(),
+                       3, Rgba(255, 255, 255, alpha), 0, std::max(2.0f, t * 0.16f));
+    }
     return;
   }
   if (sprite == "lock_icon" || sprite == "vehicle_lock") {

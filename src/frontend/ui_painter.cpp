@@ -51,6 +51,15 @@ bool IsPopup(const GameObject& object) {
   return false;
 }
 
+// A full-screen page of its own (the wheel, the prize strip, the lottery): it
+// closes itself, and covers the screen it was opened over so the widgets
+// behind it do not read as its own.
+bool IsPage(const GameObject& object) {
+  if (IsPopup(object)) return false;
+  const Transform* close = object.transform().Find("CloseButton");
+  return close && close->gameObject()->GetComponent<Button>();
+}
+
 // The driving controls are plain pictures in the scene; on a desktop screen
 // they carry a caption saying what each one does.
 const char* ControlCaption(const std::string& name) {
@@ -247,7 +256,7 @@ void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, 
   const std::string& name = object.name();
   if (FullScreen(width, height)) {
     if (SeeThrough(name)) return;
-    if (Contains(name, "Loading")) {
+    if (Contains(name, "Loading") || IsPage(object)) {
       filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(20, 34, 70, alpha),
                         PaintStyle::Rgba(8, 12, 28, alpha));
     } else {

@@ -105,11 +105,28 @@ const TrackPlan* Autopilot::Plan(float* levelX) const {
   return level->GetComponent<TrackPlan>();
 }
 
+namespace {
+
+template <class T>
+T* KeptOrFirst(const GameObject& object, Ref<T>& kept) {
+  T* live = kept.Get();
+  if (live && !live->IsPendingDestroy()) return live;
+  live = object.GetComponent<T>();
+  kept = live;
+  return live;
+}
+
+}  // namespace
+
+VehicleController* Autopilot::Car() const { return KeptOrFirst(*gameObject(), car_); }
+
+const NosHolder* Autopilot::Nos() const { return KeptOrFirst(*gameObject(), nos_); }
+
 void Autopilot::FixedUpdate() {
   if (goal == Goal::None) return;
   // An asleep world moves nothing, so there is nothing to steer until it wakes.
   if (engine().GetSystem<PhysicsWorld>().IsAsleep()) return;
-  VehicleController* car = gameObject()->GetComponent<VehicleController>();
+  VehicleController* car = Car();
   const Rigidbody* chassis = car ? car->Chassis() : nullptr;
   if (!chassis) return;
   car->externalInput = true;
@@ -135,7 +152,7 @@ void Autopilot::HoldSpeed(VehicleController& car, float target, bool nitroAllowe
   const float error = target - speed;
   car.throttleInput = std::clamp(kThrottleBias + kThrottleGain * error, 0.0f, 1.0f);
   car.brakeInput = error < -kBrakeDeadband ? std::clamp(-(error + kBrakeDeadband) * kBrakeGain, 0.0f, 1.0f) : 0.0f;
-  const NosHolder* nos = gameObject()->GetComponent<NosHolder>();
+  const NosHolder* nos = Nos();
   GamePlayManager* manager = GamePlayManager::instance.Get();
   if (!nos || !manager) return;
   if (!nos->IsNosRun && nitroAllowed && error > kNitroOnBelow) manager->NosDown();

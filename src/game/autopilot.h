@@ -2,10 +2,12 @@
 
 #include "platform/engine/bindings.h"
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 
 namespace stunt {
 
 class Collider;
+class NosHolder;
 class TrackPlan;
 class VehicleController;
 
@@ -47,6 +49,13 @@ class Autopilot : public Component {
   const TrackPlan* Plan(float* levelX) const;
   void HoldSpeed(VehicleController& car, float target, bool nitroAllowed);
   void Level(VehicleController& car, const TrackPlan* plan, float x) const;
+  // The first live one of each on this object, kept while it lives (components
+  // only join an object at the end, so the first stays first).
+  VehicleController* Car() const;
+  const NosHolder* Nos() const;
+
+  mutable Ref<VehicleController> car_;
+  mutable Ref<NosHolder> nos_;
 };
 
 }  // namespace stunt

@@ -134,7 +134,8 @@ const ClassBindings* CompleteFail::GetBindings() const {
           .Field("fireworks", &CompleteFail::fireworks)
           .Field("finishf", &CompleteFail::finishf)
           .FieldGetter("camlerp1", [](Component&) { return FieldValue(CompleteFail::camlerp1); })
-          .FieldGetter("camlerp2", [](Component&) { return FieldValue(CompleteFail::camlerp2); });
+          .FieldGetter("camlerp2", [](Component&) { return FieldValue(CompleteFail::camlerp2); })
+          .Field("DoTweenIDs", &CompleteFail::DoTweenIDs);
   return &bindings;
 }
 

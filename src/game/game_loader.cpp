@@ -14,14 +14,25 @@
 namespace stunt {
 
 const ClassBindings* GameLoader::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("GameLoader")
-                                            .Op("ShowLoading", &GameLoader::ShowLoading)
-                                            .Op("AcceptPrivacy", &GameLoader::AcceptPrivacy)
-                                            .Op("PrivacyPolicy", &GameLoader::PrivacyPolicy)
-                                            .Op("ReloadScene", &GameLoader::ReloadScene)
-                                            .Field("LoadingPanel", &GameLoader::LoadingPanel)
-                                            .Field("PrivacyPolicyPanel", &GameLoader::PrivacyPolicyPanel)
-                                            .Field("sceneName", &GameLoader::sceneName);
+  static const ClassBindings bindings =
+      ClassBindings("GameLoader")
+          .Op("ShowLoading", &GameLoader::ShowLoading)
+          .Op("AcceptPrivacy", &GameLoader::AcceptPrivacy)
+          .Op("PrivacyPolicy", &GameLoader::PrivacyPolicy)
+          .Op("ReloadScene", &GameLoader::ReloadScene)
+          .Field("LoadingPanel", &GameLoader::LoadingPanel)
+          .Field("PrivacyPolicyPanel", &GameLoader::PrivacyPolicyPanel)
+          .Field("sceneName", &GameLoader::sceneName)
+          .Field("fill", &GameLoader::fill)
+          .Field("percent", &GameLoader::percent)
+          .Field("loadingFillIcon", &GameLoader::loadingFillIcon)
+          .Field("loadingTime", &GameLoader::loadingTime)
+          .Field("waitForAdLoading", &GameLoader::waitForAdLoading)
+          .OpText("OpenURL", [](Component& c, const std::string& s) { static_cast<GameLoader&>(c).OpenURL(s); })
+          .OpText("AnimateLoading", [](Component& c, const std::string& s) {
+            const TextArgs a(s);
+            static_cast<GameLoader&>(c).AnimateLoading(a.Float(0, 1.0f));
+          });
   return &bindings;
 }
 
@@ -82,6 +93,8 @@ Routine GameLoader::BarAnimation(float duration) {
     if (GameObject* icon = loadingFillIcon.Get()) {
       Vector3 p = icon->transform().LocalPosition();
       icon->transform().SetLocalPosition({width * amount - width * 0.5f, p.y, 0.0f});
+      // On screen the icon stands where its rectangle says: it rides the fill's edge.
+      if (auto* place = icon->GetComponent<UiRect>()) place->x = width * amount - width * 0.5f;
     }
     t += engine().clock().DeltaTime();
     co_await NextFrame();

@@ -259,7 +259,23 @@ const ClassBindings* GamePlayManager::GetBindings() const {
           .FieldGetter("skip_level", [](Component&) { return FieldValue(GamePlayManager::skip_level); })
           .FieldGetter("free_car", [](Component&) { return FieldValue(GamePlayManager::free_car); })
           .FieldGetter("countdownRunning",
-                       [](Component& c) { return FieldValue(static_cast<GamePlayManager&>(c).CountdownRunning()); });
+                       [](Component& c) { return FieldValue(static_cast<GamePlayManager&>(c).CountdownRunning()); })
+          .Field("_levels", &GamePlayManager::_levels)
+          .Field("_cars", &GamePlayManager::_cars)
+          .Field("_cut_scenes_cars", &GamePlayManager::_cut_scenes_cars)
+          .Field("_positionInEachLevel", &GamePlayManager::_positionInEachLevel)
+          .Field("_cameraPosition", &GamePlayManager::_cameraPosition)
+          .Field("activeTheFinishObjectCode", &GamePlayManager::activeTheFinishObjectCode)
+          .Field("allTimerCount", &GamePlayManager::allTimerCount)
+          .Field("camerasCount", &GamePlayManager::camerasCount)
+          .Field("volumeGlow", &GamePlayManager::volumeGlow)
+          .Field("musicglow", &GamePlayManager::musicglow)
+          .Field("controls", &GamePlayManager::controls)
+          .Field("offers_cars", &GamePlayManager::offers_cars)
+          .Field("offers_cars1", &GamePlayManager::offers_cars1)
+          .Field("CarSpawn_Event", &GamePlayManager::CarSpawn_Event)
+          .Field("GamePlayButton_SpawnEvent", &GamePlayManager::GamePlayButton_SpawnEvent)
+          .Field("X_values", &GamePlayManager::X_values);
   return &bindings;
 }
 

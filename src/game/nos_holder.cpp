@@ -17,7 +17,8 @@ const ClassBindings* NosHolder::GetBindings() const {
                                             .Field("minFOV", &NosHolder::minFOV)
                                             .Field("MaxFOV", &NosHolder::MaxFOV)
                                             .Field("AfterBurner", &NosHolder::AfterBurner)
-                                            .Field("IsNosRun", &NosHolder::IsNosRun);
+                                            .Field("IsNosRun", &NosHolder::IsNosRun)
+                                            .Field("mainCam", &NosHolder::mainCam);
   return &bindings;
 }
 

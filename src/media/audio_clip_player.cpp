@@ -9,6 +9,37 @@ const ClassBindings* AudioClipPlayer::GetBindings() const {
     ClassBindings b("AudioClipPlayer");
     BindPlaylist(b);
     b.Field("pitch", &AudioClipPlayer::pitch);
+    b.Field("source", &AudioClipPlayer::source)
+        .Field("skipBackward", &AudioClipPlayer::skipBackward)
+        .Field("fastBackward", &AudioClipPlayer::fastBackward)
+        .Field("pause", &AudioClipPlayer::pause)
+        .Field("fastForward", &AudioClipPlayer::fastForward)
+        .Field("skipForward", &AudioClipPlayer::skipForward)
+        .Field("repeat", &AudioClipPlayer::repeat)
+        .Field("preventRepeating", &AudioClipPlayer::preventRepeating)
+        .Field("audioClips", &AudioClipPlayer::audioClips)
+        .Field("useFadeIn", &AudioClipPlayer::useFadeIn)
+        .Field("fadeIn", &AudioClipPlayer::fadeIn)
+        .Field("useFadeOut", &AudioClipPlayer::useFadeOut)
+        .Field("fadeOut", &AudioClipPlayer::fadeOut)
+        .Field("useSwitchTime", &AudioClipPlayer::useSwitchTime)
+        .Field("switchTime", &AudioClipPlayer::switchTime)
+        .Field("switchClip", &AudioClipPlayer::switchClip)
+        .Field("onFinish", &AudioClipPlayer::onFinish)
+        .Field("preventRepeatingIndex", &AudioClipPlayer::preventRepeatingIndex)
+        .Field("clipLength", &AudioClipPlayer::clipLength)
+        .Field("canPlay", &AudioClipPlayer::canPlay)
+        .Field("_isFinished", &AudioClipPlayer::_isFinished)
+        .Field("switchCounter", &AudioClipPlayer::switchCounter);
+    b.OpIntFn("SetPitch", [](Component& c, int v) {
+       static_cast<AudioClipPlayer&>(c).SetPitch(static_cast<float>(v));
+     }).OpText("SetPitch", [](Component& c, const std::string& s) {
+      static_cast<AudioClipPlayer&>(c).SetPitch(TextArgs(s).Float(0, 1.0f));
+    });
+    b.OpFn("SetSource", [](Component& c) { static_cast<AudioClipPlayer&>(c).SetSource(nullptr); })
+        .OpFn("SetAudioClips",
+              [](Component& c) { static_cast<AudioClipPlayer&>(c).SetAudioClips(AudioClipPlayer::ClipList{}); })
+        .OpFn("SetSwitchClip", [](Component& c) { static_cast<AudioClipPlayer&>(c).SetSwitchClip(nullptr); });
     return b;
   }();
   return &bindings;

@@ -282,6 +282,27 @@ bool PlaylistPlayer<P, O>::IsPlaying() const {
 template <class P, class O>
 void PlaylistPlayer<P, O>::BindPlaylist(ClassBindings& bindings) {
   using Base = PlaylistPlayer<P, O>;
+  // Flag setters take 0/1 or "true"/"false"; number setters a text such as "0.5";
+  // the event setters with no argument set an empty list.
+  for (auto [name, setter] : {std::pair{"Repeat", &Base::Repeat}, std::pair{"PreventRepeating", &Base::PreventRepeating},
+                           std::pair{"UseFadeIn", &Base::UseFadeIn}, std::pair{"UseFadeOut", &Base::UseFadeOut},
+                           std::pair{"UseSwitchTime", &Base::UseSwitchTime}}) {
+    const auto set = setter;
+    bindings.OpIntFn(name, [set](Component& c, int v) { (static_cast<Base&>(c).*set)(v != 0); })
+        .OpText(name,
+                [set](Component& c, const std::string& s) { (static_cast<Base&>(c).*set)(TextArgs(s).Bool(0, true)); });
+  }
+  for (auto [name, setter] :
+       {std::pair{"SetVolume", &Base::SetVolume}, std::pair{"SetFadeIn", &Base::SetFadeIn},
+        std::pair{"SetFadeOut", &Base::SetFadeOut}, std::pair{"SetSwitchTime", &Base::SetSwitchTime}}) {
+    const auto set = setter;  // a lambda captures a variable, not a structured binding
+    bindings.OpIntFn(name, [set](Component& c, int v) { (static_cast<Base&>(c).*set)(static_cast<float>(v)); })
+        .OpText(name, [set](Component& c, const std::string& s) {
+          (static_cast<Base&>(c).*set)(TextArgs(s).Float(0, 0.0f));
+        });
+  }
+  bindings.OpFn("SetOnFinish", [](Component& c) { static_cast<Base&>(c).SetOnFinish(EventList{}); })
+      .OpFn("SetIsFinished", [](Component& c) { static_cast<Base&>(c).SetIsFinished(EventList{}); });
   bindings.Op("Play", &Base::Play)
       .Op("Pause", &Base::Pause)
       .Op("SkipBackward", &Base::SkipBackward)

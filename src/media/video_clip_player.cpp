@@ -9,6 +9,39 @@ const ClassBindings* VideoClipPlayer::GetBindings() const {
     ClassBindings b("VideoClipPlayer");
     BindPlaylist(b);
     b.Field("speed", &VideoClipPlayer::speed);
+    b.Field("source", &VideoClipPlayer::source)
+        .Field("skipBackward", &VideoClipPlayer::skipBackward)
+        .Field("fastBackward", &VideoClipPlayer::fastBackward)
+        .Field("pause", &VideoClipPlayer::pause)
+        .Field("fastForward", &VideoClipPlayer::fastForward)
+        .Field("skipForward", &VideoClipPlayer::skipForward)
+        .Field("repeat", &VideoClipPlayer::repeat)
+        .Field("preventRepeating", &VideoClipPlayer::preventRepeating)
+        .Field("videoClips", &VideoClipPlayer::videoClips)
+        .Field("useFadeIn", &VideoClipPlayer::useFadeIn)
+        .Field("fadeIn", &VideoClipPlayer::fadeIn)
+        .Field("useFadeOut", &VideoClipPlayer::useFadeOut)
+        .Field("fadeOut", &VideoClipPlayer::fadeOut)
+        .Field("useSwitchTime", &VideoClipPlayer::useSwitchTime)
+        .Field("switchTime", &VideoClipPlayer::switchTime)
+        .Field("switchClip", &VideoClipPlayer::switchClip)
+        .Field("onFinish", &VideoClipPlayer::onFinish)
+        .Field("preventRepeatingIndex", &VideoClipPlayer::preventRepeatingIndex)
+        .Field("clipLength", &VideoClipPlayer::clipLength)
+        .Field("canPlay", &VideoClipPlayer::canPlay)
+        .Field("_isFinished", &VideoClipPlayer::_isFinished)
+        .Field("switchCounter", &VideoClipPlayer::switchCounter)
+        .Field("_source", &VideoClipPlayer::_source);
+    b.OpIntFn("SetSpeed", [](Component& c, int v) {
+       static_cast<VideoClipPlayer&>(c).SetSpeed(static_cast<float>(v));
+     }).OpText("SetSpeed", [](Component& c, const std::string& s) {
+      static_cast<VideoClipPlayer&>(c).SetSpeed(TextArgs(s).Float(0, 1.0f));
+    });
+    b.OpFn("SetSource",
+           [](Component& c) { static_cast<VideoClipPlayer&>(c).SetSource(static_cast<VideoPlayer*>(nullptr)); })
+        .OpFn("SetVideoClips",
+              [](Component& c) { static_cast<VideoClipPlayer&>(c).SetVideoClips(VideoClipPlayer::ClipList{}); })
+        .OpFn("SetSwitchClip", [](Component& c) { static_cast<VideoClipPlayer&>(c).SetSwitchClip(nullptr); });
     return b;
   }();
   return &bindings;

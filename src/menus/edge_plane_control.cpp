@@ -119,7 +119,15 @@ const ClassBindings* EdgePlaneControl::GetBindings() const {
   static const ClassBindings bindings = ClassBindings("EdgePlaneControl")
                                             .Field("propRunning", &EdgePlaneControl::propRunning)
                                             .Field("smokeIsOn", &EdgePlaneControl::smokeIsOn)
-                                            .Field("plane", &EdgePlaneControl::plane);
+                                            .Field("plane", &EdgePlaneControl::plane)
+                                            .Field("propOff", &EdgePlaneControl::propOff)
+                                            .Field("propOn", &EdgePlaneControl::propOn)
+                                            .Field("smoke", &EdgePlaneControl::smoke)
+                                            .Field("WingFR", &EdgePlaneControl::WingFR)
+                                            .Field("WingFL", &EdgePlaneControl::WingFL)
+                                            .Field("WingBR", &EdgePlaneControl::WingBR)
+                                            .Field("WingBL", &EdgePlaneControl::WingBL)
+                                            .Field("tail", &EdgePlaneControl::tail);
   return &bindings;
 }
 

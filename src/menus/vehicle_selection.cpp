@@ -51,6 +51,20 @@ void SetSourceActive(const Ref<AudioSource>& source, bool active) {
 
 }  // namespace
 
+namespace {
+
+const RecordBindings& VehicleInfoRecord() {
+  static const RecordBindings record = RecordBindings("VehicleInfo")
+                                           .Field("speed", &VehicleInfo::speed)
+                                           .Field("handling", &VehicleInfo::handling)
+                                           .Field("acceleration", &VehicleInfo::acceleration)
+                                           .Field("grip", &VehicleInfo::grip)
+                                           .Field("name", &VehicleInfo::name);
+  return record;
+}
+
+}  // namespace
+
 const ClassBindings* VehicleSelection::GetBindings() const {
   static const ClassBindings bindings =
       ClassBindings("VehicleSelection")
@@ -69,7 +83,37 @@ const ClassBindings* VehicleSelection::GetBindings() const {
           .Op("TrialVideoReward", &VehicleSelection::TrialVideoReward)
           .Field("activeObjectIdx", &VehicleSelection::activeObjectIdx)
           .Field("isLocked", &VehicleSelection::isLocked)
-          .FieldGetter("for_car_unlock", [](Component&) { return FieldValue(VehicleSelection::for_car_unlock); });
+          .FieldGetter("for_car_unlock", [](Component&) { return FieldValue(VehicleSelection::for_car_unlock); })
+          .Field("vehicleList", &VehicleSelection::vehicleList)
+          .Field("vehicleimages", &VehicleSelection::vehicleimages)
+          .Field("prices", &VehicleSelection::prices)
+          .Record("vehicleInfo_List", &VehicleSelection::vehicleInfo_List, VehicleInfoRecord())
+          .Field("speed", &VehicleSelection::speed)
+          .Field("acceleration", &VehicleSelection::acceleration)
+          .Field("handling", &VehicleSelection::handling)
+          .Field("grip", &VehicleSelection::grip)
+          .Field("speedPercantage", &VehicleSelection::speedPercantage)
+          .Field("accelPercantage", &VehicleSelection::accelPercantage)
+          .Field("handlingPercantage", &VehicleSelection::handlingPercantage)
+          .Field("gripPercantage", &VehicleSelection::gripPercantage)
+          .Field("vehicle_name", &VehicleSelection::vehicle_name)
+          .Field("priceText", &VehicleSelection::priceText)
+          .Field("totalEarningTxt", &VehicleSelection::totalEarningTxt)
+          .Field("watch_videos_For_this_car", &VehicleSelection::watch_videos_For_this_car)
+          .Field("leftButton", &VehicleSelection::leftButton)
+          .Field("rightButton", &VehicleSelection::rightButton)
+          .Field("playButton", &VehicleSelection::playButton)
+          .Field("buybutton", &VehicleSelection::buybutton)
+          .Field("lockSprite", &VehicleSelection::lockSprite)
+          .Field("carSpecParent", &VehicleSelection::carSpecParent)
+          .Field("insuficientCash", &VehicleSelection::insuficientCash)
+          .Field("watchVideoPanel", &VehicleSelection::watchVideoPanel)
+          .Field("loadingPanel", &VehicleSelection::loadingPanel)
+          .Field("soundAudioSource", &VehicleSelection::soundAudioSource)
+          .Field("musicAudioSource", &VehicleSelection::musicAudioSource)
+          // Not readable as a value: a short balance shows the insufficient-cash popup.
+          .OpIntFn("IsEnoughCash",
+                   [](Component& c, int amount) { (void)static_cast<VehicleSelection&>(c).IsEnoughCash(amount); });
   return &bindings;
 }
 

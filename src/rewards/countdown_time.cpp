@@ -28,7 +28,8 @@ const ClassBindings* CountdownTime::GetBindings() const {
                                             .Field("currentTime", &CountdownTime::currentTime)
                                             .Field("timer_start", &CountdownTime::timer_start)
                                             .Field("isFailPanel", &CountdownTime::isFailPanel)
-                                            .Field("isWinPanel", &CountdownTime::isWinPanel);
+                                            .Field("isWinPanel", &CountdownTime::isWinPanel)
+                                            .Static("instance", &CountdownTime::instance);
   return &bindings;
 }
 

@@ -66,7 +66,9 @@ const ClassBindings* lottery::GetBindings() const {
                                             .Field("slider_decrement", &lottery::slider_decrement)
                                             .Field("rewarded_cash", &lottery::rewarded_cash)
                                             .Field("rewarded_item", &lottery::rewarded_item)
-                                            .Field("lottery_text", &lottery::lottery_text);
+                                            .Field("lottery_text", &lottery::lottery_text)
+                                            .Field("lottery_Items", &lottery::lottery_Items)
+                                            .Field("lottery_Items1", &lottery::lottery_Items1);
   return &bindings;
 }
 

@@ -45,7 +45,9 @@ const ClassBindings* SlideSpinManager::GetBindings() const {
                                             .Field("SlideSpincoins", &SlideSpinManager::SlideSpincoins)
                                             .Field("totalcashStr", &SlideSpinManager::totalcashStr)
                                             .Field("start", &SlideSpinManager::start)
-                                            .Field("close", &SlideSpinManager::close);
+                                            .Field("close", &SlideSpinManager::close)
+                                            .Field("scrollbuttons", &SlideSpinManager::scrollbuttons)
+                                            .Field("items_images", &SlideSpinManager::items_images);
   return &bindings;
 }
 

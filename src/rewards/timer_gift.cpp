@@ -25,7 +25,9 @@ const ClassBindings* TimerGift::GetBindings() const {
           .Field("time", &TimerGift::time)
           .Field("_Time", &TimerGift::_Time)
           .Field("isGameStarted", &TimerGift::isGameStarted)
-          .FieldGetter("Timer", [](Component& c) { return FieldValue(static_cast<TimerGift&>(c).Timer()); });
+          .FieldGetter("Timer", [](Component& c) { return FieldValue(static_cast<TimerGift&>(c).Timer()); })
+          .Static("mint", &TimerGift::mint)
+          .Static("sec", &TimerGift::sec);
   return &bindings;
 }
 

@@ -51,7 +51,9 @@ const ClassBindings* WheelManager::GetBindings() const {
                                             .Field("arrow", &WheelManager::arrow)
                                             .Field("hands", &WheelManager::hands)
                                             .Field("close", &WheelManager::close)
-                                            .Field("Itam_value", &WheelManager::Itam_value);
+                                            .Field("Itam_value", &WheelManager::Itam_value)
+                                            .Field("all_items", &WheelManager::all_items)
+                                            .Field("all_items1", &WheelManager::all_items1);
   return &bindings;
 }
 

@@ -44,7 +44,8 @@ const ClassBindings* XmultiScript::GetBindings() const {
                                             .Field("level_reward", &XmultiScript::level_reward)
                                             .Field("multy_text", &XmultiScript::multy_text)
                                             .Field("multy_text1", &XmultiScript::multy_text1)
-                                            .Field("Total_Cash", &XmultiScript::Total_Cash);
+                                            .Field("Total_Cash", &XmultiScript::Total_Cash)
+                                            .Field("X_values", &XmultiScript::X_values);
   return &bindings;
 }
 

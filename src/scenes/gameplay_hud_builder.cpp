@@ -174,9 +174,11 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   manager_.levelPausePanel = panel;
   PanelLoggers::Popup(panel, "Pause");
   ui_.Label(panel, "Title", "PAUSED", {0, 380, 600, 120});
+  // The rectangle ad shown with the panel stands at the bottom left: the
+  // buttons keep clear of that corner.
   for (GameObject* leave : {ButtonTo(panel, "ResumeButton", "RESUME", {0, 220, 420, 120}, "Resume"),
-                            ButtonTo(panel, "RestartButton", "RESTART", {-250, -340, 380, 120}, "Restart"),
-                            ButtonTo(panel, "HomeButton", "HOME", {250, -340, 380, 120}, "mainMenu")}) {
+                            ButtonTo(panel, "RestartButton", "RESTART", {-20, -340, 380, 120}, "Restart"),
+                            ButtonTo(panel, "HomeButton", "HOME", {400, -340, 380, 120}, "mainMenu")}) {
     leave->GetComponent<Button>()->onClick.AddListener(
         PlacementCall(&AllAdsController::HideMrecBanner, AllAdsController::kRectangle));
   }
@@ -186,11 +188,11 @@ void GameplayHudBuilder::PausePanel(GameObject* canvas) {
   ui_.Label(panel, "MusicLabel", "MUSIC", {-420, -60, 300, 80});
   manager_.music_volume = ui_.Bar(panel, "MusicVolume", 0, 1, 1, {170, -60, 680, 60});
 
-  GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-450, -200, 260, 110}, "VolumeOn");
-  GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {-150, -200, 260, 110}, "VolumeOf");
+  GameObject* volumeOn = ButtonTo(panel, "VolumeOnButton", "SOUND ON", {-300, -200, 260, 110}, "VolumeOn");
+  GameObject* volumeOff = ButtonTo(panel, "VolumeOffButton", "SOUND OFF", {-20, -200, 260, 110}, "VolumeOf");
   manager_.volumeGlow = {Glow(volumeOn), Glow(volumeOff)};
-  GameObject* musicOn = ButtonTo(panel, "MusicOnButton", "MUSIC ON", {150, -200, 260, 110}, "MusicOn");
-  GameObject* musicOff = ButtonTo(panel, "MusicOffButton", "MUSIC OFF", {450, -200, 260, 110}, "MusicOff");
+  GameObject* musicOn = ButtonTo(panel, "MusicOnButton", "MUSIC ON", {260, -200, 260, 110}, "MusicOn");
+  GameObject* musicOff = ButtonTo(panel, "MusicOffButton", "MUSIC OFF", {540, -200, 260, 110}, "MusicOff");
   manager_.musicglow = {Glow(musicOn), Glow(musicOff)};
 }
 
@@ -213,7 +215,12 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* ads = ui_.Panel(canvas, "ads_panel", kFullScreen, false);
   manager_.ads_panel = ads;
   PanelLoggers::Popup(ads, "LevelReward");
+  // Each number says what it is: the countdown to the video that starts by
+  // itself, the coins this level won, the balance.
+  ui_.Label(ads, "CountdownCaption", "DOUBLE-COINS VIDEO STARTS IN", {0, 440, 1000, 70});
+  ui_.Label(ads, "EarningCaption", "COINS WON", {-430, 150, 340, 80});
   manager_.current_earning = ui_.Label(ads, "current_earning", "0", {0, 150, 500, 120});
+  ui_.Label(ads, "BalanceCaption", "BALANCE", {-430, 40, 340, 80});
   manager_.total_earning = ui_.Label(ads, "total_earning", "0", {0, 40, 500, 100});
   GameObject* doubleButton = VideoButtonTo(ads, "DoubleButton", "Double", "DOUBLE IT", {0, -150, 420, 140},
                                            "double_coins_videonew", "double_coins_video", PanelLoggers::Video::Coins);
@@ -224,6 +231,7 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* multiply = ui_.Panel(canvas, "xmulty_popup", kFullScreen, false);
   manager_.xmulty_popup = multiply;
   PanelLoggers::Popup(multiply, "Multiplier");
+  ui_.Label(multiply, "Title", "MULTIPLY YOUR COINS", {0, 430, 1000, 110});
   Slider* needle = ui_.Bar(multiply, "X_slider", 0, GamePlayManager::kNeedleTop, 0, {0, 200, 1200, 80});
   needle->SetWholeNumbers(true);
   manager_.X_slider = needle;
@@ -241,6 +249,8 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
                    PanelLoggers::VideoClick(multiply, "Multiply", "multiplier_video", PanelLoggers::Video::Coins),
                    Ref<Component>(&manager_), "cancel_xmulti_invokes");
   multiplyButton->onClick.AddListener(BoundCall(Ref<Component>(&manager_), "x_multi_video"));
+  // The press costs a video: the button carries the video mark beside its number.
+  ui_.Picture(multiplyButton->gameObject(), "VideoIcon", "video_icon", {-175, 0, 50, 50});
   manager_.multiplyButton = multiplyButton;
   manager_.multy_text1 = ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
   GameObject* declineMultiplier = ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");

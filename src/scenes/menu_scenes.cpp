@@ -462,8 +462,6 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   b.menu->earnings.push_back(coins);
   const VehicleInfo first = screen->vehicleInfo_List.empty() ? VehicleInfo{} : screen->vehicleInfo_List.front();
   screen->vehicle_name = b.ui.Label(panel, "VehicleName", first.name, {0, 330, 800, 100});
-  screen->priceText = b.ui.Label(panel, "Price", screen->prices.empty() ? "0" : std::to_string(screen->prices.front()),
-                                 {-500, -210, 300, 80});
 
   GameObject* pictures = b.ui.Panel(panel, "Pictures", {-500, 0, 500, 300});
   for (int i = 0; i < static_cast<int>(screen->vehicleInfo_List.size()); ++i) {
@@ -495,6 +493,11 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   buy->onClick.AddListener(BoundCall(b.target, "update_earnings"));
   button(offers, "WatchVideoButton", "VIDEO", {150, 0, 300, 120}, "showWatchVideoPanel");
   screen->watch_videos_For_this_car = b.ui.Label(offers, "VideosWatched", "0", {360, 0, 100, 80});
+  // Below the picture, the price goes with the buy options (a locked vehicle);
+  // an owned one says so in its place, with the play button that comes with it.
+  screen->priceText = b.ui.Label(offers, "Price", screen->prices.empty() ? "0" : std::to_string(screen->prices.front()),
+                                 {-900, 120, 300, 80});
+  b.ui.Label(play->gameObject(), "Owned", "OWNED", {-1200, 120, 300, 80});
   screen->lockSprite = Mark(b, panel, "Lock", "vehicle_lock", {-500, 0, 160, 160}, false);
 
   MenuButton(b, panel, "BackButton", "BACK", {-800, 440, 200, 100}, "stor_back")

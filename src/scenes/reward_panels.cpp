@@ -115,7 +115,7 @@ std::vector<std::string> ConfiguredStripPrizes() {
 // The wheel graphic with its eight segments; segment s sits under the pointer
 // (at the top) while the wheel's angle lies in segment s's stretch.
 void BuildWheel(UiBuilder& ui, GameObject* panel, WheelManager& wheel) {
-  GameObject* spinner = ui.Picture(panel, "Spinner", "wheel", {-300, 40, 680, 680})->gameObject();
+  GameObject* spinner = ui.Picture(panel, "Spinner", "wheel", {0, 80, 660, 660})->gameObject();
   wheel._Spinner = spinner;
   for (int i = 0; i < WheelManager::kSegments; ++i) {
     int coins = 0;
@@ -147,18 +147,18 @@ void FillSpinPanel(Engine& engine, GameObject* spinPanel) {
   const Ref<Component> target(wheel);
 
   BuildWheel(ui, spinPanel, *wheel);
-  wheel->arrow = Pointer(ui, spinPanel, {-300, 400, 80, 100});
-  Button* spin = ui.ButtonTo(spinPanel, "SpinButton", "SPIN", {-300, -370, 320, 110},
+  wheel->arrow = Pointer(ui, spinPanel, {0, 450, 70, 80});
+  Button* spin = ui.ButtonTo(spinPanel, "SpinButton", "SPIN", {-250, -390, 320, 110},
                              PanelLoggers::Click(spinPanel, "spin_video"), target, "Spin");
   wheel->spin = spin;
-  wheel->hands = ui.Picture(spinPanel, "Hand", "tap_hand", {-170, -400, 100, 100})->gameObject();
+  wheel->hands = ui.Picture(spinPanel, "Hand", "tap_hand", {-20, -390, 100, 100})->gameObject();
   wheel->coins_txt = ui.Label(spinPanel, "CoinsText", "0 COINS", {-300, 0, 400, 100});
   Hidden(wheel->coins_txt->gameObject());
   wheel->close = CloseButtonOf(ui, spinPanel)->gameObject();
 
   GameObject* stripPage = ui.Panel(spinPanel, "SlideSpinPanel", kFullScreen, false);
   FillSlideSpinPanel(engine, stripPage);
-  ActionButton(ui, spinPanel, "StripButton", "PRIZE STRIP", {550, -370, 380, 110},
+  ActionButton(ui, spinPanel, "StripButton", "PRIZE STRIP", {300, -390, 380, 110},
                Combine(PanelLoggers::Click(spinPanel, "PrizeStrip"), SetShown(stripPage, true)));
   // Drawn last: the strip page covers the wheel, the win popup covers both.
   stripPage->transform().SetSiblingIndex(spinPanel->ChildCount() - 1);
@@ -191,7 +191,7 @@ void FillSlideSpinPanel(Engine& engine, GameObject* stripPanel) {
   Button* start = ui.ButtonTo(stripPanel, "StartButton", "SPIN", {0, -300, 320, 120},
                               PanelLoggers::Click(stripPanel, "slide_spin_video"), target, "startSpin");
   strip->start = start;
-  strip->hand = ui.Picture(stripPanel, "Hand", "tap_hand", {150, -340, 120, 120})->gameObject();
+  strip->hand = ui.Picture(stripPanel, "Hand", "tap_hand", {240, -300, 120, 120})->gameObject();
   strip->close = CloseButtonOf(ui, stripPanel);
 
   GameObject* dialog = ui.Panel(stripPanel, "RewardDialog", {0, 0, 900, 600}, false);
@@ -241,7 +241,7 @@ void FillLotteryPanel(Engine& engine, GameObject* lotteryPanel) {
   Button* claim = ui.ButtonTo(lotteryPanel, "ClaimButton", "PLAY", {0, -300, 320, 120},
                               PanelLoggers::Click(lotteryPanel, "lottery_video"), target, "lottery_video");
   draw->claimbtn = claim->gameObject();
-  draw->hand = ui.Picture(lotteryPanel, "Hand", "tap_hand", {150, -340, 120, 120})->gameObject();
+  draw->hand = ui.Picture(lotteryPanel, "Hand", "tap_hand", {240, -300, 120, 120})->gameObject();
   CloseButtonOf(ui, lotteryPanel);
 
   GameObject* popup = ui.Panel(lotteryPanel, "LotteryRewardedPopup", {0, 0, 900, 500}, false);

@@ -56,6 +56,73 @@ mark
   EXPECT_EQ(c[20].kind, ScenarioCommand::Kind::Mark);
 }
 
+TEST(ScenarioScriptTest, ParsesValuesPathsNegationsAndSteering) {
+  using CK = ScenarioCondition::Kind;
+  struct Case {
+    const char* line;
+    CK kind;
+    const char* text;
+    const char* field;
+    const char* value;
+    bool quoted;
+    bool path;
+  };
+  const Case conditions[] = {
+      {"expect value MainMenu.DayNight_ >= 1", CK::Value, "MainMenu", "DayNight_", "1", false, false},
+      {"expect value MainMenu.earnings[2] == \"350\"", CK::Value, "MainMenu", "earnings[2]", "350", true, false},
+      {"expect value AdsManager.RVD_Type.Main_Ad == 0", CK::Value, "AdsManager", "RVD_Type.Main_Ad", "0", false, false},
+      {"expect value Canvas/Main.Panel/Coins.Text != \"0\"", CK::Value, "Canvas/Main.Panel/Coins", "Text", "0", true,
+       true},
+      {"expect value /Canvas.Text.fontSize > 2", CK::Value, "/Canvas", "Text.fontSize", "2", false, true},
+      {"expect value AllAdsController.internetOff == false", CK::Value, "AllAdsController", "internetOff", "false",
+       false, false},
+      {"expect active Canvas/MainPanel", CK::Active, "Canvas/MainPanel", "", "", false, false},
+      {"expect inactive \"Canvas/Exit Panel\"", CK::Inactive, "Canvas/Exit Panel", "", "", false, false},
+      {"expect no log \"Admob - failed\"", CK::NoLog, "Admob - failed", "", "", false, false},
+  };
+  for (const Case& c : conditions) {
+    ScenarioScript::ParseError error;
+    const auto script = ScenarioScript::Parse(c.line, &error);
+    ASSERT_TRUE(script.has_value()) << c.line << ": " << error.message;
+    const ScenarioCondition& got = *script->Commands().front().condition;
+    EXPECT_EQ(got.kind, c.kind) << c.line;
+    EXPECT_EQ(got.text, c.text) << c.line;
+    EXPECT_EQ(got.field, c.field) << c.line;
+    EXPECT_EQ(got.value, c.value) << c.line;
+    EXPECT_EQ(got.quoted, c.quoted) << c.line;
+    EXPECT_EQ(got.path, c.path) << c.line;
+  }
+
+  ScenarioScript::ParseError error;
+  const auto script = ScenarioScript::Parse(R"(until not not shown MainMenu.menu within 3
+press! Canvas/MainPanel/PlayButton
+consent denied
+probe fail
+memory 512
+ads all latency 0.8
+call FirebaseManager.LogEvent "two words"
+)",
+                                            &error);
+  ASSERT_TRUE(script.has_value()) << error.line << ": " << error.message;
+  const auto& c = script->Commands();
+  const ScenarioCondition& twice = *c[0].condition;
+  ASSERT_EQ(twice.kind, CK::Not);
+  ASSERT_EQ(twice.inner.front().kind, CK::Not);
+  EXPECT_EQ(twice.inner.front().inner.front().kind, CK::Shown);
+  EXPECT_EQ(twice.Describe(), "not not shown MainMenu.menu");
+  EXPECT_DOUBLE_EQ(c[0].seconds, 3.0);
+  EXPECT_EQ(c[1].kind, ScenarioCommand::Kind::PressRefused);
+  EXPECT_EQ(c[2].kind, ScenarioCommand::Kind::Consent);
+  EXPECT_EQ(c[2].target, "denied");
+  EXPECT_EQ(c[3].target, "fail");
+  EXPECT_EQ(c[4].megabytes, 512);
+  EXPECT_EQ(c[5].kind, ScenarioCommand::Kind::AdsLatency);
+  EXPECT_EQ(c[5].target, "all");
+  EXPECT_DOUBLE_EQ(c[5].seconds, 0.8);
+  EXPECT_EQ(c[6].textArgument, "two words");
+  EXPECT_FALSE(c[6].argument.has_value());
+}
+
 TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
   struct Case {
     const char* text;
@@ -74,7 +141,7 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
       {"until scene \"Menu\" within\n", 1, "expected 'within SECONDS' or the end of the line"},
       {"expect pref TotalEarning ~ 3\n", 1, "expected an operator (== != < <= > >=), not '~'"},
       {"call MainMenu\n", 1, "expected Class.operation after 'call'"},
-      {"call MainMenu.play x\n", 1, "expected an integer argument or the end of the line"},
+      {"call MainMenu.play x\n", 1, "expected an integer argument, a quoted text argument or the end of the line"},
       {"ads video fill\n", 1, "expected an ad format"},
       {"set pref Coins int lots\n", 1, "expected an integer value, not 'lots'"},
       {"set pref Volume float \"\"\n", 1, "expected a number value, not ''"},
@@ -82,6 +149,22 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
       {"restart now\n", 1, "expected the end of the line, not 'now'"},
       {"press\n", 1, "expected the path of a button after 'press'"},
       {"press Canvas/Play twice\n", 1, "expected the end of the line, not 'twice'"},
+      {"expect value MainMenu.earnings == coins\n", 1, "expected a number, true, false or a quoted text, not 'coins'"},
+      {"expect value MainMenu ==\n", 1,
+       "expected Class.field or Root/Child/Object.Member after 'value', not 'MainMenu'"},
+      {"expect value Canvas/Coins == 3\n", 1, "expected Class.field or Root/Child/Object.Member"},
+      {"expect value MainMenu.DayNight_ =< 1\n", 1, "expected an operator (== != < <= > >=), not '=<'"},
+      {"expect not\n", 1, "expected a condition"},
+      {"expect not not not not not not not not not scene \"A\"\n", 1, "expected at most 8 'not' in a row"},
+      {"expect no logs \"x\"\n", 1, "expected 'event' or 'log' after 'no'"},
+      {"expect active\n", 1, "expected the path of an object after 'active'"},
+      {"press!\n", 1, "expected the path of a button after 'press!'"},
+      {"consent maybe\n", 1, "expected required, notrequired, error, denied or silent"},
+      {"probe\n", 1, "expected 'ok' or 'fail' after 'probe'"},
+      {"memory -5\n", 1, "expected megabytes"},
+      {"memory 2GB\n", 1, "expected megabytes"},
+      {"ads rewarded latency\n", 1, "expected seconds after 'latency'"},
+      {"ads rewarded latency 90000\n", 1, "expected seconds after 'latency'"},
   };
   for (const Case& c : cases) {
     ScenarioScript::ParseError error;

@@ -8,6 +8,9 @@
   check_png.py FILE shade R G B MIN_PIXELS
       at least MIN_PIXELS pixels of the colour at any shade from a quarter to
       full (the colour under a fade to black)
+  check_png.py FILE same X1 Y1 X2 Y2
+      the pixels at the two points are within 12 of each other (two buttons
+      of one kind, one chosen, drawn with the same face)
 """
 import struct
 import sys
@@ -81,6 +84,14 @@ def main(argv):
                     count += 1
         if count < minimum:
             print(f"FAIL {path}: {count} pixels of colour {r},{g},{b} in {x0},{y0}-{x1},{y1}, wanted {minimum}")
+            return 1
+        return 0
+    if check == "same":
+        x1, y1, x2, y2 = (int(v) for v in argv[3:7])
+        a = rows[y1][x1 * channels:x1 * channels + 3]
+        b = rows[y2][x2 * channels:x2 * channels + 3]
+        if any(abs(p - q) > 12 for p, q in zip(a, b)):
+            print(f"FAIL {path}: {tuple(a)} at {x1},{y1} differs from {tuple(b)} at {x2},{y2}")
             return 1
         return 0
     if check == "shade":

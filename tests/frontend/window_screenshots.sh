@@ -90,6 +90,24 @@ if run level "$here/level.scenario" 40 41; then
   python3 "$here/check_png.py" "$out/level.png" colour 232 32 40 800 || failures=$((failures + 1))
 fi
 
+# The loader's bar: its knob rides the edge of the fill as the bar fills.
+if run splash "$here/menu.scenario" 1 4.5 --screenshot-at 2.5 "$out/splash-2.png" --screenshot-at 4 "$out/splash-3.png"; then
+  knobs="$(sed -nE 's/^image Canvas\/LoadingPanel\/BarFrame\/FillIcon "" @ (-?[0-9]+),.*/\1/p' "$out/splash.log" | tr '\n' ' ')"
+  if ! awk -v k="$knobs" 'BEGIN { n = split(k, x, " "); ok = n >= 2; for (i = 2; i <= n; i++) if (x[i] <= x[i - 1]) ok = 0; exit !ok }'; then
+    echo "FAIL splash: the bar's knob did not move along as the bar filled (its x at each screenshot: ${knobs:-none})"
+    failures=$((failures + 1))
+  fi
+fi
+
+# On the vehicle screen the first vehicle, owned from the start, says it is
+# owned where a locked one shows its price.
+shots=()
+for t in $(seq 8 1 16); do shots+=(--screenshot-at "$t.5" "$out/vehicle-$t.png"); done
+if run vehicle "$here/level.scenario" 8 17 "${shots[@]}"; then
+  expect_in "$out/vehicle.log" '^text Canvas/VehicleScreen/PlayButton/Owned "OWNED"' "vehicle: an owned vehicle says it is owned"
+  refute_in "$out/vehicle.log" '^text Canvas/VehicleScreen/BuyOptions/Price ' "vehicle: an owned vehicle shows no price"
+fi
+
 # The player holds the mouse on GAS as a finger on the phone's control: the
 # control shows itself pressed and the car drives off the start line; the
 # keys light the same control.
@@ -161,9 +179,54 @@ done
 # the cuts between them never a held black screen: a screenshot each second
 # from the level's start to its result, each one of those two checked.
 shots=()
-for t in $(seq 20 1 62); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
-if run finish "$here/finish.scenario" 19 64 "${shots[@]}"; then
+for t in $(seq 20 1 70); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
+if run finish "$here/finish.scenario" 19 72 "${shots[@]}"; then
   python3 "$here/check_shots.py" "$out/finish.log" || failures=$((failures + 1))
+  # The reward panel then says what each number is, and nothing on it overlaps.
+  expect_in "$out/finish.log" '^text Canvas/ads_panel/CountdownCaption "DOUBLE-COINS VIDEO STARTS IN"' "finish: the countdown says which video starts"
+  expect_in "$out/finish.log" '^text Canvas/ads_panel/EarningCaption "COINS WON"' "finish: the level's coins are named"
+  expect_in "$out/finish.log" '^text Canvas/ads_panel/BalanceCaption "BALANCE"' "finish: the balance is named"
+  python3 "$here/check_layout.py" "$out/finish.log" Canvas/ads_panel || failures=$((failures + 1))
+  # Its NO THANKS brings the multiplier: titled, its button marked as a video
+  # (the number the video pays drawn on the button; each mark's glow behind it).
+  expect_in "$out/finish.log" '^text Canvas/xmulty_popup/Title "MULTIPLY YOUR COINS"' "finish: the multiplier says what it is"
+  expect_in "$out/finish.log" '^image Canvas/xmulty_popup/MultiplyButton/VideoIcon ' "finish: the multiplier's button shows it costs a video"
+  python3 "$here/check_layout.py" "$out/finish.log" Canvas/xmulty_popup '/multy_text1$' '/Highlight$' || failures=$((failures + 1))
+fi
+
+# The home screen's own pages cover the menu they were opened over, and on
+# each no widget lies over another (the wheel, its pointer and buttons; the
+# prize strip; the lottery's boxes, bar and PLAY). The lottery's boxes carry
+# their prize on a backing picture; its pointer rides the bar.
+shots=()
+for t in $(seq 10 1 24); do shots+=(--screenshot-at "$t.5" "$out/pages-$t.png"); done
+if run pages "$here/pages.scenario" 9 25 "${shots[@]}"; then
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel/SlideSpinPanel || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/LotteryPanel '/Back$' '^Canvas/LotteryPanel/Arrow$' ||
+    failures=$((failures + 1))
+fi
+
+# The pause panel with its rectangle ad at the bottom left: no button lies
+# under the ad or over another.
+shots=()
+for t in $(seq 28 1 44); do shots+=(--screenshot-at "$t.5" "$out/pause-$t.png"); done
+if run pause "$here/pause.scenario" 27 45 "${shots[@]}"; then
+  python3 "$here/check_layout.py" "$out/pause.log" Canvas/LevelPausePanel || failures=$((failures + 1))
+  # The chosen SOUND ON has the same face as SOUND OFF beside it (marked by its
+  # ring, not greyed out as if it could not be pressed): a point a quarter down
+  # and a fifth in on each.
+  read -r png x1 y1 x2 y2 < <(awk '
+    /^# screenshot/ { png = $3 }
+    / Canvas\/LevelPausePanel\/VolumeOnButton "/ { split($NF, s, "x"); split($(NF-1), p, ","); on = int(p[1] + s[1] / 5) " " int(p[2] + s[2] / 4) }
+    / Canvas\/LevelPausePanel\/VolumeOffButton "/ && on { split($NF, s, "x"); split($(NF-1), p, ","); print png, on, int(p[1] + s[1] / 5), int(p[2] + s[2] / 4); exit }
+  ' "$out/pause.log")
+  if [[ -z "${png:-}" ]]; then
+    echo "FAIL pause: the sound buttons were not drawn"
+    failures=$((failures + 1))
+  else
+    python3 "$here/check_png.py" "$png" same "$x1" "$y1" "$x2" "$y2" || failures=$((failures + 1))
+  fi
 fi
 
 # The prize wheel after a spin: the drawn wheel has turned with the widget,

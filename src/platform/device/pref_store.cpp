@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/device/pref_checkpointer.h"
@@ -38,6 +39,9 @@ bool Exists(const std::string& path) {
 
 // How long a store on a file it cannot write waits before it tries again.
 constexpr auto kRetryInterval = std::chrono::seconds(3);
+// At exit nothing is waiting for the frame: a lock held elsewhere (a slow log
+// restart under a loaded disk) is worth waiting for rather than losing the run.
+constexpr auto kExitCommitWait = std::chrono::seconds(10);
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 // Keeps a damaged save and its log files as one set, "<save>.damaged-<n>"
@@ -98,18 +102,34 @@ PrefStore::PrefStore(std::string path) : path_(std::move(path)) {}
 
 PrefStore::~PrefStore() {
   if (installed_ == this) installed_ = nullptr;
-  Flush();
-  if (health_ == Health::Retrying) RetryNow();
+  FlushForExit();
   CloseDatabase();
 }
 
-void PrefStore::CloseDatabase() {
+void PrefStore::StopCheckpointer() {
   if (db_) {
     db_->SetWalListener({});
     db_->SetBusyWait({});
   }
   checkpointer_.reset();  // joins its thread before the last connection closes
-  db_.reset();            // the last close checkpoints and removes the log
+}
+
+void PrefStore::CloseDatabase() {
+  StopCheckpointer();
+  db_.reset();  // the last close checkpoints and removes the log
+}
+
+void PrefStore::FlushForExit() {
+  StopCheckpointer();
+  const auto giveUp = std::chrono::steady_clock::now() + kExitCommitWait;
+  for (;;) {
+    const std::uint64_t deferred = deferredCommits_;
+    Flush();
+    // Written, or failing for a reason other than a lock held elsewhere.
+    if (dirty_.empty() || deferredCommits_ == deferred || std::chrono::steady_clock::now() >= giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (health_ == Health::Retrying) RetryNow();
 }
 
 void PrefStore::Abandon() {

@@ -116,6 +116,11 @@ class PrefStore : public EngineSystem {
 
   // Commits the changes made since the last commit in one transaction.
   void Flush();
+  // The last commit of a run: the checkpointer stops first (its log restart
+  // would otherwise defer the commit as busy, as a frame's is), and a write
+  // lock held elsewhere is waited for, up to a few seconds, instead of
+  // dropping the run's last changes. Then a Retrying store tries its file.
+  void FlushForExit();
   void EndOfFrame() override;
   void OnApplicationPause(bool paused) override;
   void OnQuit() override;
@@ -173,6 +178,7 @@ class PrefStore : public EngineSystem {
   void Merge(std::string_view key, PrefValue&& value, bool dirty);
   void Clear();
   void CloseDatabase();
+  void StopCheckpointer();
 
   const PrefValue* Find(std::string_view key) const;
   Map::value_type* FindNode(std::string_view key);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,7 +41,7 @@ ClassBindings::Operation& ClassBindings::OperationSlot(std::string name) {
   for (Operation& op : ops_) {
     if (op.name == name) return op;
   }
-  ops_.push_back({std::move(name), nullptr, nullptr});
+  ops_.push_back({std::move(name), nullptr, nullptr, nullptr});
   return ops_.back();
 }
 
@@ -73,9 +76,66 @@ bool CallOperation(Component& target, std::string_view operation, std::optional<
   }
   if (error) {
     *error = std::string(target.TypeName()) + "." + std::string(operation) +
-             (argument ? " takes no argument" : " needs an int argument");
+             (argument ? (op->noArg ? " takes no argument" : " takes a text argument")
+                       : (op->intArg ? " needs an int argument" : " needs a text argument"));
   }
   return false;
+}
+
+TextArgs::TextArgs(const std::string& text) {
+  std::string word;
+  for (const char c : text + " ") {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words_.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+}
+
+const std::string& TextArgs::Word(size_t i) const {
+  static const std::string kNone;
+  return i < words_.size() ? words_[i] : kNone;
+}
+
+int TextArgs::Int(size_t i, int fallback) const {
+  const std::string& w = Word(i);
+  char* end = nullptr;
+  const long v = std::strtol(w.c_str(), &end, 10);
+  return !w.empty() && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX ? static_cast<int>(v) : fallback;
+}
+
+bool TextArgs::Bool(size_t i, bool fallback) const {
+  const std::string& w = Word(i);
+  if (w == "true" || w == "1") return true;
+  if (w == "false" || w == "0") return false;
+  return fallback;
+}
+
+float TextArgs::Float(size_t i, float fallback) const {
+  const std::string& w = Word(i);
+  char* end = nullptr;
+  const float v = std::strtof(w.c_str(), &end);
+  return !w.empty() && *end == '\0' && std::isfinite(v) ? v : fallback;
+}
+
+bool CallOperationText(Component& target, std::string_view operation, const std::string& argument, std::string* error) {
+  const ClassBindings* bindings = target.GetBindings();
+  const ClassBindings::Operation* op = bindings ? bindings->FindOperation(operation) : nullptr;
+  if (!op) {
+    if (error) *error = std::string(target.TypeName()) + " has no operation '" + std::string(operation) + "'";
+    return false;
+  }
+  if (!op->textArg) {
+    if (error) {
+      *error = std::string(target.TypeName()) + "." + std::string(operation) +
+               (op->intArg ? " takes an int argument, not a text" : " takes no argument");
+    }
+    return false;
+  }
+  op->textArg(target, argument);
+  return true;
 }
 
 std::function<void()> BoundCall(Ref<Component> target, std::string operation, std::optional<int> argument) {
@@ -93,8 +153,16 @@ std::function<void()> BoundCall(Ref<Component> target, std::string operation, st
 std::optional<FieldValue> ReadField(Component& target, std::string_view field) {
   const ClassBindings* bindings = target.GetBindings();
   if (!bindings) return std::nullopt;
+  // name, name[i], name.sub or name[i].sub
+  std::string_view sub;
+  if (const size_t dot = field.find('.'); dot != std::string_view::npos) {
+    sub = field.substr(dot + 1);
+    field = field.substr(0, dot);
+    if (sub.empty()) return std::nullopt;
+  }
   std::optional<int> index;
-  if (const size_t open = field.find('['); open != std::string_view::npos && field.back() == ']') {
+  if (const size_t open = field.find('['); open != std::string_view::npos) {
+    if (field.back() != ']') return std::nullopt;
     const std::string digits(field.substr(open + 1, field.size() - open - 2));
     char* end = nullptr;
     const long i = std::strtol(digits.c_str(), &end, 10);
@@ -104,7 +172,8 @@ std::optional<FieldValue> ReadField(Component& target, std::string_view field) {
   }
   const ClassBindings::FieldBinding* f = bindings->FindField(field);
   if (!f) return std::nullopt;
-  if (!index) return f->read(target);
+  if (!sub.empty()) return f->sub ? f->sub(target, index, sub) : std::nullopt;
+  if (!index) return f->read ? std::optional<FieldValue>(f->read(target)) : std::nullopt;
   if (!f->element) return std::nullopt;
   return f->element(target, *index);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "platform/device/pref_store.h"
@@ -212,6 +213,42 @@ TEST_F(SaveFaultTest, RowsOfAnUnknownKindAreSkippedAndTheRestLoads) {
   EXPECT_FALSE(store->Contains("wide"));
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
   EXPECT_TRUE(log.ContainsSubstring("2 stored values of an unknown kind were skipped"));
+}
+
+}  // namespace
+}  // namespace stunt
+
+namespace stunt {
+namespace {
+
+// A frame's commit that finds the write lock taken is put off to the next
+// frame; the last commit of a run has no next frame, so it waits for the lock
+// (a log restart on a loaded disk was seen to hold it past a second) instead
+// of reporting the run's last changes lost.
+TEST(SaveExitTest, TheLastCommitWaitsForALockHeldElsewhereInsteadOfLosingTheRun) {
+  PrefStore::ResetProcessState();
+  TempFolder folder;
+  auto store = PrefStore::Open(folder.Path());
+  ASSERT_TRUE(store->Persistent());
+  store->WriteInt("TotalEarning", 1);
+  store->EndOfFrame();
+
+  const std::string path = folder.File(PrefStore::kFileName);
+  RawSave other(path);
+  ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
+  store->WriteInt("TotalEarning", 2);
+  store->EndOfFrame();
+  ASSERT_EQ(store->UnsavedChanges(), 1u) << "a frame's commit does not wait for the lock";
+
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    other.Exec("COMMIT");
+  });
+  store->FlushForExit();
+  release.join();
+  EXPECT_EQ(store->UnsavedChanges(), 0u);
+  store.reset();
+  EXPECT_EQ(RawSave(path).Number("SELECT value FROM prefs WHERE key = CAST('TotalEarning' AS BLOB)"), 2);
 }
 
 }  // namespace

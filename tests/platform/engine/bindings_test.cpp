@@ -26,6 +26,69 @@ struct Menu : Component {
   }
 };
 
+struct Unit {
+  std::string id;
+  int sent = 0;
+};
+
+struct Ads : Component {
+  std::vector<Unit> units{{"a", 1}, {"b", 2}};
+  std::vector<Ref<GameObject>> marks;
+  Unit main{"m", 7};
+  std::string logged;
+  bool Ready(int i) const { return i == 1; }
+  void Log(const std::string& name) { logged = name; }
+  static const RecordBindings& UnitRecord() {
+    static const RecordBindings r = RecordBindings("Unit").Field("id", &Unit::id).Field("sent", &Unit::sent);
+    return r;
+  }
+  const ClassBindings* GetBindings() const override {
+    static const ClassBindings b =
+        ClassBindings("Ads")
+            .Record("units", &Ads::units, UnitRecord())
+            .Record("main", &Ads::main, UnitRecord())
+            .Field("marks", &Ads::marks)
+            .QueryInt("Ready", &Ads::Ready)
+            .OpText("Log", [](Component& c, const std::string& s) { static_cast<Ads&>(c).Log(s); });
+    return &b;
+  }
+};
+
+TEST(BindingsShapes, ListsRecordsQueriesAndTextArgumentsReadAndCallByName) {
+  Engine engine;
+  Ads* ads = engine.CreateObject("ads")->AddComponent<Ads>();
+  ads->marks.push_back(engine.CreateObject("Mark 0"));
+  struct Case {
+    const char* field;
+    const char* text;  // null: does not read
+  };
+  for (const Case& c :
+       {Case{"units", "2"}, Case{"units[1].id", "b"}, Case{"units[0].sent", "1"}, Case{"units[2].id", nullptr},
+        Case{"units[0].nope", nullptr}, Case{"units.id", nullptr}, Case{"main.sent", "7"},
+        Case{"main[0].sent", nullptr}, Case{"marks[0]", "Mark 0"}, Case{"marks[1]", nullptr}, Case{"marks", "1"},
+        Case{"Ready[1]", "true"}, Case{"Ready[0]", "false"}, Case{"marks[x]", nullptr}, Case{"marks[-1]", nullptr},
+        Case{"marks[0", nullptr}}) {
+    const auto value = ReadField(*ads, c.field);
+    EXPECT_EQ(value.has_value(), c.text != nullptr) << c.field;
+    if (value && c.text) EXPECT_EQ(FieldValueText(*value), c.text) << c.field;
+  }
+  std::string error;
+  EXPECT_TRUE(CallOperationText(*ads, "Log", "two words", &error));
+  EXPECT_EQ(ads->logged, "two words");
+  EXPECT_FALSE(CallOperation(*ads, "Log", std::nullopt, &error));
+  EXPECT_EQ(error, "Ads.Log needs a text argument");
+  EXPECT_FALSE(CallOperationText(*ads, "Ready", "1", &error));
+  EXPECT_EQ(error, "Ads.Ready takes an int argument, not a text");
+  EXPECT_EQ(NearestNames(*ads->GetBindings(), "redy", 1), std::vector<std::string>{"Ready"});
+
+  const TextArgs args("3  true 0.5 word");
+  EXPECT_EQ(args.Int(0, -1), 3);
+  EXPECT_TRUE(args.Bool(1, false));
+  EXPECT_FLOAT_EQ(args.Float(2, 0.0f), 0.5f);
+  EXPECT_EQ(args.Int(3, -1), -1);
+  EXPECT_EQ(args.Word(9), "");
+}
+
 struct BindingsFixture : ::testing::Test {
   Engine engine;
   Menu* menu = engine.CreateObject("menu")->AddComponent<Menu>();

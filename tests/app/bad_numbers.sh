@@ -16,7 +16,7 @@ cases=(
   "soak --sessions 4294967297 --save $work/soak"
   "soak --sessions 0 --save $work/soak"
   "soak --seed -1 --save $work/soak"
-  "simulate --sessions 2 --remote $work/remote.json --seed -1"
+  "simulate --sessions 2 --remote $work/remote.json --out $work/sim --seed -1"
 )
 echo '{}' >"$work/remote.json"
 for i in "${!cases[@]}"; do

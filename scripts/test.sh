@@ -19,9 +19,15 @@ echo "== tests under sanitizers (the window test runs in the normal build: its t
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs" -LE window
 
-echo "== build (thread sanitizer) and the threaded analytics tests under it"
+echo "== build (thread sanitizer) and every test that drives an SDK sim under it"
 "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON -DSTUNT_BENCH=OFF
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter='FirebaseConcurrency*:ServiceSdkWorker*:SimAdNetworkSdk*:AdMobInitialization*:CmpSplash*'
+# The sims, the ad layer, the ads facade and placement rules, the analytics
+# gateway, and the scene tests that run the start-up and ad chain on the sims.
+tsan_suites='SimAd*:SimConsent*:SimHeld*:SimLate*:SimNetwork*:SimService*:ServiceSdkWorker*:RemoteConfigValue*:Firebase*:SolarEngine*:DefaultValueTable*:Debug*'
+tsan_suites+=':Ad*:All*:App*:Banner*:Cmp*:Connection*:Interstitial*:Native*:Rewarded*:Reload*:ExclusionList*'
+tsan_suites+=':*ReturnToApp*:*PlacementRule*:*SplashWait*:StartUp*:RewardChain*:ScreenEventLoggers*'
+tsan_suites+=':MenuLoggers*:GameplayLoggers*:GameplayScene*:MenuGrant*:GameplayGrant*'
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter="$tsan_suites"
 
 echo "== fuzz: every parser of outside text, ${STUNT_FUZZ_SECONDS:-20} s each, all at once (clang, address + undefined sanitizers)"
 launcher=(); if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

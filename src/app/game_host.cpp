@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/sdk/sim_ad_network_sdk.h"
 #include "platform/sdk/sim_consent_sdk.h"
+#include "platform/sdk/sim_network.h"
 #include "platform/sdk/sim_service_sdk.h"
 #include "scenes/game_config.h"
 #include "scenes/game_scenes.h"
@@ -84,6 +85,7 @@ bool GameHost::Boot(std::string* error) {
     Log::Error("Remote values: cannot read '" + options_.remotePath + "'");
   }
   ApplyNetwork();
+  ApplySdkLatency();
   ApplyConsent();
   ApplyAds();
   RegisterGameScenes(engine_->catalog());
@@ -195,6 +197,14 @@ void GameHost::ApplyNetwork() {
   web_.ScriptDefault(!online_        ? WebResult::ConnectionFailed("no route to host")
                      : probesAnswer_ ? WebResult::Ok()
                                      : WebResult::ConnectionFailed("probe blocked"));
+  SimNetwork::SetProbesSucceed(online_ && probesAnswer_);
+}
+
+void GameHost::ApplySdkLatency() {
+  if (options_.sdkLatency == "zero") return;
+  // Each launch draws its own stream from the run's seed, so a seeded run replays.
+  const uint64_t seed = (options_.seed + static_cast<uint64_t>(boots_)) * 0x9e3779b97f4a7c15ULL ^ 0x1a7e11c7ULL;
+  SimNetwork::SetLatency(kLoadLatency, kShowLatency, seed);
 }
 
 void GameHost::SetProbesAnswer(bool answer) {
@@ -252,6 +262,7 @@ bool GameHost::SetAds(const std::string& format, const std::string& mode, std::s
 void GameHost::ApplyConsent() {
   SimConsentSdk& consent = SimConsentSdk::Default();
   const std::string& mode = options_.consent;
+  consent.SetStoreFile((std::filesystem::path(options_.saveFolder) / "consent.state").string());
   consent.SetRegionRequiresConsent(mode != "notrequired");
   // Every answer is set, so a later mode replaces an earlier one whole.
   consent.SetUpdateOutcome(mode == "error"    ? SimConsentSdk::Outcome::Fails

@@ -10,6 +10,7 @@
 #include "platform/device/host_device.h"
 #include "platform/device/host_web_requests.h"
 #include "platform/engine/random.h"
+#include "platform/sdk/sim_network.h"
 
 namespace stunt {
 
@@ -24,6 +25,10 @@ class Transcript;
 class GameHost {
  public:
   static constexpr double kFrameStep = 1.0 / 60.0;
+  // What a phone on a real network sees: loads and consent updates, and
+  // ad shows, consent forms and network failures.
+  static constexpr SimNetwork::Range kLoadLatency{0.05, 0.8};
+  static constexpr SimNetwork::Range kShowLatency{0.05, 0.3};
 
   GameHost(ProgramOptions options, Transcript& transcript);
   ~GameHost();
@@ -70,6 +75,7 @@ class GameHost {
 
  private:
   void ApplyNetwork();
+  void ApplySdkLatency();
   void ApplyConsent();
   void ApplyAds();
   void ProfileFrame(double wallSeconds);

@@ -19,7 +19,7 @@ const char* ProgramOptions::Usage() {
   return "usage: stunt_game [--script FILE] [--save DIR] [--config FILE] [--remote FILE] [--events FILE]\n"
          "                  [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
          "                  [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
-         "                  [--quiet] [--realtime] [--profile] [--read-only-save]\n";
+         "                  [--sdk-latency phone|zero] [--quiet] [--realtime] [--profile] [--read-only-save]\n";
 }
 
 bool ProgramOptions::ParseWholeNumber(const std::string& flag, const std::string& text, uint64_t min, uint64_t max,
@@ -87,6 +87,8 @@ std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const*
       ok = choice(&o.ads, {"fill", "nofill", "flaky"});
     } else if (flag == "--consent") {
       ok = choice(&o.consent, {"required", "notrequired", "error", "denied", "silent"});
+    } else if (flag == "--sdk-latency") {
+      ok = choice(&o.sdkLatency, {"phone", "zero"});
     } else if (flag == "--seed") {
       std::string text;
       ok = value(&text) && ParseWholeNumber(flag, text, 0, UINT64_MAX, &o.seed, error);

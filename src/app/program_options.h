@@ -17,6 +17,9 @@ struct ProgramOptions {
   std::string network = "online";   // online|offline|flaky
   std::string ads = "fill";         // fill|nofill|flaky
   std::string consent = "notrequired";  // required|notrequired|error|denied|silent
+  // --sdk-latency phone|zero: the simulated SDKs answer after seeded,
+  // phone-like latencies (the default) or at the next frame.
+  std::string sdkLatency = "phone";
   uint64_t seed = 1;
   bool devBuild = false;
   bool quiet = false;

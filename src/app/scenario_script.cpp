@@ -318,8 +318,8 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       *expected = "an ad format (interstitial, rewarded, rewarded_interstitial, app_open, banner, native, all)";
       return false;
     }
-    if (p.AtEnd() || !OneOf(cmd->mode = p.Take(), {"fill", "nofill", "failshow", "closeearly", "latency"})) {
-      *expected = "fill, nofill, failshow, closeearly or latency after the format";
+    if (p.AtEnd() || !OneOf(cmd->mode = p.Take(), {"fill", "nofill", "failshow", "closeearly", "late", "latency"})) {
+      *expected = "fill, nofill, failshow, closeearly, late or latency after the format";
       return false;
     }
     if (cmd->mode == "latency") {

@@ -149,7 +149,7 @@ class SoakSession {
     interval_.Reset();
     appOpenHooked_ = false;
     quitsSeen_ = host_->device().QuitRequests();
-    backgroundUntil_ = 0;
+    backgroundUntil_ = -1.0;
     // What the store loaded is what was committed; the first scene's writes are not yet.
     std::string reason;
     committed_.clear();
@@ -199,7 +199,7 @@ class SoakSession {
       ++report_.faults;
     }
     if (probesFail_) {
-      host_->web().ScriptDefault(WebResult::ConnectionFailed("probe blocked"));
+      host_->SetProbesAnswer(false);  // the web probes and the SDKs' calls both fail
       ++report_.faults;
     }
   }
@@ -210,10 +210,12 @@ class SoakSession {
   bool Act() {
     Engine& engine = host_->engine();
     const uint64_t frame = engine.clock().FrameCount();
-    if (backgroundUntil_ != 0) {
-      if (frame < backgroundUntil_) return true;
+    // Away time is real time: the game's frames (and its frame count) stop
+    // while the app is in the background.
+    if (backgroundUntil_ >= 0.0) {
+      if (engine.clock().RealTime() < backgroundUntil_) return true;
       host_->SetBackground(false);
-      backgroundUntil_ = 0;
+      backgroundUntil_ = -1.0;
     }
     if (frame < nextAction_) return true;
     nextAction_ = frame + static_cast<uint64_t>(rng_.Range(20, 150));
@@ -226,7 +228,7 @@ class SoakSession {
     } else if (roll < 0.03) {
       ++report_.backgrounds;
       host_->SetBackground(true);
-      backgroundUntil_ = frame + static_cast<uint64_t>(rng_.Range(30, 1200));
+      backgroundUntil_ = engine.clock().RealTime() + rng_.Range(30, 1200) * GameHost::kFrameStep;
     } else if (!Steer()) {
       Press();
     }
@@ -376,7 +378,7 @@ class SoakSession {
   bool probesFail_ = false;
   int boots_ = 0;
   uint64_t nextAction_ = 0;
-  uint64_t backgroundUntil_ = 0;
+  double backgroundUntil_ = -1.0;  // real time of the return; -1: in the foreground
   int quitsSeen_ = 0;
   size_t eventsSeen_ = 0;
   size_t showsSeen_ = 0;

@@ -271,8 +271,8 @@ void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
         focused_ = true;
         if (lostFocus_) {
-          GameHost* host = host_;
-          engine.Post([host] { host->SetBackground(false); });
+          // Directly: the engine runs nothing posted while the app is away.
+          host_->SetBackground(false);
         }
       }
       break;

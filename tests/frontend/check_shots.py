@@ -37,6 +37,11 @@ def kind(shot):
         return None
     if any("Canvas/CounterPanelStart" in l for l in lines):
         return "countdown"
+    # The win sequence's own cut holds the black screen for 2 s (0.5 s before the
+    # cut-scene starts, 1.5 s into it); a shot that lands there, as shot times
+    # move with the SDKs' answer times, is that cut, not a frame of the shot.
+    if any(l.startswith("image Canvas/BlankScreen ") for l in lines):
+        return None
     if not any(l.startswith("vehicle ") for l in lines) and not any(l.startswith("panel Canvas/") for l in lines):
         return "finish"
     return None

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Screenshots of the window under a virtual display, each checked for what it
 # must show: the drawn widgets (the draw log) and the colours on screen.
-# Usage: window_screenshots.sh STUNT_WINDOW OUT_DIR. Exit 77 (skipped) without xvfb-run.
+# Usage: window_screenshots.sh STUNT_WINDOW OUT_DIR [GROUP]. Exit 77 (skipped) without xvfb-run.
+# The checks come in groups (home, finish, pages, pause, rest) that need
+# nothing of each other, so that CTest can run them side by side; without a
+# GROUP all of them run.
 set -euo pipefail
 window="$1"
 out="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
+group="${3:-}"
+want() { [[ -z "$group" || "$group" == "$1" ]]; }
+# Each group looks for a free display from a number of its own, so that groups
+# starting at the same moment do not race for the same one.
+case "$group" in
+  home) display=110 ;; finish) display=130 ;; pages) display=150 ;; pause) display=170 ;; rest) display=190 ;; *) display=99 ;;
+esac
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run is not installed: the window tests are skipped"
   exit 77
@@ -22,7 +32,7 @@ run() {
   [[ "$script" == - ]] && with_script=()
   # Under AddressSanitizer the display libraries' own allocations at exit are
   # not ours to free: leak reports are off, memory errors still stop the run.
-  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --quiet --unpaced --size 1280x720 \
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n "$display" -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --quiet --unpaced --size 1280x720 \
       "${with_script[@]}" --screenshot-at "$at" "$out/$name.png" --exit-at "$until" \
       --draw-log "$out/$name.log" "$@" >"$out/$name.out" 2>&1; then
     echo "FAIL $name: the window did not run through its script"
@@ -39,7 +49,7 @@ run() {
 play() {
   local name="$1" frames="$2"
   shift 2
-  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --unpaced --size 1280x720 \
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n "$display" -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --unpaced --size 1280x720 \
       --frames "$frames" --draw-log "$out/$name.log" "$@" >"$out/$name.out" 2>&1; then
     echo "FAIL $name: the window did not run"
     cat "$out/$name.out"
@@ -77,7 +87,9 @@ expect() {
   fi
 }
 
-if run menu "$here/menu.scenario" 12 12.5; then
+if want home; then
+# The home screen comes up about 12 s in, later by what the SDKs' answers take.
+if run menu "$here/menu.scenario" 14 14.5; then
   expect menu '^text Canvas/MainPanel/Coins "[0-9]+"' "the coin balance is drawn on the home screen"
   expect menu '^button Canvas/MainPanel/PlayButton "PLAY"' "the play button is drawn"
   python3 "$here/check_png.py" "$out/menu.png" not-blank || failures=$((failures + 1))
@@ -137,16 +149,16 @@ if [[ -z "$exit_at" ]]; then
   failures=$((failures + 1))
 else
   # shellcheck disable=SC2086
-  if run exit-ask "$here/menu.scenario" 13 13.5 --click-at 12 $exit_at; then
+  if run exit-ask "$here/menu.scenario" 15 15.5 --click-at 14 $exit_at; then
     yes_at="$(centre exit-ask '^button Canvas/ExitPanel/YesButton "YES"')"
     if [[ -z "$yes_at" ]]; then
       echo "FAIL exit-ask: EXIT did not bring the quit question with its YES"
       failures=$((failures + 1))
     else
       # shellcheck disable=SC2086
-      if run exit-yes "$here/menu.scenario" 12.5 60 --click-at 12 $exit_at --click-at 13 $yes_at; then
+      if run exit-yes "$here/menu.scenario" 14.5 60 --click-at 14 $exit_at --click-at 15 $yes_at; then
         quit_at="$(sed -nE 's/^# last frame at ([0-9.]+) s.*/\1/p' "$out/exit-yes.log")"
-        if ! awk -v t="${quit_at:-99}" 'BEGIN { exit !(t < 14) }'; then
+        if ! awk -v t="${quit_at:-99}" 'BEGIN { exit !(t < 16) }'; then
           echo "FAIL exit-yes: YES did not end the window (its last frame came at ${quit_at:-?} s)"
           failures=$((failures + 1))
         fi
@@ -156,7 +168,7 @@ else
 fi
 for signal in INT TERM; do
   name="signal-$signal"
-  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$out/$name.pid" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n "$display" -s "-screen 0 1280x720x24" sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$out/$name.pid" \
     "$window" --save "$out/$name-save" --unpaced --size 1280x720 --script "$here/level.scenario" --screenshot-at 8 "$out/$name.png" \
     --draw-log "$out/$name.log" >"$out/$name.out" 2>&1 &
   runner=$!
@@ -174,7 +186,9 @@ for signal in INT TERM; do
   fi
   expect_in "$out/$name.log" '^# last frame' "$name: the window drew its last frame and ended cleanly"
 done
+fi  # home
 
+if want finish; then
 # The countdown's shots and the finish cut-scene frame the car on its track,
 # the cuts between them never a held black screen: a screenshot each second
 # from the level's start to its result, each one of those two checked.
@@ -193,7 +207,9 @@ if run finish "$here/finish.scenario" 19 72 "${shots[@]}"; then
   expect_in "$out/finish.log" '^image Canvas/xmulty_popup/MultiplyButton/VideoIcon ' "finish: the multiplier's button shows it costs a video"
   python3 "$here/check_layout.py" "$out/finish.log" Canvas/xmulty_popup '/multy_text1$' '/Highlight$' || failures=$((failures + 1))
 fi
+fi  # finish
 
+if want pages; then
 # The home screen's own pages cover the menu they were opened over, and on
 # each no widget lies over another (the wheel, its pointer and buttons; the
 # prize strip; the lottery's boxes, bar and PLAY). The lottery's boxes carry
@@ -206,7 +222,9 @@ if run pages "$here/pages.scenario" 9 25 "${shots[@]}"; then
   python3 "$here/check_layout.py" "$out/pages.log" Canvas/LotteryPanel '/Back$' '^Canvas/LotteryPanel/Arrow$' ||
     failures=$((failures + 1))
 fi
+fi  # pages
 
+if want pause; then
 # The pause panel with its rectangle ad at the bottom left: no button lies
 # under the ad or over another.
 shots=()
@@ -228,7 +246,9 @@ if run pause "$here/pause.scenario" 27 45 "${shots[@]}"; then
     python3 "$here/check_png.py" "$png" same "$x1" "$y1" "$x2" "$y2" || failures=$((failures + 1))
   fi
 fi
+fi  # pause
 
+if want rest; then
 # The prize wheel after a spin: the drawn wheel has turned with the widget,
 # its lit segment lies under the pointer and is the prize paid.
 if run spin "$here/spin.scenario" 30 31; then
@@ -283,6 +303,7 @@ fi
 if run focus "$here/focus.scenario" 65 65.5 --focus-cycle-at 62; then
   expect focus '^ad app_open ' "coming back to the window shows the app-open ad"
 fi
+fi  # rest
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures window check(s) failed; screenshots and logs in $out"

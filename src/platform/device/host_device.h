@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <array>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ class HostDevice : public Device, public EngineSystem {
   // The process's default host device, used while no device is installed.
   static HostDevice& Default();
 
-  NetworkReachability InternetReachability() const override { return reachability_; }
+  NetworkReachability InternetReachability() const override { return reachability_.Load(); }
   int SystemMemorySizeMb() const override { return memoryMb_; }
   int ScreenWidth() const override { return screenWidth_; }
   int ScreenHeight() const override { return screenHeight_; }
@@ -46,7 +47,7 @@ class HostDevice : public Device, public EngineSystem {
   void EndOfFrame() override;
 
   // Steering.
-  void SetInternetReachability(NetworkReachability reachability) { reachability_ = reachability; }
+  void SetInternetReachability(NetworkReachability reachability) { reachability_.Store(reachability); }
   void SetSystemMemorySizeMb(int megabytes) { memoryMb_ = megabytes; }
   void SetScreenSize(int width, int height);
   void SetDevelopmentBuild(bool development) { developmentBuild_ = development; }
@@ -65,7 +66,22 @@ class HostDevice : public Device, public EngineSystem {
  private:
   static bool ValidKey(KeyCode key);
 
-  NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+  // Atomic: the simulated SDKs ask from their own threads whether a call can go out.
+  class SharedReachability {
+   public:
+    SharedReachability() = default;
+    SharedReachability(const SharedReachability& other) : value_(other.Load()) {}
+    SharedReachability& operator=(const SharedReachability& other) {
+      Store(other.Load());
+      return *this;
+    }
+    NetworkReachability Load() const { return value_.load(std::memory_order_acquire); }
+    void Store(NetworkReachability value) { value_.store(value, std::memory_order_release); }
+
+   private:
+    std::atomic<NetworkReachability> value_{NetworkReachability::ReachableViaLocalAreaNetwork};
+  };
+  SharedReachability reachability_;
   int memoryMb_ = 4096;
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;

@@ -9,6 +9,9 @@ namespace stunt {
 class Clock {
  public:
   static constexpr double kFixedStep = 0.02;
+  // The longest step a frame takes, as engines cap a frame after a stall or
+  // a return from the background.
+  static constexpr double kMaxStepAfterAway = 1.0 / 3.0;
 
   double DeltaTime() const { return inFixedStep_ ? kFixedStep : gameStep_; }
   double UnscaledDeltaTime() const { return realStep_; }
@@ -26,6 +29,10 @@ class Clock {
 
   // Driven by the engine.
   void BeginFrame(double realStep);
+  // Real time passing while the app is in the background: no frame, no game
+  // time. The first frame after the return takes the time away as its step,
+  // capped at kMaxStepAfterAway.
+  void PassAway(double realStep);
   // Number of fixed steps this frame's game time holds (consumes them).
   int TakeFixedSteps();
   void SetInFixedStep(bool inFixed) { inFixedStep_ = inFixed; }
@@ -44,6 +51,7 @@ class Clock {
   double gameTime_ = 0.0;
   double realTime_ = 0.0;
   double fixedAccumulator_ = 0.0;
+  double away_ = 0.0;
   uint64_t frameCount_ = 0;
   float timeScale_ = 1.0f;
   float frameTimeScale_ = 1.0f;

@@ -55,6 +55,15 @@ void Engine::SafeHook(Component* c, const char* hook, F&& fn) {
 // --- Frames ------------------------------------------------------------------
 
 void Engine::Frame(double realStep) {
+  // In the background a phone runs no frames for the game: real time passes
+  // (the SDKs' answers fall due by it), game time stands still, and nothing
+  // of the game runs until the return. The platform's systems still see each
+  // frame end (the window keeps drawing and reading its events).
+  if (paused_) {
+    clock_.PassAway(realStep);
+    for (EngineSystem* s : systems_) s->EndOfFrame();
+    return;
+  }
   clock_.BeginFrame(realStep);
   ProcessSceneRequests();  // 1
   RunStarts();             // 2 (Awake/OnEnable of new objects ran when their build closed)

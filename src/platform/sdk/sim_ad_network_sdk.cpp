@@ -9,17 +9,19 @@
 #include "platform/sdk/sim_banner_view.h"
 #include "platform/sdk/sim_full_screen_ad.h"
 #include "platform/sdk/sim_native_overlay_ad.h"
+#include "platform/sdk/sim_network.h"
 
 namespace stunt {
 namespace {
 
 std::vector<AdapterStatus> DefaultAdapters() { return {{"Sim Network", AdapterState::Ready, "Ready"}}; }
 
-constexpr std::array<std::pair<const char*, SimAdNetworkSdk::Mode>, 4> kModeNames = {{
+constexpr std::array<std::pair<const char*, SimAdNetworkSdk::Mode>, 5> kModeNames = {{
     {"fill", SimAdNetworkSdk::Mode::Fill},
     {"nofill", SimAdNetworkSdk::Mode::NoFill},
     {"failshow", SimAdNetworkSdk::Mode::FailShow},
     {"closeearly", SimAdNetworkSdk::Mode::CloseEarly},
+    {"late", SimAdNetworkSdk::Mode::Late},
 }};
 
 constexpr std::array<std::pair<const char*, AdFormat>, kAdFormatCount> kFormatNames = {{
@@ -65,6 +67,12 @@ SimAdNetworkSdk::Fill SimAdNetworkSdk::Fill::Failure(int code, std::string messa
 SimAdNetworkSdk::Fill SimAdNetworkSdk::Fill::Never() {
   Fill fill;
   fill.kind = Kind::Never;
+  return fill;
+}
+
+SimAdNetworkSdk::Fill SimAdNetworkSdk::Fill::Late(double latencySeconds) {
+  Fill fill = Served(latencySeconds);
+  fill.kind = Kind::Late;
   return fill;
 }
 
@@ -115,6 +123,10 @@ void SimAdNetworkSdk::ExecuteOnMainThread(Action action) {
   {
     std::lock_guard lock(mutex_);
     ++executorPosts_;
+    if (worker_.OnWorkerThread()) {
+      handedToMainThread_.push_back(std::move(action));
+      return;
+    }
   }
   engine->Post(std::move(action));
 }
@@ -124,25 +136,68 @@ void SimAdNetworkSdk::RequestAd(AdFormat format, std::string_view adUnitId, cons
   Request(format, std::string(adUnitId), request, std::nullopt, std::move(done));
 }
 
-void SimAdNetworkSdk::Request(AdFormat format, const std::string& unit, const AdRequest& request,
-                              std::optional<NativeAdOptions> nativeOptions, ResponseCallback done) {
+SimAdNetworkSdk::Fill::Kind SimAdNetworkSdk::Request(AdFormat format, const std::string& unit,
+                                                     const AdRequest& request,
+                                                     std::optional<NativeAdOptions> nativeOptions,
+                                                     ResponseCallback done, std::function<bool()> gone) {
   RequestRecord record{format, unit, request.extras, 0.0, 0, std::move(nativeOptions)};
+  int sceneId = 0;
   if (const Engine* engine = Engine::Current()) {
     record.realTime = engine->clock().RealTime();
     record.frame = engine->clock().FrameCount();
+    sceneId = engine->ActiveSceneId();
   }
+  // Without a network the request never reaches mediation: no fill is used up.
+  const bool online = SimNetwork::Online();
   Fill fill;
   AdResponse response;
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(record));
     NoteRecordChange();
-    fill = NextFill(format, unit);
+    fill = online ? NextFill(format, unit) : Fill::Failure(kNetworkErrorCode, kNetworkErrorMessage);
     if (fill.kind != Fill::Kind::Never) response = BuildResponse(format, unit, fill);
   }
   if (unit.empty()) Log::Error("SimAdNetworkSdk: an ad was requested without an ad unit id");
-  if (fill.kind == Fill::Kind::Never || !done) return;
-  AnswerAfter(fill.latencySeconds, [done = std::move(done), response = std::move(response)] { done(response); });
+  if (fill.kind == Fill::Kind::Never || !done) return fill.kind;
+  const double latency = fill.latencySeconds + (online ? SimNetwork::LoadLatency() : SimNetwork::FailureLatency());
+  Action answer = [done = std::move(done), response = std::move(response)] { done(response); };
+  if (fill.kind == Fill::Kind::Late) {
+    schedule_.After(latency, [this, sceneId, gone = std::move(gone), answer = std::move(answer)]() mutable {
+      AnswerLate(sceneId, 0.0, std::move(gone), std::move(answer));
+    });
+    return fill.kind;
+  }
+  AnswerAfter(latency, std::move(answer));
+  return fill.kind;
+}
+
+void SimAdNetworkSdk::AnswerLate(int sceneId, double waited, std::function<bool()> gone, Action answer) {
+  constexpr double kPollSeconds = 0.1;
+  const Engine* engine = Engine::Current();
+  const bool sceneChanged = !engine || engine->ActiveSceneId() != sceneId;
+  if (sceneChanged || (gone && gone()) || waited >= kLateAnswerLimitSeconds) {
+    DeliverAnswer(std::move(answer));
+    return;
+  }
+  schedule_.After(kPollSeconds, [this, sceneId, waited, gone = std::move(gone), answer = std::move(answer)]() mutable {
+    AnswerLate(sceneId, waited + kPollSeconds, std::move(gone), std::move(answer));
+  });
+}
+
+SimAdNetworkSdk::Fill::Kind SimAdNetworkSdk::RequestForView(std::string_view adUnitId, const AdRequest& request,
+                                                            ResponseCallback done, std::function<bool()> gone) {
+  return Request(AdFormat::Banner, std::string(adUnitId), request, std::nullopt, std::move(done), std::move(gone));
+}
+
+void SimAdNetworkSdk::SetBannerRefreshSeconds(double seconds) {
+  std::lock_guard lock(mutex_);
+  bannerRefreshSeconds_ = seconds > 0.0 ? seconds : 0.0;
+}
+
+double SimAdNetworkSdk::BannerRefreshSeconds() const {
+  std::lock_guard lock(mutex_);
+  return bannerRefreshSeconds_;
 }
 
 void SimAdNetworkSdk::LoadFullScreenAd(AdFormat format, std::string_view adUnitId, const AdRequest& request,
@@ -260,7 +315,9 @@ void SimAdNetworkSdk::SetMode(AdFormat format, Mode mode, double latencySeconds)
   ShowPlan plan;
   if (mode == Mode::FailShow) plan.outcome = ShowOutcome::FailToShow;
   if (mode == Mode::CloseEarly) plan.outcome = ShowOutcome::CloseEarly;
-  const Fill fill = mode == Mode::NoFill ? Fill::NoFill(latencySeconds) : Fill::Served(latencySeconds);
+  Fill fill = Fill::Served(latencySeconds);
+  if (mode == Mode::NoFill) fill = Fill::NoFill(latencySeconds);
+  if (mode == Mode::Late) fill = Fill::Late(latencySeconds);
   std::lock_guard lock(mutex_);
   formatFills_[format] = fill;
   showPlans_[format] = plan;
@@ -337,8 +394,21 @@ void SimAdNetworkSdk::DeliverAnswer(Action answer) {
     answer();
     return;
   }
+  // Off the main thread, while the game's frame goes on. What the answer hands
+  // to the main-thread executor runs at the start of the next frame, once the
+  // SDK's thread is done: in the order it was handed over, so a seeded run replays.
   worker_.Post(std::move(answer));
+  schedule_.After(0.0, [this] { Settle(); });
+}
+
+void SimAdNetworkSdk::Settle() {
   worker_.Drain();
+  std::vector<Action> handed;
+  {
+    std::lock_guard lock(mutex_);
+    handed.swap(handedToMainThread_);
+  }
+  for (const Action& action : handed) RunAction(action);
 }
 
 void SimAdNetworkSdk::AnswerAfter(double seconds, Action answer) {
@@ -446,6 +516,7 @@ void SimAdNetworkSdk::Reset() {
   initializationCompletes_ = true;
   initializeCalls_ = 0;
   executorPosts_ = 0;
+  handedToMainThread_.clear();
   defaultFill_ = Fill::Served();
   formatFills_.clear();
   unitFills_.clear();
@@ -454,6 +525,7 @@ void SimAdNetworkSdk::Reset() {
   nextSerial_ = 1;
   showPlans_.clear();
   screenWidth_ = 800;
+  bannerRefreshSeconds_ = kDefaultBannerRefreshSeconds;
   shows_.clear();
   holdShows_ = false;
   heldAd_.reset();
@@ -475,7 +547,7 @@ AdResponse SimAdNetworkSdk::BuildResponse(AdFormat format, const std::string& ad
   AdResponse response;
   response.format = format;
   response.adUnitId = adUnitId;
-  if (fill.kind != Fill::Kind::Served) {
+  if (fill.kind != Fill::Kind::Served && fill.kind != Fill::Kind::Late) {
     response.error = fill.error;
     return response;
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,8 +28,10 @@ class SimNativeOverlayAd;
 // The ad network on the host: a request/response core that the ad formats
 // build on. Every answer falls due after a latency of the engine's real time
 // and is delivered at the start of a frame: on the main thread when the
-// main-thread event option is on, otherwise on the SDK's own thread (the frame
-// waits for it there, so a seeded run replays the same way). Steer it:
+// main-thread event option is on, otherwise on the SDK's own thread while the
+// frame goes on; what such an answer hands to the main-thread executor runs at
+// the start of the next frame, in the order handed (so a seeded run replays).
+// Steer it:
 //
 //   sim.SetAdapters({{"Mediation A", AdapterState::Ready}, {"Mediation B", AdapterState::NotReady}});
 //   sim.SetInitializationCompletes(false);           // an adapter hangs: no completion, ever
@@ -51,10 +54,19 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   static constexpr int kNoFillCode = 3;
   static constexpr int kShowErrorCode = 1;
   static constexpr int kAlreadyShownCode = 2;
+  // A load that found no network (no route, or nothing answers).
+  static constexpr int kNetworkErrorCode = 2;
+  static constexpr const char* kNetworkErrorMessage = "Network error";
+  // How long a shown banner keeps its ad before it loads a fresh one.
+  static constexpr double kDefaultBannerRefreshSeconds = 60.0;
+  // A late answer gives up waiting for the scene change after this long.
+  static constexpr double kLateAnswerLimitSeconds = 60.0;
 
   // How the network answers one request.
   struct Fill {
-    enum class Kind { Served, NoFill, Failure, Never };
+    // Late: served, but only once the scene that asked has gone or the
+    // banner view that asked was destroyed (a fault some networks have).
+    enum class Kind { Served, NoFill, Failure, Never, Late };
     Kind kind = Kind::Served;
     double latencySeconds = 0.0;
     std::string adSourceName = kDefaultAdSource;
@@ -64,6 +76,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
     static Fill NoFill(double latencySeconds = 0.0);
     static Fill Failure(int code, std::string message, double latencySeconds = 0.0);
     static Fill Never();
+    static Fill Late(double latencySeconds = 0.0);
   };
 
   struct RequestRecord {
@@ -76,7 +89,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   };
 
   // The per-format steering of scripts and the program.
-  enum class Mode { Fill, NoFill, FailShow, CloseEarly };
+  enum class Mode { Fill, NoFill, FailShow, CloseEarly, Late };
 
   // How a shown full-screen ad plays out. The reward outcomes matter only to
   // the rewarded formats; the others just close.
@@ -154,7 +167,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   void LoadNativeOverlayAd(std::string_view adUnitId, const AdRequest& request, const NativeAdOptions& options,
                            NativeAdCallback done) override;
 
-  // "fill", "nofill", "failshow", "closeearly".
+  // "fill", "nofill", "failshow", "closeearly", "late".
   static std::optional<Mode> ParseMode(std::string_view name);
   // "interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native".
   static std::optional<AdFormat> ParseFormat(std::string_view name);
@@ -202,6 +215,15 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   // The screen width in the SDK's units, for full-width adaptive banners.
   void SetScreenWidth(int width);
 
+  // Banner views load a fresh ad this long after a fill while shown; 0: never.
+  void SetBannerRefreshSeconds(double seconds);
+  double BannerRefreshSeconds() const;
+
+  // A banner view's load: as RequestAd, and a Late fill also waits for
+  // `gone` (the view destroyed). Returns the kind of answer that will come.
+  Fill::Kind RequestForView(std::string_view adUnitId, const AdRequest& request, ResponseCallback done,
+                            std::function<bool()> gone);
+
   // Delivers an answer per the main-thread event option. The format objects
   // of this sim raise their events through it.
   void DeliverAnswer(Action answer);
@@ -237,8 +259,13 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   void Reset();
 
  private:
-  void Request(AdFormat format, const std::string& adUnitId, const AdRequest& request,
-               std::optional<NativeAdOptions> nativeOptions, ResponseCallback done);
+  Fill::Kind Request(AdFormat format, const std::string& adUnitId, const AdRequest& request,
+                     std::optional<NativeAdOptions> nativeOptions, ResponseCallback done,
+                     std::function<bool()> gone = nullptr);
+  // Waits for the SDK's thread, then runs what it handed to the main thread.
+  void Settle();
+  // Answers a Late fill once the asking scene changed or `gone` holds.
+  void AnswerLate(int sceneId, double waited, std::function<bool()> gone, Action answer);
   Fill NextFill(AdFormat format, const std::string& adUnitId);
   AdResponse BuildResponse(AdFormat format, const std::string& adUnitId, const Fill& fill);
 
@@ -254,6 +281,8 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   bool initializationCompletes_ = true;
   int initializeCalls_ = 0;
   int executorPosts_ = 0;
+  // Executor actions posted from the SDK's thread, run by Settle.
+  std::vector<Action> handedToMainThread_;
   Fill defaultFill_;
   std::map<AdFormat, Fill> formatFills_;
   std::unordered_map<std::string, Fill> unitFills_;
@@ -262,6 +291,7 @@ class SimAdNetworkSdk : public AdNetworkSdk {
   uint64_t nextSerial_ = 1;
   std::map<AdFormat, ShowPlan> showPlans_;
   int screenWidth_ = 800;
+  double bannerRefreshSeconds_ = kDefaultBannerRefreshSeconds;
   std::vector<ShowRecord> shows_;
   bool holdShows_ = false;
   std::weak_ptr<SimFullScreenAd> heldAd_;

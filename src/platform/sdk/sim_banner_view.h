@@ -14,7 +14,9 @@ namespace stunt {
 // A banner view on the host network. Visible from creation until hidden; each
 // load asks the network through the same fills and answers loaded or
 // load-failed; a loaded banner that is visible records one impression and
-// one paid event per load, in the frame after it became both.
+// one paid event per load, in the frame after it became both. A filled banner
+// loads a fresh ad after the network's refresh interval while it is shown
+// (a hidden one waits until it is shown again), with its paid event each time.
 class SimBannerView : public BannerView, public std::enable_shared_from_this<SimBannerView> {
  public:
   SimBannerView(SimAdNetworkSdk& sdk, std::string adUnitId, const AdSize& size, AdPosition position,
@@ -37,6 +39,8 @@ class SimBannerView : public BannerView, public std::enable_shared_from_this<Sim
  private:
   void OnLoadAnswer(int load, const AdResponse& response);
   void ImpressIfShowing();
+  void StartLoad(const AdRequest& request, bool refresh);
+  void ScheduleRefresh(int load);
 
   SimAdNetworkSdk& sdk_;
   const std::string adUnitId_;
@@ -44,6 +48,10 @@ class SimBannerView : public BannerView, public std::enable_shared_from_this<Sim
 
   mutable std::mutex mutex_;
   Handlers handlers_;
+  Handlers lateHandlers_;
+  AdRequest lastRequest_;
+  bool lateLoad_ = false;
+  bool refreshWhenShown_ = false;
   AdSize size_;
   AdPosition position_;
   std::optional<ResponseInfo> responseInfo_;

@@ -1,12 +1,18 @@
 #include "platform/sdk/sim_consent_sdk.h"
 
+#include <filesystem>
+#include <fstream>
 #include <utility>
+
+#include "platform/engine/log.h"
+#include "platform/sdk/sim_network.h"
 
 namespace stunt {
 namespace {
 
 constexpr int kUpdateErrorCode = 2;
 constexpr int kFormErrorCode = 5;
+constexpr const char* kNetworkErrorMessage = "Network error: no connection";
 
 }  // namespace
 
@@ -19,13 +25,21 @@ void SimConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& par
   (void)parameters;
   ++updateRequests_;
   if (updateOutcome_ == Outcome::Silent) return;
+  if (!SimNetwork::Online()) {
+    schedule_.After(updateLatency_ + SimNetwork::FailureLatency(),
+                    [done = std::move(done), error = ConsentError{kUpdateErrorCode, kNetworkErrorMessage}] {
+                      if (done) done(error);
+                    });
+    return;
+  }
+  const double latency = updateLatency_ + SimNetwork::LoadLatency();
   if (updateOutcome_ == Outcome::Fails) {
-    schedule_.After(updateLatency_, [done = std::move(done), error = ConsentError{kUpdateErrorCode, updateError_}] {
+    schedule_.After(latency, [done = std::move(done), error = ConsentError{kUpdateErrorCode, updateError_}] {
       if (done) done(error);
     });
     return;
   }
-  schedule_.After(updateLatency_, [this, done = std::move(done)] {
+  schedule_.After(latency, [this, done = std::move(done)] {
     if (!regionRequiresConsent_) {
       status_ = ConsentStatus::NotRequired;
       adsAllowed_ = true;
@@ -33,8 +47,60 @@ void SimConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& par
       status_ = ConsentStatus::Required;
       adsAllowed_ = false;
     }
+    Save();
     if (done) done(std::nullopt);
   });
+}
+
+void SimConsentSdk::SetStoreFile(std::string path) {
+  if (path == storeFile_) return;  // already read this launch
+  storeFile_ = std::move(path);
+  if (storeFile_.empty()) return;
+  std::ifstream in(storeFile_);
+  if (!in) return;  // a first launch: nothing answered yet
+  std::string status;
+  int ads = 0;
+  int region = 0;
+  if (!(in >> status >> ads >> region) || (status != "obtained" && status != "required" && status != "notrequired")) {
+    Log::Warning("SimConsentSdk: the stored consent in '" + storeFile_ + "' is unreadable; asking again");
+    return;
+  }
+  status_ = status == "obtained" ? ConsentStatus::Obtained
+            : status == "required" ? ConsentStatus::Required
+                                   : ConsentStatus::NotRequired;
+  adsAllowed_ = ads == 1;
+  storedRegionRequires_ = region == 1;
+}
+
+void SimConsentSdk::SetRegionRequiresConsent(bool required) {
+  regionRequiresConsent_ = required;
+  // An answer given in another region does not hold here.
+  if (storedRegionRequires_ && *storedRegionRequires_ != required && status_ == ConsentStatus::Obtained) {
+    status_ = ConsentStatus::Unknown;
+    adsAllowed_ = false;
+  }
+}
+
+void SimConsentSdk::Save() {
+  if (storeFile_.empty()) return;
+  const char* status = status_ == ConsentStatus::Obtained   ? "obtained"
+                       : status_ == ConsentStatus::Required ? "required"
+                       : status_ == ConsentStatus::NotRequired ? "notrequired"
+                                                               : nullptr;
+  if (!status) return;
+  const std::string temporary = storeFile_ + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << status << ' ' << (adsAllowed_ ? 1 : 0) << ' ' << (regionRequiresConsent_ ? 1 : 0) << '\n';
+    if (!out.flush()) {
+      Log::Warning("SimConsentSdk: cannot store the consent answer in '" + storeFile_ + "'");
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, storeFile_, ec);
+  if (ec) Log::Warning("SimConsentSdk: cannot store the consent answer in '" + storeFile_ + "': " + ec.message());
+  storedRegionRequires_ = regionRequiresConsent_;
 }
 
 void SimConsentSdk::LoadAndShowConsentFormIfRequired(Completion done) {
@@ -59,9 +125,10 @@ void SimConsentSdk::LoadAndShowConsentFormIfRequired(Completion done) {
     return;
   }
   const bool consents = formChoice_ == FormChoice::Consents;
-  schedule_.After(formLatency_, [this, consents, done = std::move(done)] {
+  schedule_.After(formLatency_ + SimNetwork::ShowLatency(), [this, consents, done = std::move(done)] {
     status_ = ConsentStatus::Obtained;
     adsAllowed_ = consents;
+    Save();
     if (done) done(std::nullopt);
   });
 }
@@ -73,6 +140,7 @@ bool SimConsentSdk::AnswerForm(bool consents) {
   schedule_.After(0.0, [this, consents, done = std::move(done)] {
     status_ = ConsentStatus::Obtained;
     adsAllowed_ = consents;
+    Save();
     done(std::nullopt);
   });
   return true;
@@ -94,6 +162,8 @@ void SimConsentSdk::SetFormChoice(FormChoice choice, double latencySeconds, std:
 
 void SimConsentSdk::Reset() {
   schedule_.Reset();
+  storeFile_.clear();
+  storedRegionRequires_.reset();
   status_ = ConsentStatus::Unknown;
   adsAllowed_ = false;
   regionRequiresConsent_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/sdk/consent_sdk.h"
@@ -14,6 +15,11 @@ namespace stunt {
 //   sim.SetRegionRequiresConsent(true);
 //   sim.SetUpdateOutcome(SimConsentSdk::Outcome::Fails, 0.3, "No connection");
 //   sim.SetFormChoice(SimConsentSdk::FormChoice::Denies);
+//   sim.SetStoreFile(saveFolder + "/consent.state");  // the answer outlives the launch
+//
+// Without a network the update fails, as the real service's does. With a
+// store file the status and the player's answer persist across launches, so
+// the form is not asked again unless the region changed.
 class SimConsentSdk : public ConsentSdk {
  public:
   enum class Outcome { Succeeds, Fails, Silent };
@@ -30,7 +36,10 @@ class SimConsentSdk : public ConsentSdk {
   bool CanRequestAds() const override;
 
   // Steering.
-  void SetRegionRequiresConsent(bool required) { regionRequiresConsent_ = required; }
+  // An answer stored for the other kind of region is forgotten.
+  void SetRegionRequiresConsent(bool required);
+  // Where the answer is kept between launches; reads what an earlier launch stored.
+  void SetStoreFile(std::string path);
   void SetUpdateOutcome(Outcome outcome, double latencySeconds = 0.0, std::string errorMessage = "Update failed");
   void SetFormChoice(FormChoice choice, double latencySeconds = 0.0, std::string errorMessage = "Form failed");
   void SetStatus(ConsentStatus status) { status_ = status; }
@@ -54,7 +63,11 @@ class SimConsentSdk : public ConsentSdk {
   void Reset();
 
  private:
+  void Save();
+
   SimSdkSchedule schedule_;
+  std::string storeFile_;
+  std::optional<bool> storedRegionRequires_;
   ConsentStatus status_ = ConsentStatus::Unknown;
   bool adsAllowed_ = false;
   bool regionRequiresConsent_ = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/engine.h"
+#include "platform/sdk/sim_network.h"
 
 namespace stunt {
 
@@ -35,19 +36,21 @@ void SimFullScreenAd::Show(RewardCallback onReward) {
   sdk_.RecordShow(format_, adUnitId_, serial_);
   const SimAdNetworkSdk::ShowPlan plan = sdk_.ShowPlanFor(format_);
   Payload payload{plan.showError, plan.paid, plan.reward};
+  // The ad takes a moment to come up (or to fail), as on a phone.
+  const double opening = SimNetwork::ShowLatency();
   if (again) {
     payload.error = {SimAdNetworkSdk::kAlreadyShownCode, "sim.ads", "The ad has already been shown"};
-    RaiseAfter(0.0, Event::FailedToShow, payload);
+    RaiseAfter(opening, Event::FailedToShow, payload);
     return;
   }
   using Outcome = SimAdNetworkSdk::ShowOutcome;
   if (plan.outcome == Outcome::FailToShow) {
-    RaiseAfter(0.0, Event::FailedToShow, payload);
+    RaiseAfter(opening, Event::FailedToShow, payload);
     return;
   }
-  RaiseAfter(0.0, Event::Opened, payload);
-  RaiseAfter(0.0, Event::Impression, payload);
-  RaiseAfter(0.0, Event::Paid, payload);
+  RaiseAfter(opening, Event::Opened, payload);
+  RaiseAfter(opening, Event::Impression, payload);
+  RaiseAfter(opening, Event::Paid, payload);
   if (sdk_.HoldShows()) {
     {
       std::lock_guard lock(mutex_);
@@ -58,7 +61,7 @@ void SimFullScreenAd::Show(RewardCallback onReward) {
     sdk_.Hold(shared_from_this(), {format_, adUnitId_, serial_, engine ? engine->clock().RealTime() : 0.0});
     return;
   }
-  PlayOut(plan, plan.watchSeconds, payload);
+  PlayOut(plan, opening + plan.watchSeconds, payload);
 }
 
 bool SimFullScreenAd::Held() const {

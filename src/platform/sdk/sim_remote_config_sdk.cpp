@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/sdk/sim_network.h"
 
 namespace stunt {
 
@@ -31,14 +32,17 @@ void SimRemoteConfigSdk::FetchAsync(double cacheExpirationSeconds, TaskCallback 
     ++fetchCount_;
     lastCacheExpiration_ = cacheExpirationSeconds;
   }
-  worker_.Post([this, done = std::move(done)] { CompleteFetch(done); });
+  // Whether the fetch reaches the service is settled when it goes out.
+  const bool online = SimNetwork::Online();
+  worker_.Post([this, online, done = std::move(done)] { CompleteFetch(online, done); });
 }
 
-void SimRemoteConfigSdk::CompleteFetch(const TaskCallback& done) {
+void SimRemoteConfigSdk::CompleteFetch(bool online, const TaskCallback& done) {
   ServiceTaskStatus status = ServiceTaskStatus::Completed;
   {
     std::lock_guard lock(mutex_);
-    switch (fetchOutcome_) {
+    // Without a network the task faults as a fetch the service never saw.
+    switch (online ? fetchOutcome_ : FetchOutcome::TaskFails) {
       case FetchOutcome::Succeeds:
         fetched_ = server_;
         info_ = {LastFetchStatus::Success, fetchTimeMs_};

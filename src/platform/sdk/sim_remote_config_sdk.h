@@ -16,7 +16,8 @@ namespace stunt {
 
 // The remote-configuration store on the host. A test or the program sets what
 // the service would send ("server values") and how fetches and activation
-// end; completions run on the worker thread.
+// end; completions run on the worker thread. A fetch made without a network
+// faults, whatever the steering says.
 class SimRemoteConfigSdk : public RemoteConfigSdk {
  public:
   enum class FetchOutcome {
@@ -59,7 +60,7 @@ class SimRemoteConfigSdk : public RemoteConfigSdk {
 
  private:
   static std::string BoxedText(const RemoteDefault& value);
-  void CompleteFetch(const TaskCallback& done);
+  void CompleteFetch(bool online, const TaskCallback& done);
   void CompleteActivation(const TaskCallback& done);
 
   ServiceSdkWorker& worker_;

@@ -102,5 +102,53 @@ TEST(FrameOrderTest, PostedActionsRunOnTheNextFrameEvenFromAnotherThread) {
   EXPECT_EQ(ran, 1);
 }
 
+TEST(FrameOrderTest, InTheBackgroundNothingOfTheGameRunsAndTheReturnStepIsCapped) {
+  struct Probe : Component {
+    int updates = 0;
+    int timers = 0;
+    double lastStep = 0.0;
+    void Update() override {
+      ++updates;
+      lastStep = engine().clock().DeltaTime();
+    }
+  };
+  Engine engine;
+  auto* probe = engine.CreateObject("o")->AddComponent<Probe>();
+  engine.Frame(1.0 / 60.0);
+  probe->Invoke("tick", 0.5, [probe] { ++probe->timers; });
+  int posted = 0;
+  engine.Post([&posted] { ++posted; });
+  const double gameBefore = engine.clock().GameTime();
+  const double realBefore = engine.clock().RealTime();
+  const int updatesBefore = probe->updates;
+
+  engine.SetApplicationPaused(true);
+  engine.RunFrames(600, 1.0 / 60.0);  // ten seconds away
+  EXPECT_EQ(probe->updates, updatesBefore);
+  EXPECT_EQ(probe->timers, 0);
+  EXPECT_EQ(posted, 0);
+  EXPECT_DOUBLE_EQ(engine.clock().GameTime(), gameBefore);
+  EXPECT_NEAR(engine.clock().RealTime(), realBefore + 10.0, 1e-6);
+
+  // Back: one frame whose step is the time away, capped; then ordinary frames.
+  engine.SetApplicationPaused(false);
+  engine.Frame(1.0 / 60.0);
+  EXPECT_EQ(posted, 1);
+  EXPECT_DOUBLE_EQ(probe->lastStep, Clock::kMaxStepAfterAway);
+  EXPECT_NEAR(engine.clock().GameTime(), gameBefore + Clock::kMaxStepAfterAway, 1e-9);
+  EXPECT_NEAR(engine.clock().RealTime(), realBefore + 10.0 + 1.0 / 60.0, 1e-6);
+  EXPECT_EQ(probe->timers, 0);  // 0.33 s of the 0.5 s timer's game time have passed
+  engine.RunFor(0.2);
+  EXPECT_EQ(probe->timers, 1);
+  EXPECT_NEAR(probe->lastStep, 1.0 / 60.0, 1e-9);
+
+  // A short absence gives its own length, not the cap.
+  engine.SetApplicationPaused(true);
+  engine.RunFrames(6, 1.0 / 60.0);
+  engine.SetApplicationPaused(false);
+  engine.Frame(1.0 / 60.0);
+  EXPECT_NEAR(probe->lastStep, 7.0 / 60.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace stunt

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -258,16 +259,16 @@ TEST_F(SimAdNetworkSdkFormatsTest, ANativeAdRecordsItsOptionsAndEveryRender) {
   EXPECT_TRUE(sim().NativeAds().at(0).destroyed);
 }
 
-TEST_F(SimAdNetworkSdkFormatsTest, WithTheOptionOffEventsRunOnTheSdkThreadAndTheFrameWaits) {
+TEST_F(SimAdNetworkSdkFormatsTest, WithTheOptionOffEventsRunOnTheSdkThreadSettledByTheNextFrame) {
   sim().SetRaiseAdEventsOnMainThread(false);
   Loaded& loaded = Load(AdFormat::Interstitial, "unit");
-  engine.Frame();
+  engine.RunFrames(2);
   ASSERT_TRUE(loaded.answered);
-  bool onSdkThread = false;
+  std::atomic<bool> onSdkThread{false};
   loaded.ad->SetHandlers({[&onSdkThread] { onSdkThread = sim().OnSdkThread(); }, nullptr, nullptr, nullptr, nullptr});
   loaded.ad->Show();
-  engine.Frame();
-  EXPECT_TRUE(onSdkThread);
+  engine.RunFrames(2);
+  EXPECT_TRUE(onSdkThread.load());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <optional>
 #include <string>
@@ -65,10 +66,29 @@ TEST_F(SimAdNetworkSdkTest, TheMainThreadOptionDecidesWhereAnswersRun) {
     });
     EXPECT_FALSE(ranOn);  // never inside the call
     engine.Frame();
-    ASSERT_TRUE(ranOn);  // the frame waits for the SDK's thread
+    engine.Frame();  // the SDK's thread is done by the start of the next frame
+    ASSERT_TRUE(ranOn);
     EXPECT_EQ(*ranOn == mainThread, onMainThread);
     EXPECT_EQ(onSdkThread, !onMainThread);
   }
+}
+
+TEST_F(SimAdNetworkSdkTest, AnAnswerOffTheMainThreadRunsWhileTheFrameGoesOnAndHandsOverInOrder) {
+  sim().SetRaiseAdEventsOnMainThread(false);
+  // The answer waits on the SDK's thread until the frame that delivered it has
+  // moved on: were the frame waiting for it, this would never return.
+  std::atomic<bool> frameWentOn{false};
+  std::vector<std::string> ran;
+  sim().Initialize([&](const InitializationStatus&) {
+    while (!frameWentOn.load()) std::this_thread::yield();
+    sim().ExecuteOnMainThread([&ran] { ran.push_back("first"); });
+    sim().ExecuteOnMainThread([&ran] { ran.push_back("second"); });
+  });
+  engine.Frame();
+  frameWentOn.store(true);
+  EXPECT_TRUE(ran.empty());
+  engine.Frame();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(SimAdNetworkSdkTest, TheExecutorRunsItsActionsInTheNextFrameFromAnyThread) {
@@ -159,7 +179,7 @@ TEST(SimAdNetworkSdkResetTest, ANewEngineForgetsSteeringRecordsAndPendingAnswers
   EXPECT_TRUE(sim.Requests().empty());
   std::optional<AdResponse> response;
   sim.RequestAd(AdFormat::Native, "unit", {}, [&response](const AdResponse& r) { response = r; });
-  engine.Frame();
+  engine.RunFrames(2);  // answered on the SDK's thread, settled by the next frame
   ASSERT_TRUE(response);
   EXPECT_TRUE(response->Filled());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/input_files.h"
 #include "app/program_options.h"
 #include "app/scenario_runner.h"
 #include "app/scenario_script.h"
@@ -13,6 +14,7 @@
 #include "app/transcript.h"
 #include "app/walkthrough.h"
 #include "platform/engine/engine.h"
+#include "scenes/game_config.h"
 
 namespace {
 
@@ -25,9 +27,12 @@ void OnInterrupt(int signal) { g_interrupted = signal; }
 // stunt_game: the game on the host platform, headless. Without --script it
 // plays the built-in first session; `stunt_game soak …` plays many randomised
 // sessions with faults and checks what a player relies on; `stunt_game simulate …`
-// plays a player model's sessions to show what a remote configuration does to ads. Exit code: 0 when every script line held,
-// 1 with the failing line, 2 for a bad command line, a script that does not parse or a save in use by another
-// copy of the game, 3 when changes could not be saved, 130/143 after SIGINT/SIGTERM (the frame committed).
+// plays a player model's sessions to show what a remote configuration does to ads.
+// Exit code: 0 when every script line held; 1 with the failing line, or when the
+// events file could not be written in full; 2 for a bad command line, a script
+// that does not parse or is a folder, an events file that cannot be created or a
+// save in use by another copy of the game; 3 when changes could not be saved;
+// 130/143 after SIGINT/SIGTERM (the frame committed).
 int main(int argc, char** argv) {
   using namespace stunt;
   std::string error;
@@ -62,6 +67,15 @@ int main(int argc, char** argv) {
                  parseError.message.c_str());
     return 2;
   }
+  // The files named on the command line, before anything runs.
+  if (!options->configPath.empty() && !GameConfig::Load(options->configPath, &error)) {
+    std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
+    return 2;
+  }
+  if (!options->remotePath.empty() && !input_files::CheckRemoteFile(options->remotePath, "stunt_game", &error)) {
+    std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
+    return 2;
+  }
   ProgramOptions run = *options;
   if (run.scriptPath.empty() && !run.saveGiven) {
     // The built-in first session plays on a save of its own, fresh each time,
@@ -74,6 +88,11 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnInterrupt);
 
   Transcript transcript(options->quiet, options->eventsPath);
+  transcript.SetProblemsToStderr("stunt_game");
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_game: %s\n", transcript.EventsError().c_str());
+    return 2;
+  }
   GameHost host(run, transcript);
   if (!host.Boot(&error)) {
     std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
@@ -85,6 +104,7 @@ int main(int argc, char** argv) {
   const double gameTime = host.engine().clock().GameTime();
   const std::string scene = host.engine().ActiveSceneName();
   host.Shutdown(true);
+  transcript.FinishEvents();
   const int signal = g_interrupted;
   const char* outcome = !result.passed ? "script failed"
                         : signal == SIGINT ? "interrupted by SIGINT, the save is committed"
@@ -99,6 +119,10 @@ int main(int argc, char** argv) {
   }
   if (!result.passed) {
     std::fprintf(stderr, "stunt_game: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
+    return 1;
+  }
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_game: %s\n", transcript.EventsError().c_str());
     return 1;
   }
   return signal ? 128 + signal : 0;

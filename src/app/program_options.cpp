@@ -22,6 +22,28 @@ const char* ProgramOptions::Usage() {
          "                  [--sdk-latency phone|zero] [--quiet] [--realtime] [--profile] [--read-only-save]\n";
 }
 
+bool ProgramOptions::ParseWholeNumber(const std::string& flag, const std::string& text, uint64_t min, uint64_t max,
+                                      uint64_t* out, std::string* error) {
+  uint64_t value = 0;
+  bool ok = !text.empty() && text.size() <= 20;
+  for (const char c : text) {
+    if (!ok) break;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (c < '0' || c > '9' || value > (UINT64_MAX - digit) / 10) {
+      ok = false;
+      break;
+    }
+    value = value * 10 + digit;
+  }
+  if (ok && value >= min && value <= max) {
+    *out = value;
+    return true;
+  }
+  *error = flag + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+           text + "'";
+  return false;
+}
+
 std::string ProgramOptions::DefaultSaveFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/stunt_game";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/stunt_game";
@@ -69,15 +91,7 @@ std::optional<ProgramOptions> ProgramOptions::Parse(int argc, const char* const*
       ok = choice(&o.sdkLatency, {"phone", "zero"});
     } else if (flag == "--seed") {
       std::string text;
-      ok = value(&text);
-      if (ok) {
-        char* end = nullptr;
-        o.seed = std::strtoull(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0') {
-          *error = "--seed needs a whole number, not '" + text + "'";
-          ok = false;
-        }
-      }
+      ok = value(&text) && ParseWholeNumber(flag, text, 0, UINT64_MAX, &o.seed, error);
     } else if (flag == "--dev-build") {
       o.devBuild = true;
     } else if (flag == "--quiet") {

@@ -1,6 +1,7 @@
 #include "app/scenario_script.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -459,6 +460,12 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, Par
 }
 
 std::optional<ScenarioScript> ScenarioScript::Load(const std::string& path, ParseError* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    // A folder opens as an empty stream on Linux: it would run as an empty script.
+    if (error) *error = {0, "'" + path + "' is a folder, not a script file"};
+    return std::nullopt;
+  }
   std::ifstream in(path);
   if (!in) {
     if (error) *error = {0, "cannot open '" + path + "'"};

@@ -412,11 +412,12 @@ std::optional<SoakOptions> SoakOptions::Parse(int argc, const char* const* argv,
     const std::string value = argv[++i];
     char* end = nullptr;
     if (flag == "--sessions") {
-      o.sessions = static_cast<int>(std::strtol(value.c_str(), &end, 10));
-      if (*end != '\0' || o.sessions < 1) *error = "--sessions needs a whole number of at least 1";
+      uint64_t sessions = 0;
+      if (ProgramOptions::ParseWholeNumber(flag, value, 1, INT32_MAX, &sessions, error)) {
+        o.sessions = static_cast<int>(sessions);
+      }
     } else if (flag == "--seed") {
-      o.seed = std::strtoull(value.c_str(), &end, 10);
-      if (*end != '\0') *error = "--seed needs a whole number";
+      ProgramOptions::ParseWholeNumber(flag, value, 0, UINT64_MAX, &o.seed, error);
     } else if (flag == "--minutes") {
       o.minutes = std::strtod(value.c_str(), &end);
       if (*end != '\0' || !(o.minutes > 0.0)) *error = "--minutes needs a positive number";

@@ -1,6 +1,8 @@
 #include "app/transcript.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/device/pref_store.h"
 #include "platform/engine/engine.h"
@@ -51,15 +53,26 @@ bool IsPanel(GameObject& o, std::string* path) {
 
 Transcript::Transcript(bool quiet, const std::string& eventsPath) : quiet_(quiet) {
   if (!eventsPath.empty()) {
+    eventsPath_ = eventsPath;
     eventsFile_ = std::fopen(eventsPath.c_str(), "w");
-    if (!eventsFile_) std::fprintf(stderr, "stunt_game: cannot write events to '%s'\n", eventsPath.c_str());
+    if (!eventsFile_) eventsError_ = "cannot write events to '" + eventsPath + "': " + std::strerror(errno);
   }
   Log::AddObserver(this);
 }
 
 Transcript::~Transcript() {
   Log::RemoveObserver(this);
-  if (eventsFile_) std::fclose(eventsFile_);
+  FinishEvents();
+}
+
+void Transcript::FinishEvents() {
+  if (!eventsFile_) return;
+  const bool failed = std::ferror(eventsFile_) != 0;
+  const bool closed = std::fclose(eventsFile_) == 0;
+  eventsFile_ = nullptr;
+  if ((failed || !closed) && eventsError_.empty()) {
+    eventsError_ = "the events file '" + eventsPath_ + "' is incomplete: a write failed";
+  }
 }
 
 void Transcript::Attach(Engine& engine) {
@@ -104,7 +117,9 @@ void Transcript::Observe() {
   }
   for (const LogLine& l : logged) {
     logTexts_.push_back(l.text);
-    if (l.level != LogLevel::Info) Line(std::string(LogLevelName(l.level)) + ": " + l.text);
+    if (l.level == LogLevel::Info) continue;
+    const std::string line = Line(std::string(LogLevelName(l.level)) + ": " + l.text);
+    if (!problemsPrefix_.empty()) std::fprintf(stderr, "%s%s\n", problemsPrefix_.c_str(), line.c_str());
   }
   if (!engine_) return;
   ObserveEvents();
@@ -210,7 +225,7 @@ void Transcript::ObservePrefs() {
   }
 }
 
-void Transcript::Line(const std::string& text) {
+std::string Transcript::Line(const std::string& text) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "[%8.2f] ", engine_ ? engine_->clock().GameTime() : 0.0);
   const std::string line = stamp + text;
@@ -222,6 +237,7 @@ void Transcript::Line(const std::string& text) {
   hash_ *= 1099511628211ULL;
   ++lines_;
   if (!quiet_) std::printf("%s\n", line.c_str());
+  return line;
 }
 
 void Transcript::JsonLine(const std::string& kind, const std::string& name) {

@@ -41,9 +41,16 @@ class Transcript : public LogSink {
   size_t LineCount() const { return lines_; }
   // FNV-1a of every transcript line, for determinism checks.
   uint64_t Hash() const { return hash_; }
+  // "" while the events file (when one was asked for) opened and took every
+  // line; else what went wrong. Finish flushes and closes it first.
+  const std::string& EventsError() const { return eventsError_; }
+  void FinishEvents();
+  // Warnings and errors also go to stderr, prefixed "<program>: ", quiet or
+  // not: --quiet silences the transcript, never the problems.
+  void SetProblemsToStderr(const std::string& program) { problemsPrefix_ = program + ": "; }
 
  private:
-  void Line(const std::string& text);
+  std::string Line(const std::string& text);  // the line as written, with its stamp
   void JsonLine(const std::string& kind, const std::string& name);
   void ObservePanels();
   void ObservePrefs();
@@ -52,6 +59,9 @@ class Transcript : public LogSink {
 
   bool quiet_;
   std::FILE* eventsFile_ = nullptr;
+  std::string eventsPath_;
+  std::string eventsError_;
+  std::string problemsPrefix_;  // "" while problems go to the transcript only
   Engine* engine_ = nullptr;
   struct Panel {
     Ref<GameObject> object;

@@ -12,14 +12,16 @@ const char* BuiltInWalkthrough() {
 # declined (which asks for an interstitial), the multiplier and the offer
 # declined, home. A spin of the menu's wheel, paid by its video, and quit; the
 # program's clean exit saves. In the menu the player presses the buttons on
-# screen (`press`), so their click events are in the transcript.
+# screen (`press`), so their click events are in the transcript. The session
+# waits on what is on screen, not on analytics events, so it runs the same with
+# --dev-build, where the analytics layer sends nothing.
 until scene "Loading Splash" within 5
 until shown GameLoader.PrivacyPolicyPanel within 2
 call GameLoader.AcceptPrivacy
 until scene "Tutorial Scene" within 30
 drive
 until shown GamePlayManager.ads_panel within 30
-until event "main_rewarded_close" within 8
+until shown GamePlayManager.double_rewared_popup within 8
 until shown GamePlayManager.xmulty_popup within 5
 until shown GamePlayManager.nothanks_on_xmulti within 6
 call GamePlayManager.close_xmulti
@@ -42,8 +44,7 @@ press Canvas/VehicleScreen/PlayButton
 until scene "FinalScene" within 20
 drive
 until shown GamePlayManager.ads_panel within 30
-mark
-until event "main_rewarded_close" within 8
+until shown GamePlayManager.double_rewared_popup within 8
 until shown GamePlayManager.xmulty_popup within 5
 # The player lets the needle run a moment before pressing the video button.
 wait 1.5
@@ -54,7 +55,7 @@ until shown GamePlayManager.nothanks_on_offer within 7
 call GamePlayManager.close_popup
 until shown GamePlayManager.win_btns within 4
 call GamePlayManager.next_onbutton_new
-until event "mode1_lvl2_start" within 20
+until shown GamePlayManager.counterPanelStart within 20
 drive
 until shown GamePlayManager.ads_panel within 30
 wait 1

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/input_files.h"
 #include "app/scenario_runner.h"
 #include "app/scenario_script.h"
 #include "app/transcript.h"
 #include "frontend/window_app.h"
 #include "frontend/window_options.h"
 #include "platform/engine/engine.h"
+#include "scenes/game_config.h"
 
 // stunt_window: the game in a window, on the same engine, scenes and simulated
 // SDKs as stunt_game. With --script it plays the scenario in view, then hands
@@ -33,6 +35,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!options->game.configPath.empty() && !GameConfig::Load(options->game.configPath, &error)) {
+    std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
+    return 2;
+  }
+  if (!options->game.remotePath.empty() &&
+      !input_files::CheckRemoteFile(options->game.remotePath, "stunt_window", &error)) {
+    std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
+    return 2;
+  }
   WindowApp::InstallSignalHandlers();
   WindowApp app(*options);
   if (!app.Open(&error)) {
@@ -42,6 +53,11 @@ int main(int argc, char** argv) {
   ProgramOptions game = options->game;
   game.realtime = false;  // the window paces the frames
   Transcript transcript(game.quiet, game.eventsPath);
+  transcript.SetProblemsToStderr("stunt_window");
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_window: %s\n", transcript.EventsError().c_str());
+    return 2;
+  }
   GameHost host(game, transcript);
   if (!host.Boot(&error)) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
@@ -76,12 +92,17 @@ int main(int argc, char** argv) {
   }
   app.Finish();
   host.Shutdown(true);
+  transcript.FinishEvents();
   if (!host.Unsaved().empty()) {
     std::fprintf(stderr, "stunt_window: %s\n", host.Unsaved().c_str());
     return 3;
   }
   if (!result.passed) {
     std::fprintf(stderr, "stunt_window: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
+    return 1;
+  }
+  if (!transcript.EventsError().empty()) {
+    std::fprintf(stderr, "stunt_window: %s\n", transcript.EventsError().c_str());
     return 1;
   }
   return 0;

@@ -96,6 +96,15 @@ bool WindowApp::Open(std::string* error) {
     *error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
+  // Without a display SDL falls back to drivers that draw nowhere; a window no
+  // one can see is refused unless SDL_VIDEODRIVER asks for one of them.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string driverName = driver ? driver : "";
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driverName == "offscreen" || driverName == "dummy")) {
+    *error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY reach none); run it under a desktop "
+             "session or xvfb-run, or set SDL_VIDEODRIVER=offscreen to draw without one";
+    return false;
+  }
   window_ = SDL_CreateWindow("Stunt Ramps", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                              options_.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
@@ -135,6 +144,7 @@ bool WindowApp::Open(std::string* error) {
   consent_.SetFont(font_);
   lastFrameEnd_ = WallClock::now();
   nextDeadline_ = lastFrameEnd_;
+  opened_ = lastFrameEnd_;
   return true;
 }
 
@@ -161,7 +171,9 @@ void WindowApp::EndOfFrame() {
   stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start));
   ++frames_;
   if (options_.frames > 0 && frames_ >= options_.frames) done_ = 1;
-  if (options_.exitAfter >= 0.0 && engine->clock().GameTime() >= options_.exitAfter) done_ = 1;
+  // Wall-clock time, so a held game clock (the privacy notice, a paused game) does not keep the window open.
+  if (options_.exitAfter >= 0.0 && Seconds(drawn - opened_) >= options_.exitAfter) done_ = 1;
+  if (options_.exitAt >= 0.0 && engine->clock().GameTime() >= options_.exitAt) done_ = 1;
   CheckQuit(*engine);
   if (!options_.unpaced) {
     nextDeadline_ = std::max(nextDeadline_ + std::chrono::microseconds(16667), drawn - std::chrono::milliseconds(50));

@@ -112,6 +112,7 @@ class WindowApp : public EngineSystem {
   volatile std::sig_atomic_t done_ = 0;
   std::chrono::steady_clock::time_point lastFrameEnd_;
   std::chrono::steady_clock::time_point nextDeadline_;
+  std::chrono::steady_clock::time_point opened_;  // when Open succeeded: --exit-after counts from here
   bool imguiReady_ = false;
 };
 

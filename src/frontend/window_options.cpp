@@ -39,6 +39,7 @@ const char* WindowOptions::Usage() {
          "                    [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
          "                    [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
          "                    [--size WxH] [--screenshot-at SECONDS FILE]... [--frames N] [--exit-after SECONDS]\n"
+         "                    [--exit-at GAME_SECONDS]"
          "                    [--draw-log FILE] [--frame-stats] [--unpaced] [--focus-cycle-at SECONDS] [--quiet]\n"
          "                    [--click-at SECONDS X Y]... [--hold-at SECONDS X Y HOLD_SECONDS]...\n";
 }
@@ -82,7 +83,13 @@ std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* a
       o.frames = static_cast<long long>(frames);
     } else if (flag == "--exit-after") {
       if (!needs(1)) return std::nullopt;
-      if (!gameSeconds(&o.exitAfter)) return std::nullopt;
+      if (!ParseNumber(argv[++i], &o.exitAfter) || o.exitAfter < 0.0) {
+        *error = "--exit-after needs seconds (0 or more), not '" + std::string(argv[i]) + "'";
+        return std::nullopt;
+      }
+    } else if (flag == "--exit-at") {
+      if (!needs(1)) return std::nullopt;
+      if (!gameSeconds(&o.exitAt)) return std::nullopt;
     } else if (flag == "--focus-cycle-at") {
       if (!needs(1)) return std::nullopt;
       if (!gameSeconds(&o.focusCycleAt)) return std::nullopt;

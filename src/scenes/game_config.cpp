@@ -7,11 +7,8 @@
 #include <vector>
 #include <sstream>
 
+#include "platform/device/program_files.h"
 #include "platform/engine/log.h"
-
-#ifndef STUNT_DEFAULT_CONFIG
-#define STUNT_DEFAULT_CONFIG "config/game.json"
-#endif
 
 namespace stunt {
 namespace {
@@ -44,7 +41,7 @@ const nlohmann::json& NullNode() {
 
 }  // namespace
 
-std::string GameConfig::DefaultPath() { return STUNT_DEFAULT_CONFIG; }
+std::string GameConfig::DefaultPath() { return ProgramFiles::DataFile("game.json"); }
 
 bool GameConfig::ParseJson(const std::string& text, const std::string& origin, nlohmann::json* out,
                            std::string* error) {

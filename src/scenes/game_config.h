@@ -8,7 +8,8 @@ namespace stunt {
 
 // The game's configuration file (config/game.json): ad units, remote-config
 // defaults, vehicles, prices, URLs, timings. Scene builders read it; the program
-// chooses the file. Without a Load the built-in path of the source tree is used.
+// chooses the file. Without a Load, DefaultPath's: game.json in the data folder
+// next to the executable (see ProgramFiles).
 class GameConfig {
  public:
   // False (with *error set) when the file is missing, not valid JSON (the

@@ -33,7 +33,7 @@ run() {
   # Under AddressSanitizer the display libraries' own allocations at exit are
   # not ours to free: leak reports are off, memory errors still stop the run.
   if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n "$display" -s "-screen 0 1280x720x24" "$window" --save "$out/$name-save" --quiet --unpaced --size 1280x720 \
-      "${with_script[@]}" --screenshot-at "$at" "$out/$name.png" --exit-after "$until" \
+      "${with_script[@]}" --screenshot-at "$at" "$out/$name.png" --exit-at "$until" \
       --draw-log "$out/$name.log" "$@" >"$out/$name.out" 2>&1; then
     echo "FAIL $name: the window did not run through its script"
     cat "$out/$name.out"

@@ -12,9 +12,12 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/input_files.h"
 #include "app/simulate/cluster.h"
 #include "app/simulate/html_report.h"
 #include "app/simulate/player_model.h"
@@ -283,6 +286,12 @@ int RunSimulateCommand(const SimulateOptions& options) {
     }
     return 2;
   }
+  for (const std::string& remote : {options.remotePath, options.compareA, options.compareB}) {
+    if (!remote.empty() && !input_files::CheckRemoteFile(remote, "stunt_game simulate", &error)) {
+      std::fprintf(stderr, "stunt_game simulate: %s\n", error.c_str());
+      return 2;
+    }
+  }
   const std::string modelPath = options.playerPath.empty() ? PlayerModel::DefaultPath() : options.playerPath;
   const auto model = PlayerModel::Load(modelPath, &error);
   if (!model) {
@@ -294,6 +303,21 @@ int RunSimulateCommand(const SimulateOptions& options) {
   if (ec) {
     std::fprintf(stderr, "stunt_game simulate: cannot create '%s': %s\n", options.outDir.c_str(), ec.message().c_str());
     return 2;
+  }
+  // The files of the run are checked before it starts: a folder in the way
+  // would only be found after every session had been played.
+  const size_t runCount = options.Comparing() ? 2 : 1;
+  std::vector<std::string> outputs{"report.txt", "report.html"};
+  for (size_t i = 0; i < runCount; ++i) {
+    outputs.push_back(FileName(i, runCount, "csv"));
+    outputs.push_back(FileName(i, runCount, "jsonl"));
+  }
+  for (const std::string& name : outputs) {
+    const std::filesystem::path file = std::filesystem::path(options.outDir) / name;
+    if (std::filesystem::is_directory(file, ec)) {
+      std::fprintf(stderr, "stunt_game simulate: cannot write '%s': it is a folder\n", file.string().c_str());
+      return 2;
+    }
   }
   SimulationRunner::Setup setup;
   setup.model = *model;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/program_options.h"
+
 namespace stunt {
 
 const char* SimulateOptions::Usage() {
@@ -53,8 +55,7 @@ std::optional<SimulateOptions> SimulateOptions::Parse(int argc, const char* cons
     } else if (flag == "--player") {
       o.playerPath = value;
     } else if (flag == "--seed") {
-      o.seed = std::strtoull(value.c_str(), &end, 10);
-      if (*end != '\0' || value.empty()) *error = "--seed needs a whole number";
+      ProgramOptions::ParseWholeNumber(flag, value, 0, UINT64_MAX, &o.seed, error);
     } else if (flag == "--out") {
       o.outDir = value;
     } else if (flag == "--workers") {

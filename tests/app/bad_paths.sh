@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Files and paths the program cannot use are refused before the run (a remote
+# values file that does not parse with its line and column), a typo'd remote key
+# is named with the nearest known one, and a write that fails during the run
+# ends it non-zero: each case the exit code and the words it must put on stderr.
+# usage: bad_paths.sh <stunt_game> <work-dir>
+set -uo pipefail
+game="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work/a-folder"
+failures=0
+echo 'not json' >"$work/notjson.txt"
+printf '{\n  "AllAds": true,\n  "Interstitial_Time": 5\n}\n' >"$work/typo.json"
+
+# name | want exit | stderr contains | flags
+cases=(
+  "events-in-missing-folder|2|cannot write events to|--events $work/missing/d/e.jsonl"
+  "events-on-a-folder|2|cannot write events to|--events $work/a-folder"
+  "events-on-a-full-disk|1|is incomplete|--events /dev/full"
+  "script-is-a-folder|2|is a folder|--script $work/a-folder"
+  "script-missing|2|cannot open|--script $work/no-such.scenario"
+  "remote-not-json|2|notjson.txt:1:2:|--remote $work/notjson.txt"
+  "remote-is-a-folder|2|is a folder|--remote $work/a-folder"
+  "remote-missing|2|cannot open|--remote $work/no-such.json"
+  "remote-key-typo|0|unknown key \"Interstitial_Time\", ignored (did you mean \"Interstitial_time\"?)|--remote $work/typo.json"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name want words flags <<<"$entry"
+  # shellcheck disable=SC2086
+  "$game" --save "$work/save-$name" --quiet $flags >"$work/$name.out" 2>"$work/$name.err"
+  rc=$?
+  if [ "$rc" -ne "$want" ] || ! grep -qF "$words" "$work/$name.err"; then
+    echo "FAIL $name: exit $rc (want $want), stderr:"
+    cat "$work/$name.err"
+    failures=$((failures + 1))
+  fi
+done
+
+# The simulator's output files: a folder where one of them goes is refused
+# before any session is played.
+echo '{}' >"$work/remote.json"
+for name in report.html sessions.csv; do
+  mkdir -p "$work/sim-$name/$name"
+  "$game" simulate --sessions 2 --remote "$work/remote.json" --out "$work/sim-$name" >"$work/sim-$name.out" \
+    2>"$work/sim-$name.err"
+  rc=$?
+  if [ "$rc" -ne 2 ] || ! grep -q "is a folder" "$work/sim-$name.err" || grep -q '^wrote' "$work/sim-$name.out"; then
+    echo "FAIL simulate with $name a folder: exit $rc (want 2, refused before the run)"
+    cat "$work/sim-$name.out" "$work/sim-$name.err"
+    failures=$((failures + 1))
+  fi
+done
+"$game" simulate --sessions 2 --remote "$work/notjson.txt" --out "$work/sim-notjson" >"$work/sim-notjson.out" \
+  2>"$work/sim-notjson.err"
+rc=$?
+if [ "$rc" -ne 2 ] || ! grep -q "notjson.txt:1:2:" "$work/sim-notjson.err"; then
+  echo "FAIL simulate with a remote file that is not JSON: exit $rc (want 2 with its line and column)"
+  cat "$work/sim-notjson.err"
+  failures=$((failures + 1))
+fi
+[ "$failures" -eq 0 ]

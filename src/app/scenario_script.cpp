@@ -281,9 +281,9 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       *expected = "Class.operation after 'call'";
       return false;
     }
-    std::string text;
-    if (p.TakeQuoted(&text)) {
-      cmd->textArgument = text;
+    std::string argument;
+    if (p.TakeQuoted(&argument)) {
+      cmd->textArgument = argument;
     } else if (!p.AtEnd()) {
       int arg = 0;
       if (!ParseInt(p.Take(), &arg)) {

@@ -228,7 +228,9 @@ TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAft
     EXPECT_FALSE(button->IsClickable());
     button->Click();
     ASSERT_TRUE(CallOperation(m, c.paidOnce > 0 ? "double_coins_videonew" : "x_multi_video", std::nullopt, nullptr));
-    if (c.paidOnce > 0) ASSERT_TRUE(CallOperation(m, "double_reward", std::nullopt, nullptr));
+    if (c.paidOnce > 0) {
+      ASSERT_TRUE(CallOperation(m, "double_reward", std::nullopt, nullptr));
+    }
     engine.RunFor(0.5);
     EXPECT_EQ(Coins() - before, paid);
     EXPECT_EQ(ads->rewardedRequests, 2);

@@ -160,6 +160,15 @@ int Complete(const Run& run, int sessions) {
 // The report of whole runs: report.txt (what is printed), the CSV and JSON
 // lines of every run, report.html. The same records and seed give the same
 // bytes however the sessions were spread.
+// The output folder, made with its parents; false (and a line on stderr) when it cannot be.
+bool MakeOutputFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) return true;
+  std::fprintf(stderr, "stunt_game simulate: cannot create '%s': %s\n", dir.c_str(), ec.message().c_str());
+  return false;
+}
+
 int Publish(std::vector<Run>& runs, int sessions, uint64_t seed, const std::string& out) {
   for (Run& run : runs) {
     std::sort(run.records.begin(), run.records.end(),
@@ -261,12 +270,7 @@ int Merge(const SimulateOptions& options) {
     std::fprintf(stderr, "stunt_game simulate merge: slices %s of %d are missing\n", missing.c_str(), first.shards);
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(options.outDir, ec);
-  if (ec) {
-    std::fprintf(stderr, "stunt_game simulate: cannot create '%s': %s\n", options.outDir.c_str(), ec.message().c_str());
-    return 2;
-  }
+  if (!MakeOutputFolder(options.outDir)) return 2;
   return Publish(runs, first.sessions, first.seed, options.outDir);
 }
 
@@ -298,12 +302,7 @@ int RunSimulateCommand(const SimulateOptions& options) {
     std::fprintf(stderr, "stunt_game simulate: %s\n", error.c_str());
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(options.outDir, ec);
-  if (ec) {
-    std::fprintf(stderr, "stunt_game simulate: cannot create '%s': %s\n", options.outDir.c_str(), ec.message().c_str());
-    return 2;
-  }
+  if (!MakeOutputFolder(options.outDir)) return 2;
   // The files of the run are checked before it starts: a folder in the way
   // would only be found after every session had been played.
   const size_t runCount = options.Comparing() ? 2 : 1;
@@ -312,6 +311,7 @@ int RunSimulateCommand(const SimulateOptions& options) {
     outputs.push_back(FileName(i, runCount, "csv"));
     outputs.push_back(FileName(i, runCount, "jsonl"));
   }
+  std::error_code ec;
   for (const std::string& name : outputs) {
     const std::filesystem::path file = std::filesystem::path(options.outDir) / name;
     if (std::filesystem::is_directory(file, ec)) {

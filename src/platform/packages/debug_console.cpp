@@ -22,10 +22,10 @@ const bool kResetInstance = ResetRegistry::Add([] { DebugConsole::instance.Reset
 Prefab DebugConsole::Template() {
   return [](GameObject& root) {
     auto* console = root.AddComponent<DebugConsole>();
-    GameObject* window = root.engine().CreateObject("Window", &root);
-    console->window = window;
-    console->linesText = root.engine().CreateObject("Lines", window)->AddComponent<Text>();
-    console->commands = root.engine().CreateObject("Commands", window);
+    GameObject* panel = root.engine().CreateObject("Window", &root);
+    console->window = panel;
+    console->linesText = root.engine().CreateObject("Lines", panel)->AddComponent<Text>();
+    console->commands = root.engine().CreateObject("Commands", panel);
   };
 }
 

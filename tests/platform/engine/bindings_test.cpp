@@ -70,7 +70,9 @@ TEST(BindingsShapes, ListsRecordsQueriesAndTextArgumentsReadAndCallByName) {
         Case{"marks[0", nullptr}}) {
     const auto value = ReadField(*ads, c.field);
     EXPECT_EQ(value.has_value(), c.text != nullptr) << c.field;
-    if (value && c.text) EXPECT_EQ(FieldValueText(*value), c.text) << c.field;
+    if (value && c.text) {
+      EXPECT_EQ(FieldValueText(*value), c.text) << c.field;
+    }
   }
   std::string error;
   EXPECT_TRUE(CallOperationText(*ads, "Log", "two words", &error));

@@ -365,22 +365,21 @@ void SessionPlayer::PlanLevel(MainMenu& menu) {
   Do(r, OnMenu(&MainMenu::ModeSelection_PlayButton));
   Do(r, OnMenu(&MainMenu::DayNight_ModeSelect, Roll(model_.night) ? 1 : 0));
   Do(r, OnMenu(&MainMenu::select_mode));
-  Do(r, OnMenu(&MainMenu::levelSelected, level));
-  Do(r, OnMenu(&MainMenu::LevelSelected_PlayButton));
-  Then(0.0, [] {
-    const MainMenu* m = MainMenu::instance.Get();
-    return !m || Shown(m->store);
-  }, 5.0);
-  if (backFromVehicles_) {
-    backFromVehicles_ = false;
-    Press(r, menu.store, "BackButton");
-    WaitForAd();
+  // The level chosen, then on to the vehicle screen.
+  const auto chooseLevel = [this, r, level] {
     Do(r, OnMenu(&MainMenu::levelSelected, level));
     Do(r, OnMenu(&MainMenu::LevelSelected_PlayButton));
     Then(0.0, [] {
       const MainMenu* m = MainMenu::instance.Get();
       return !m || Shown(m->store);
     }, 5.0);
+  };
+  chooseLevel();
+  if (backFromVehicles_) {
+    backFromVehicles_ = false;
+    Press(r, menu.store, "BackButton");
+    WaitForAd();
+    chooseLevel();
   }
   PlanVehicleScreen();
   Do(r, [] {

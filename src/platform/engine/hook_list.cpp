@@ -52,6 +52,12 @@ void HookList::Compact() {
   members_.resize(kept);
   serials_.resize(kept);
   removed_ = 0;
+  // A list most of whose members left for good (a scene gone, a class that
+  // turned out not to use the hook) gives back the room they took.
+  if (members_.capacity() > 4 * kept + 64) {
+    members_.shrink_to_fit();
+    serials_.shrink_to_fit();
+  }
 }
 
 void HookList::Clear() {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/game_host.h"
 #include "app/input_files.h"
 #include "app/scenario_runner.h"
@@ -19,12 +20,20 @@
 // failing script line, 2 for a bad command line or no display.
 int main(int argc, char** argv) {
   using namespace stunt;
+  WindowOptions parsed;
+  command_line::Command commandLine(
+      "stunt_window",
+      "The car-stunt game in a window, on the same engine, scenes and simulated services as stunt_game. With "
+      "--script it plays the scenario in view, then hands the game to the player.");
+  commandLine.AddVersionFlag(command_line::VersionText("stunt_window"));
+  parsed.AddFlags(commandLine);
+  commandLine.SetFooter(
+      "\nExit code: 0 when it ran (and every script line held) or was ended, 1 with the failing script line,\n"
+      "2 for a bad command line, an input file that cannot be used or no display, 3 when changes could not be saved.");
+  if (const auto exit = commandLine.Parse(argc, argv)) return *exit;
+  if (const std::string mistake = parsed.Finish(); !mistake.empty()) return commandLine.UsageError(mistake);
+  const WindowOptions* options = &parsed;
   std::string error;
-  const auto options = WindowOptions::Parse(argc, argv, &error);
-  if (!options) {
-    std::fprintf(stderr, "stunt_window: %s\n%s", error.c_str(), WindowOptions::Usage());
-    return 2;
-  }
   std::optional<ScenarioScript> script;
   if (!options->game.scriptPath.empty()) {
     ScenarioScript::ParseError parseError;

@@ -57,7 +57,7 @@ command_line::Command& SimulateOptions::AddFlags(command_line::Command& command)
 
   command_line::Command& merge =
       command.AddSubcommand("merge", "join the slices that `simulate --shard I/N` left into the report of the run");
-  merge.Positionals("folders", "DIR", &mergeDirs, "the slices' --out folders, every slice of the run once");
+  merge.Positionals("DIR", "", &mergeDirs, "the slices' --out folders, every slice of the run once");
   merge.Text("--out", "DIR", &outDir, "where the report goes (default " + outDir + ")");
   merge.Switch("--quiet", &quiet, "no progress line on stderr");
   return merge;

@@ -297,10 +297,14 @@ int RunSimulateCommand(const SimulateOptions& options) {
     }
   }
   const std::string modelPath = options.playerPath.empty() ? PlayerModel::DefaultPath() : options.playerPath;
-  const auto model = PlayerModel::Load(modelPath, &error);
+  std::vector<std::string> modelWarnings;
+  const auto model = PlayerModel::Load(modelPath, &error, &modelWarnings);
   if (!model) {
     std::fprintf(stderr, "stunt_game simulate: %s\n", error.c_str());
     return 2;
+  }
+  for (const std::string& warning : modelWarnings) {
+    std::fprintf(stderr, "stunt_game simulate: warning: %s\n", warning.c_str());
   }
   if (!MakeOutputFolder(options.outDir)) return 2;
   // The files of the run are checked before it starts: a folder in the way

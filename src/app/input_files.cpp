@@ -1,5 +1,7 @@
 #include "app/input_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +87,26 @@ bool CheckRemoteFile(const std::string& path, const std::string& program, std::s
   if (!ReadJsonObject(path, &values, error)) return false;
   for (const std::string& warning : UnknownKeys(values, RemoteKeys(), path)) {
     std::fprintf(stderr, "%s: warning: %s\n", program.c_str(), warning.c_str());
+  }
+  return true;
+}
+
+bool CheckOutputFile(const std::string& path, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    *error = path + ": is a folder, not a file";
+    return false;
+  }
+  const fs::path parent = fs::path(path).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  if (!fs::is_directory(folder, ec)) {
+    *error = path + ": the folder '" + folder + "' does not exist";
+    return false;
+  }
+  if (access(folder.c_str(), W_OK) != 0) {
+    *error = path + ": cannot write in the folder '" + folder + "'";
+    return false;
   }
   return true;
 }

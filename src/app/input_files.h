@@ -31,5 +31,10 @@ std::vector<std::string> RemoteKeys();
 // about on stderr under `program`'s name. False with *error when it cannot be used.
 bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error);
 
+// A file the program will write (--events, a screenshot, the draw log),
+// checked before the run: false with *error "<path>: <why>" when it is a
+// folder or its folder is missing or cannot be written in.
+bool CheckOutputFile(const std::string& path, std::string* error);
+
 }  // namespace input_files
 }  // namespace stunt

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
@@ -39,6 +40,54 @@ std::vector<std::string> KnownNames(const CLI::App& app, bool flags) {
   }
   return names;
 }
+
+// The help's layout: flag and value names in a column, their descriptions
+// beside it, wrapped to keep each line within 120 characters.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  static constexpr size_t kNameColumn = 36;
+  static constexpr size_t kLineWidth = 120;
+
+  HelpFormatter() {
+    column_width(kNameColumn);
+    label("OPTIONS", "FLAGS");
+    label("SUBCOMMAND", "COMMAND");
+    label("Positionals", "Arguments");
+  }
+  std::string make_description(const CLI::App* app) const override {
+    const std::string text = app->get_description();
+    return text.empty() ? "" : Wrap(text, kLineWidth) + "\n";
+  }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    return Wrap(CLI::Formatter::make_option_desc(option), kLineWidth - kNameColumn);
+  }
+  std::string make_subcommand(const CLI::App* sub) const override {
+    std::stringstream out;
+    CLI::detail::format_help(out, sub->get_display_name(true), Wrap(sub->get_description(), kLineWidth - kNameColumn),
+                             kNameColumn);
+    return out.str();
+  }
+
+ private:
+  // Words joined into lines of at most `room` characters, "\n" between lines.
+  static std::string Wrap(const std::string& text, size_t room) {
+    std::string wrapped;
+    size_t lineLength = 0;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+      if (lineLength > 0 && lineLength + 1 + word.size() > room) {
+        wrapped += '\n';
+        lineLength = 0;
+      } else if (lineLength > 0) {
+        wrapped += ' ';
+        ++lineLength;
+      }
+      wrapped += word;
+      lineLength += word.size();
+    }
+    return wrapped;
+  }
+};
 
 }  // namespace
 
@@ -83,12 +132,7 @@ Command::Command(const std::string& name, const std::string& description)
   app_->set_help_flag("-h,--help", "show this help and exit")->group(group_);
   app_->allow_extras();  // reported in our own words, with the nearest known flag
   app_->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  auto formatter = std::make_shared<CLI::Formatter>();
-  formatter->column_width(36);
-  formatter->label("OPTIONS", "FLAGS");
-  formatter->label("SUBCOMMAND", "COMMAND");
-  formatter->label("Positionals", "Arguments");
-  app_->formatter(formatter);
+  app_->formatter(std::make_shared<HelpFormatter>());
 }
 
 Command::Command(Command* parent, CLI::App* app) : parent_(parent), app_(app) {

@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
       "simulate", "play a player model's sessions to show what a remote configuration does to ads");
   command_line::Command& mergeCommand = simulate.AddFlags(simulateCommand);
   command.SetFooter(
-      "\nExit code: 0 when every script line held, 1 with the failing line, 2 for a bad command line or "
-      "input file,\n3 when changes could not be saved, 130/143 after SIGINT/SIGTERM.\n"
+      "\nExit code: 0 when every script line held, 1 with the failing line or an events file not written in full,\n"
+      "2 for a bad command line, an input file that cannot be used or a save in use by another copy of the game,\n"
+      "3 when changes could not be saved, 130/143 after SIGINT/SIGTERM.\n"
       "See 'stunt_game soak --help' and 'stunt_game simulate --help' for their flags.");
   if (const auto exit = command.Parse(argc, argv)) return *exit;
   std::string error;

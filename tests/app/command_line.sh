@@ -6,7 +6,7 @@
 # usage: command_line.sh <stunt_game|stunt_window> <work-dir>
 # The version printed is checked against $STUNT_VERSION when it is set.
 set -uo pipefail
-program="$1"
+program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"  # the cases run in the work folder
 work="$2"
 rm -rf "$work"
 mkdir -p "$work"

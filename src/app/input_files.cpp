@@ -12,12 +12,21 @@
 
 namespace stunt::input_files {
 
-bool ReadJsonObject(const std::string& path, nlohmann::json* out, std::string* error) {
+bool CheckInputFile(const std::string& path, std::string* error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     *error = path + ": is a folder, not a file";
     return false;
   }
+  if (!std::ifstream(path, std::ios::binary)) {
+    *error = path + ": cannot open the file";
+    return false;
+  }
+  return true;
+}
+
+bool ReadJsonObject(const std::string& path, nlohmann::json* out, std::string* error) {
+  if (!CheckInputFile(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = path + ": cannot open the file";

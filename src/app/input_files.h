@@ -12,6 +12,10 @@ namespace stunt {
 // ignores the file.
 namespace input_files {
 
+// A file the program will read: false with *error "<path>: is a folder, not
+// a file" or "<path>: cannot open the file".
+bool CheckInputFile(const std::string& path, std::string* error);
+
 // Reads `path` as one JSON object. False with *error "<path>: <why>" when it is
 // missing or a folder, "<path>:<line>:<column>: <what>" when it does not parse,
 // or when the document is not an object.

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The files named on the command line, before anything runs.
-  if (!options->configPath.empty() && !GameConfig::Load(options->configPath, &error)) {
+  if (!options->configPath.empty() && (!input_files::CheckInputFile(options->configPath, &error) ||
+                                       !GameConfig::Load(options->configPath, &error))) {
     std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
     return 2;
   }

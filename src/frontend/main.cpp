@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!options->game.configPath.empty() && !GameConfig::Load(options->game.configPath, &error)) {
+  if (!options->game.configPath.empty() && (!input_files::CheckInputFile(options->game.configPath, &error) ||
+                                            !GameConfig::Load(options->game.configPath, &error))) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
     return 2;
   }

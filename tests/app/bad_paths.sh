@@ -23,6 +23,9 @@ cases=(
   "remote-not-json|2|notjson.txt:1:2:|--remote $work/notjson.txt"
   "remote-is-a-folder|2|is a folder|--remote $work/a-folder"
   "remote-missing|2|cannot open|--remote $work/no-such.json"
+  "config-not-json|2|notjson.txt:1:2:|--config $work/notjson.txt"
+  "config-is-a-folder|2|a-folder: is a folder, not a file|--config $work/a-folder"
+  "config-missing|2|no-such.json: cannot open the file|--config $work/no-such.json"
   "remote-key-typo|0|unknown key \"Interstitial_Time\", ignored (did you mean \"Interstitial_time\"?)|--remote $work/typo.json"
 )
 for entry in "${cases[@]}"; do

@@ -146,6 +146,8 @@ Command::Command(Command* parent, CLI::App* app) : parent_(parent), app_(app) {
 Command::~Command() = default;
 
 Command& Command::AddSubcommand(const std::string& name, const std::string& description) {
+  // One command at a time: "stunt_game soak simulate" is a mistake, not both.
+  app_->require_subcommand(0, 1);
   CLI::App* sub = app_->add_subcommand(name, description);
   subcommands_.push_back(std::unique_ptr<Command>(new Command(this, sub)));
   return *subcommands_.back();
@@ -371,8 +373,16 @@ std::optional<int> Command::Parse(int argc, const char* const* argv) {
   }
   // What no flag took, reported at the command it was given to.
   for (const Command* at = deepest(); at; at = at->parent_) {
-    const std::vector<std::string> left = at->app_->remaining(false);
-    if (!left.empty()) return at->UsageError(at->ErrorWording(left.front(), true));
+    bool afterDashes = false;  // "--" ends the flags: what follows is an argument, whatever it looks like
+    for (const std::string& left : at->app_->remaining(false)) {
+      if (left == "--" && !afterDashes) {
+        afterDashes = true;
+      } else if (afterDashes) {
+        return at->UsageError("unexpected argument '" + left + "'");
+      } else {
+        return at->UsageError(at->ErrorWording(left, true));
+      }
+    }
   }
   // A command's flags go after it: "stunt_game --seed 3 soak" is refused
   // rather than half applied.

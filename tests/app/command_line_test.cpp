@@ -123,6 +123,7 @@ TEST(CommandLineTest, MistakesExitTwoAndHelpExitsZero) {
       {"--bogus"},          {"--seed"},          {"--seed", "-1"},     {"--seed", "3", "--seed", "x"},
       {"--network", "up"},  {"--quiet=yes"},     {"stray"},            {"--events", "--quiet"},
       {"--seed", "3", "soak"}, {"soak", "--network", "offline"},     {"soak", "--sessions", "0"},
+      {"soak", "soak"},     {"--", "--quiet"},
   };
   for (const auto& args : mistakes) {
     EXPECT_EQ(ParseGame(args).exit, 2) << args.front();

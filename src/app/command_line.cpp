@@ -150,10 +150,12 @@ Command& Command::AddSubcommand(const std::string& name, const std::string& desc
   app_->require_subcommand(0, 1);
   CLI::App* sub = app_->add_subcommand(name, description);
   subcommands_.push_back(std::unique_ptr<Command>(new Command(this, sub)));
+  if (!version_.empty()) subcommands_.back()->AddVersionFlag(version_);
   return *subcommands_.back();
 }
 
 void Command::AddVersionFlag(const std::string& text) {
+  version_ = text;
   app_->set_version_flag("--version", text, "show the version and exit")->group(group_);
 }
 

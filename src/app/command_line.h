@@ -52,7 +52,7 @@ class Command {
 
   // A subcommand ("soak"); it lives as long as this command.
   Command& AddSubcommand(const std::string& name, const std::string& description);
-  // --version on this command.
+  // --version on this command and the subcommands added after it.
   void AddVersionFlag(const std::string& text);
   // The help's group for the flags added from now on ("Game", "Window", ...).
   void SetGroup(const std::string& group);
@@ -106,6 +106,7 @@ class Command {
   std::unique_ptr<CLI::App> owned_;
   CLI::App* app_ = nullptr;
   std::string group_ = "Flags";
+  std::string version_;
   std::vector<std::unique_ptr<Command>> subcommands_;
   // Flag name -> what it takes, for "needs a value" and "takes no value".
   std::vector<std::pair<std::string, std::string>> values_;

@@ -30,6 +30,8 @@ stunt_game*)
     "0 ;; out ;; --shard I/N ;; simulate --help"
     "0 ;; out ;; merge ;; simulate --help"
     "0 ;; out ;; Usage: stunt_game simulate merge [FLAGS] [DIR...] ;; simulate merge --help"
+    "0 ;; out ;; stunt_game ;; soak --version"
+    "0 ;; out ;; stunt_game ;; simulate merge --version"
     "2 ;; err ;; unknown flag '--sed' (did you mean '--seed'?) ;; --sed 3"
     "2 ;; err ;; unknown flag '--halp' (did you mean '--help'?) ;; --halp"
     "2 ;; err ;; unexpected argument 'sok' (did you mean 'soak'?) ;; sok"

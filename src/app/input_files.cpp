@@ -91,9 +91,10 @@ std::vector<std::string> RemoteKeys() {
   return keys;
 }
 
-bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error) {
+bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error, bool warn) {
   nlohmann::json values;
   if (!ReadJsonObject(path, &values, error)) return false;
+  if (!warn) return true;
   for (const std::string& warning : UnknownKeys(values, RemoteKeys(), path)) {
     std::fprintf(stderr, "%s: warning: %s\n", program.c_str(), warning.c_str());
   }

@@ -32,8 +32,9 @@ std::vector<std::string> UnknownKeys(const nlohmann::json& object, const std::ve
 std::vector<std::string> RemoteKeys();
 
 // A remote values file (--remote): read as an object, every unknown key warned
-// about on stderr under `program`'s name. False with *error when it cannot be used.
-bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error);
+// about on stderr under `program`'s name (unless not `warn`: an MPI rank other
+// than the first). False with *error when it cannot be used.
+bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error, bool warn = true);
 
 // A file the program will write (--events, a screenshot, the draw log),
 // checked before the run: false with *error "<path>: <why>" when it is a

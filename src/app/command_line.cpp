@@ -298,13 +298,6 @@ bool Command::IsFlag(const std::string& text) const {
 
 bool Command::Chosen() const { return app_->parsed(); }
 
-bool Command::AnyFlagGiven() const {
-  for (const CLI::Option* option : app_->get_options()) {
-    if (option->count() > 0) return true;
-  }
-  return false;
-}
-
 std::string Command::Path() const {
   return parent_ ? parent_->Path() + " " + app_->get_name() : app_->get_name();
 }

@@ -24,7 +24,8 @@ namespace stunt::command_line {
 //   --network needs one of online|offline|flaky, not 'off'
 //   --quiet takes no value
 //   --remote and --compare do not go together
-// A mistake exits 2 with that line on stderr; --help prints to stdout and exits 0.
+// A mistake exits 2 with that line, and where the help is, on stderr; --help
+// and --version print on stdout and exit 0.
 
 // "stunt_game 1.2.0 (git 1a2b3c4)": the project's version, and the revision
 // of the checkout it was configured from when there was one.
@@ -84,8 +85,6 @@ class Command {
 
   // Whether this subcommand was on the command line.
   bool Chosen() const;
-  // Whether any flag of this command itself was given.
-  bool AnyFlagGiven() const;
 
   // Parses argv. nullopt: run. Otherwise the exit code to leave with: 0 after
   // --help or --version (printed on stdout), 2 after a mistake (printed on

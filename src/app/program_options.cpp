@@ -13,7 +13,7 @@ std::string ProgramOptions::DefaultSaveFolder() {
   return "stunt_game_save";
 }
 
-void ProgramOptions::AddFlags(command_line::Command& command) {
+void ProgramOptions::AddFlags(command_line::Command& command, bool inWindow) {
   if (saveFolder.empty()) saveFolder = DefaultSaveFolder();
   command.Text("--script", "FILE", &scriptPath,
                "play this scenario script (default: the built-in first session, on a save of its own)");
@@ -32,8 +32,12 @@ void ProgramOptions::AddFlags(command_line::Command& command) {
       "--seed", "N", 0, UINT64_MAX, [this](uint64_t value) { seed = value; },
       "the seed of every simulated service (default 1)");
   command.Switch("--dev-build", &devBuild, "play as a development build (the sample ad units, the console log on)");
-  command.Switch("--quiet", &quiet, "print only the summary line (warnings and errors still go to stderr)");
-  command.Switch("--realtime", &realtime, "pace 60 frames a second instead of running as fast as possible");
+  command.Switch("--quiet", &quiet,
+                 inWindow ? "no transcript on stdout (warnings and errors still go to stderr)"
+                          : "print only the summary line (warnings and errors still go to stderr)");
+  command.Switch("--realtime", &realtime,
+                 inWindow ? "no effect here: the window paces 60 frames a second itself (see --unpaced)"
+                          : "pace 60 frames a second instead of running as fast as possible");
   command.Switch("--profile", &profile, "print frames, game time and wall time per scene on stderr at exit");
   command.Switch("--read-only-save", &readOnlySave,
                  "play on a copy of a save another copy of the game has open, saving nothing");

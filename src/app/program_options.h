@@ -32,8 +32,9 @@ struct ProgramOptions {
   bool readOnlySave = false;
 
   // Declares the game's flags on `command` (stunt_game, or stunt_window with
-  // its own), each parsed value written into this object.
-  void AddFlags(command_line::Command& command);
+  // its own: `inWindow` words their help for the window), each parsed value
+  // written into this object.
+  void AddFlags(command_line::Command& command, bool inWindow = false);
   static std::string DefaultSaveFolder();
 };
 

@@ -49,7 +49,7 @@ std::string ReadPixel(const std::string& flag, const std::string& xText, const s
 
 void WindowOptions::AddFlags(command_line::Command& command) {
   command.SetGroup("Game flags (as stunt_game takes them)");
-  game.AddFlags(command);
+  game.AddFlags(command, true);
   command.SetGroup("Window flags");
   command.Custom(
       "--size", "WxH", [this](const std::string& text) { return ReadSize(text, &width, &height); },

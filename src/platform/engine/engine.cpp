@@ -448,7 +448,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 
 GameObject* Engine::FindWithTag(const std::string& tag) const {
   for (const auto& o : objects_) {
-    if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) return o.get();
+    if (o->activeInHierarchy_ && !o->pendingDestroy_ && *o->tag_ == tag) return o.get();
   }
   return nullptr;
 }
@@ -456,7 +456,7 @@ GameObject* Engine::FindWithTag(const std::string& tag) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> found;
   for (const auto& o : objects_) {
-    if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) found.push_back(o.get());
+    if (o->activeInHierarchy_ && !o->pendingDestroy_ && *o->tag_ == tag) found.push_back(o.get());
   }
   return found;
 }

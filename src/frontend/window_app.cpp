@@ -358,12 +358,14 @@ void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat) {
   }
 }
 
-// A car the player drives, with no panel over it: then the arrows drive.
+// A car the player drives, with no panel or dialog over it (a pause, a revive
+// offer, a result): then the arrows drive; otherwise they choose buttons.
 bool WindowApp::Driving(Engine& engine) const {
   const auto* car = static_cast<const VehicleController*>(engine.FindComponentByClass("VehicleController"));
   if (!car || !car->gameObject()->activeInHierarchy() || !car->canControl) return false;
-  return std::none_of(ui_.Widgets().begin(), ui_.Widgets().end(),
-                      [](const UiPainter::Widget& w) { return w.kind == UiPainter::Kind::Popup; });
+  return std::none_of(ui_.Widgets().begin(), ui_.Widgets().end(), [](const UiPainter::Widget& w) {
+    return w.blocks && (w.kind == UiPainter::Kind::Popup || w.kind == UiPainter::Kind::Panel);
+  });
 }
 
 void WindowApp::FocusKey(Engine& engine, int key) {

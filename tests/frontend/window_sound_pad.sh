@@ -89,8 +89,9 @@ fi
 
 # A pad in a level: the countdown beeps and the engine idles; the right
 # trigger drives the car off (GAS lit, the engine's note rising), letting go
-# lets go, and Start pauses.
-if PAD="40 righttrigger 1; 44 righttrigger 0; 47 start 1; 47.2 start 0" run pad-level "$here/level.scenario" 49 \
+# lets go, Start pauses, and then the D-pad chooses among the pause panel's buttons.
+if PAD="40 righttrigger 1; 44 righttrigger 0; 47 start 1; 47.2 start 0; 48 dpdown 1; 48.1 dpdown 0" \
+    run pad-level "$here/level.scenario" 49 \
     --screenshot-at 30 "$out/pad-level-30.png" --screenshot-at 43 "$out/pad-level-43.png" \
     --screenshot-at 46 "$out/pad-level-46.png"; then
   [[ "$(at pad-level 30.00 | grep -c '^sound fired countdown_beep ')" == 3 ]] ||
@@ -100,6 +101,7 @@ if PAD="40 righttrigger 1; 44 righttrigger 0; 47 start 1; 47.2 start 0" run pad-
   has pad-level 43.00 '^image Canvas/Gameplay/GasButton "GAS \(pressed\)"' "the trigger lights GAS"
   lacks pad-level 46.00 '^image Canvas/Gameplay/GasButton "GAS \(pressed\)"' "GAS lets go with the trigger"
   has pad-level last '^panel Canvas/LevelPausePanel ' "Start pauses the level"
+  has pad-level last '^focus Canvas/LevelPausePanel/' "the D-pad chooses a button of the pause panel"
   idle="$(engine_hz pad-level 30.00)" driving="$(engine_hz pad-level 43.00)"
   awk -v a="${idle:-0}" -v b="${driving:-0}" 'BEGIN { exit !(a > 0 && b > a + 40) }' ||
     fail "pad-level: the engine's note does not rise with speed (${idle:-none} Hz idling, ${driving:-none} Hz driving)"

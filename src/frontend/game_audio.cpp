@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/complete_fail.h"
 #include "game/game_play_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -20,7 +21,7 @@ constexpr double kLandingAirTime = 0.4;  // s in the air before touching down th
 constexpr float kEngineIdleHz = 42.0f;
 constexpr float kEngineHzPerKmh = 1.3f;
 constexpr float kEngineTopHz = 230.0f;
-constexpr size_t kFiredKept = 64;
+constexpr size_t kFiredKept = 256;
 
 uint64_t HandleOf(const AudioSource& source) {
   return (static_cast<uint64_t>(source.HandleIndex()) << 32) | source.HandleGeneration();
@@ -87,7 +88,10 @@ void GameAudio::UpdateDrive(Engine& engine, float master, bool effects, double n
   coins_ = coins;
 
   GamePlayManager* game = GamePlayManager::instance.Get();
-  const bool won = GamePlayManager::isLevelComplete;
+  // The win: the finish reached (the vehicle's finish volume or fireworks
+  // taken), or the result shown, whichever comes first.
+  const CompleteFail* finish = CompleteFail::instance.Get();
+  const bool won = GamePlayManager::isLevelComplete || (finish && (finish->finishf || finish->fireworks));
   const bool crashed = GamePlayManager::revive_ad || GamePlayManager::isLevelFailed;
   if (newScene || !game) {
     // The flags a scene starts with are the last scene's, not news.

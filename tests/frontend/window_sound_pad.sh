@@ -111,6 +111,25 @@ if PAD="40 righttrigger 1; 44 righttrigger 0; 47 start 1; 47.2 start 0; 48 dpdow
   audio "$out/pad-level.raw" sound 2000 0.5
 fi
 
+# The sounds the window adds: driven to the finish, the car lands after its
+# jump, the fanfare greets the finish and the coins of the win ring; driven
+# into a crash zone, it crashes.
+if AUDIO=dummy run drive-finish "$here/finish.scenario" 72; then
+  for clip in landing fanfare coin; do has drive-finish last "^sound fired $clip " "the $clip sounds"; done
+  [[ "$(at drive-finish last | grep -c '^sound fired fanfare ')" == 1 ]] || fail "drive-finish: the fanfare sounds more than once"
+fi
+if AUDIO=dummy run drive-crash "$here/crash.scenario" 80; then
+  has drive-crash last '^sound fired crash ' "the crash sounds"
+  lacks drive-crash last '^sound fired fanfare ' "no fanfare without a finish"
+fi
+
+# SOUND OFF in a level: none of the window's effects (engine, countdown), the
+# level's music still on.
+if AUDIO=dummy run level-sound-off "$here/level_sound_off.scenario" 41 --screenshot-at 40 "$out/level-sound-off.png"; then
+  lacks level-sound-off 40.00 '^sound (engine|fired)' "the window adds no sound effects with SOUND OFF"
+  has level-sound-off 40.00 '^sound gameplay_theme_[0-9] ' "the level's music plays with the music on"
+fi
+
 # A pad on the home screen: the D-pad chooses PLAY (ringed), A presses it.
 if AUDIO=dummy PAD="13 dpdown 1; 13.1 dpdown 0; 13.5 a 1; 13.6 a 0" run pad-menu "$here/menu.scenario" 15 \
     --screenshot-at 13.3 "$out/pad-menu-13.png" --screenshot-at 14.5 "$out/pad-menu-14.png"; then

@@ -54,8 +54,10 @@ void GameAudio::Update(Engine& engine) {
     if (!source.isPlaying() || !source.clip()) return;
     const uint64_t handle = HandleOf(source);
     Seen& seen = seen_[handle];
-    // A new playback: first seen, or started again from earlier in its clip.
-    if (seen.key == 0 || (!source.loop && source.time() + 0.02 < seen.time)) seen.key = nextKey_++;
+    // A new playback: first seen, or started again from earlier in its clip
+    // (going forward; a source played backward runs its time down).
+    const bool rewound = !source.loop && source.pitch >= 0.0f && source.time() + 0.02 < seen.time;
+    if (seen.key == 0 || rewound) seen.key = nextKey_++;
     seen.time = source.time();
     seen.live = true;
     if (away || (AudioListener::pause && !source.ignoreListenerPause)) return;

@@ -18,8 +18,11 @@ RATE = 48000
 def main():
     path, mode, *args = sys.argv[1:]
     samples = array.array("h")
-    with open(path, "rb") as f:
-        samples.frombytes(f.read())
+    try:
+        with open(path, "rb") as f:
+            samples.frombytes(f.read())
+    except OSError as e:
+        sys.exit(f"FAIL {path}: no sound output was written ({e.strerror})")
     if sys.byteorder == "big":
         samples.byteswap()
     seconds = len(samples) / RATE

@@ -116,7 +116,7 @@ fi
 # into a crash zone, it crashes.
 if AUDIO=dummy run drive-finish "$here/finish.scenario" 72; then
   for clip in landing fanfare coin; do has drive-finish last "^sound fired $clip " "the $clip sounds"; done
-  [[ "$(at drive-finish last | grep -c '^sound fired fanfare ')" == 1 ]] || fail "drive-finish: the fanfare sounds more than once"
+  [[ "$(at drive-finish last | grep -c '^sound fired fanfare ')" == 1 ]] || fail "drive-finish: the fanfare does not sound exactly once"
 fi
 if AUDIO=dummy run drive-crash "$here/crash.scenario" 80; then
   has drive-crash last '^sound fired crash ' "the crash sounds"

@@ -67,9 +67,9 @@ if run sound-off "$here/sound_off.scenario" 14.5 --screenshot-at 14 "$out/sound-
   audio "$out/sound-off.raw" silent 0.5
 fi
 
-# SOUND OFF with the music on: only the music.
+# SOUND OFF with the music on: only the music, at the music volume under the master volume.
 if run music-only "$here/music_only.scenario" 14.5 --screenshot-at 14 "$out/music-only.png"; then
-  has music-only 14.00 '^sound menu_music ' "the music plays with the music on"
+  has music-only 14.00 '^sound menu_music 0\.40$' "the music plays at 0.5 x 0.8 with the music on"
   lacks music-only 14.00 '^sound garage_ambience' "the sound effects stay off"
   audio "$out/music-only.raw" sound 2000 0.5
 fi

@@ -145,11 +145,11 @@ void PadInput::OnButton(int button, bool down, bool driving) {
       Set(aHolds_, kButton, down);
       break;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      Set(kNitro, kTrigger, down);
+      Set(kNitro, kShoulder, down);
       break;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_START:
-      Set(kPause, button == SDL_CONTROLLER_BUTTON_B ? kButton : kTrigger, down);
+      Set(kPause, button == SDL_CONTROLLER_BUTTON_B ? kButton : kShoulder, down);
       break;
     case SDL_CONTROLLER_BUTTON_Y:
       Set(kRespawn, kButton, down);
@@ -199,7 +199,7 @@ void PadInput::Set(Control control, Source source, bool on) {
   const bool before = anyHeld();
   slot = on;
   const bool after = anyHeld();
-  if (before != after) keys_.push_back({kKeyOf[control], after});
+  if (before != after) keys_.push_back({kKeyOf[control], after, source != kTrigger});
 }
 
 std::vector<PadInput::Key> PadInput::TakeKeys() {

@@ -28,6 +28,9 @@ class PadInput {
   struct Key {
     int code = 0;
     bool down = false;
+    // Whether it may move the chosen button in menus as the arrow keys do:
+    // not when a trigger pressed it (gas in a menu chooses nothing).
+    bool navigates = true;
   };
 
   PadInput() = default;
@@ -60,8 +63,9 @@ class PadInput {
 
  private:
   enum Control { kGas, kBrake, kLeft, kRight, kNitro, kPause, kRespawn, kConfirm, kControls };
-  // What holds a key down: several controls may stand for one key.
-  enum Source { kTrigger, kStick, kDpad, kButton, kSources };
+  // What holds a key down: several controls may stand for one key (kShoulder:
+  // the right shoulder's nitro, Start's pause).
+  enum Source { kTrigger, kStick, kDpad, kButton, kShoulder, kSources };
   void Set(Control control, Source source, bool on);
   void OnButton(int button, bool down, bool driving);
   void OnAxis(int axis, int value);

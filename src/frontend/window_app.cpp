@@ -259,7 +259,7 @@ void WindowApp::HandleEvents(Engine& engine) {
 
 void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
   if (pad_.Handle(event, driving_)) {
-    for (const PadInput::Key& key : pad_.TakeKeys()) HandleKey(engine, key.code, key.down, false);
+    for (const PadInput::Key& key : pad_.TakeKeys()) HandleKey(engine, key.code, key.down, false, key.navigates);
     return;
   }
   switch (event.type) {
@@ -304,13 +304,13 @@ void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
   }
 }
 
-void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat) {
+void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat, bool navigates) {
   HostDevice& device = host_->device();
   const auto hold = [&](KeyCode code) {
     if (down && !repeat) device.PressKey(code);
     if (!down) device.ReleaseKey(code);
   };
-  if (down && !repeat) FocusKey(engine, key);
+  if (down && !repeat && navigates) FocusKey(engine, key);
   switch (key) {
     case SDLK_UP:
     case SDLK_w:

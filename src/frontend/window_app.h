@@ -65,7 +65,8 @@ class WindowApp : public EngineSystem {
   void FakeClicks(Engine& engine);
   void HandleEvents(Engine& engine);
   void HandleEvent(Engine& engine, const SDL_Event& event);
-  void HandleKey(Engine& engine, int key, bool down, bool repeat);
+  // `navigates`: the key may move the chosen button (a pad's trigger may not).
+  void HandleKey(Engine& engine, int key, bool down, bool repeat, bool navigates = true);
   // Arrows and return choose and press buttons while no car is driven.
   void FocusKey(Engine& engine, int key);
   bool Driving(Engine& engine) const;

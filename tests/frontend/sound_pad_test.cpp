@@ -147,6 +147,11 @@ TEST(PadInputTest, ControlsStandForTheKeys) {
       for (size_t k = 0; k < keys.size(); ++k) {
         EXPECT_EQ(keys[k].code, step.keys[k].code) << "case " << c << " step " << s;
         EXPECT_EQ(keys[k].down, step.keys[k].down) << "case " << c << " step " << s;
+        // A trigger's gas or brake never moves the chosen button; the D-pad and the stick do.
+        const bool trigger = step.event.type == SDL_CONTROLLERAXISMOTION &&
+                             (step.event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                              step.event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        EXPECT_EQ(keys[k].navigates, !trigger) << "case " << c << " step " << s;
       }
     }
   }

@@ -26,7 +26,10 @@ class UiPainter {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // window pixels, y down
     bool Contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
   };
-  enum class Kind { Panel, Popup, Text, Button, Slider, Image };
+  // Label: the text drawn on a button or a drive control, at its drawn extent.
+  // Ring: a picture that draws only a frame round what it marks (a glow, a
+  // highlight). Card: the card a full-screen dialog draws round its content.
+  enum class Kind { Panel, Popup, Text, Button, Slider, Image, Label, Ring, Card };
   struct Widget {
     Kind kind = Kind::Panel;
     Ref<GameObject> object;
@@ -81,6 +84,8 @@ class UiPainter {
   void PaintSlider(GameObject& object, Slider& slider, const Frame& frame, float alpha);
   void PaintImage(GameObject& object, const Frame& frame, float alpha);
   void PaintText(GameObject& object, const std::string& text, const Frame& frame, float alpha, bool onButton);
+  // Whether a shown child of the button covers it whole (a level's lock), so its label stays unseen.
+  static bool Covered(const GameObject& button);
   Box ToWindow(const Frame& f) const;
   void Add(Kind kind, GameObject& object, const Frame& frame, bool blocks);
 

@@ -382,6 +382,14 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
     widgets_.back().blocks = true;
     return;
   }
+  if (image.sprite == "white") {
+    // A plain flash over the screen (a checkpoint's): the tint's colour at its alpha.
+    const Color& c = image.color;
+    filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1},
+                  PaintStyle::Rgba(c.r * 255, c.g * 255, c.b * 255, c.a * alpha));
+    if (FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_[self].blocks = true;
+    return;
+  }
   if (image.sprite == "wheel") {
     PaintStyle::PrizeWheel(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, TurnOf(object), alpha);
   } else {

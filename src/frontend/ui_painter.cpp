@@ -260,14 +260,16 @@ void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, 
       filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(20, 34, 70, alpha),
                         PaintStyle::Rgba(8, 12, 28, alpha));
     } else {
-      filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(6, 10, 24, 0.62f * alpha));
+      const ImU32 dim = PaintStyle::Rgba(6, 10, 24, 0.62f * alpha);
       if (IsPopup(object)) {
         const Frame card = ContentFrame(object, frame);
+        DimAround(box, ToWindow(card), dim, alpha);
         PaintCard(ToWindow(card), alpha);
         Add(Kind::Panel, object, frame, true);
         Add(Kind::Card, object, card, false);
         return;
       }
+      filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, dim);
     }
     Add(Kind::Panel, object, frame, true);
     return;
@@ -276,8 +278,8 @@ void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, 
   // What stands behind a dialog steps back, so the dialog reads first; a
   // passing notice ("CONTROLS SAVED") leaves the screen it reports on as it is.
   if (!name.ends_with("Notice")) {
-    const Box canvas = ToWindow({0, 0, UiRect::kReferenceWidth, UiRect::kReferenceHeight});
-    filler_->Fill(*draw_, {canvas.x0, canvas.y0}, {canvas.x1, canvas.y1}, PaintStyle::Rgba(4, 6, 16, 0.45f * alpha));
+    DimAround(ToWindow({0, 0, UiRect::kReferenceWidth, UiRect::kReferenceHeight}), box,
+              PaintStyle::Rgba(4, 6, 16, 0.45f * alpha), alpha);
   }
   PaintCard(box, alpha);
   Add(Kind::Popup, object, frame, true);
@@ -301,11 +303,29 @@ UiPainter::Frame UiPainter::ContentFrame(const GameObject& panel, const Frame& f
           std::min(frame.x1, content.x1 + kMargin), std::min(frame.y1, content.y1 + kMargin * 0.6f)};
 }
 
+void UiPainter::DimAround(const Box& area, const Box& card, unsigned colour, float alpha) {
+  if (alpha < 1.0f || card.x0 < area.x0 || card.y0 < area.y0 || card.x1 > area.x1 || card.y1 > area.y1) {
+    filler_->Fill(*draw_, {area.x0, area.y0}, {area.x1, area.y1}, colour);
+    return;
+  }
+  // An opaque card hides what lies under it: only the band round it is dimmed.
+  filler_->Fill(*draw_, {area.x0, area.y0}, {area.x1, card.y0}, colour);
+  filler_->Fill(*draw_, {area.x0, card.y1}, {area.x1, area.y1}, colour);
+  filler_->Fill(*draw_, {area.x0, card.y0}, {card.x0, card.y1}, colour);
+  filler_->Fill(*draw_, {card.x1, card.y0}, {area.x1, card.y1}, colour);
+}
+
 void UiPainter::PaintCard(const Box& box, float alpha) {
   const float r = 28.0f * scale_;
   const float shadow = 10.0f * scale_;
-  filler_->Fill(*draw_, {box.x0 + shadow, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow},
-                PaintStyle::Rgba(0, 0, 0, 0.35f * alpha));
+  const ImU32 dark = PaintStyle::Rgba(0, 0, 0, 0.35f * alpha);
+  if (alpha >= 1.0f) {
+    // Only the shadow's edges show past an opaque card: blending under the card would be lost work.
+    filler_->Fill(*draw_, {box.x1, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow}, dark);
+    filler_->Fill(*draw_, {box.x0 + shadow, box.y1}, {box.x1, box.y1 + shadow}, dark);
+  } else {
+    filler_->Fill(*draw_, {box.x0 + shadow, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow}, dark);
+  }
   filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(44, 62, 110, alpha),
                     PaintStyle::Rgba(24, 32, 64, alpha), 12);
   draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 200, 60, alpha), r * 0.3f, 0,

@@ -80,6 +80,8 @@ class UiPainter {
   static Frame ContentFrame(const GameObject& panel, const Frame& frame);
   void PaintPanel(GameObject& object, const Frame& frame, float alpha, int depth);
   void PaintCard(const Box& box, float alpha);
+  // Dims `area` round a card that is about to be drawn over it.
+  void DimAround(const Box& area, const Box& card, unsigned colour, float alpha);
   void PaintButton(GameObject& object, Button& button, const Frame& frame, float alpha);
   void PaintSlider(GameObject& object, Slider& slider, const Frame& frame, float alpha);
   void PaintImage(GameObject& object, const Frame& frame, float alpha);

@@ -14,6 +14,7 @@ namespace stunt {
 class RectFiller {
  public:
   void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  SDL_Renderer* renderer() const { return renderer_; }
   // Drops the rectangles of the last frame; call before painting a new one.
   void BeginFrame() { items_.clear(); }
 

@@ -481,7 +481,7 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
   if (options_.drawLogPath.empty()) return;
   std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
   drawLogStarted_ = true;
-  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog();
+  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog() << world_.DrawLog();
   // Where the live vehicle stands, in metres, for checks that it moved.
   if (const Component* car = engine_ ? engine_->FindComponentByClass("VehicleController") : nullptr;
       car && car->gameObject()->activeInHierarchy()) {

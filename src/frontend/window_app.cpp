@@ -19,7 +19,9 @@
 #include "app/game_host.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
+#include "progress/pref_keys.h"
 #include "platform/device/host_device.h"
+#include "platform/device/pref_store.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -425,8 +427,9 @@ void WindowApp::PaintBackdrop(Engine& engine) {
     // Between the title and the play button, clear of both.
     const ImVec2 c{w * 0.5f, h * 0.5f - 70.0f * s};
     draw.AddRectFilled({c.x - 320.0f * s, c.y + 90.0f * s}, {c.x + 320.0f * s, c.y + 135.0f * s}, PaintStyle::Rgba(0, 0, 0, 0.45f), 22.0f * s);
+    // The player's vehicle, as the vehicle screen and the track draw it.
     PaintStyle::CarPicture(draw, {c.x - 300.0f * s, c.y - 150.0f * s}, {c.x + 300.0f * s, c.y + 150.0f * s},
-                           PaintStyle::kVehicle, 1.0f);
+                           PaintStyle::VehicleColour(PrefStore::GetInt(PrefKeys::SelectedVehicleIndex, 0)), 1.0f);
   }
 }
 

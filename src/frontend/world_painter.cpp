@@ -143,9 +143,11 @@ void WorldPainter::Strip(ImDrawList& draw, const ImVec2* top, const ImVec2* bott
     solid.indices.clear();
     const SDL_Color c{static_cast<Uint8>(colour >> IM_COL32_R_SHIFT), static_cast<Uint8>(colour >> IM_COL32_G_SHIFT),
                       static_cast<Uint8>(colour >> IM_COL32_B_SHIFT), 0xFF};
+    // On whole pixels across, so that neighbouring triangles meet without a
+    // seam of background between them.
     for (int i = 0; i < count; ++i) {
-      solid.vertices.push_back({{top[i].x, top[i].y}, c, {0.0f, 0.0f}});
-      solid.vertices.push_back({{bottom[i].x, bottom[i].y}, c, {0.0f, 0.0f}});
+      solid.vertices.push_back({{std::round(top[i].x), top[i].y}, c, {0.0f, 0.0f}});
+      solid.vertices.push_back({{std::round(bottom[i].x), bottom[i].y}, c, {0.0f, 0.0f}});
     }
     for (int i = 0; i + 1 < count; ++i) {
       for (const int k : {0, 2, 1, 1, 2, 3}) solid.indices.push_back(2 * i + k);
@@ -224,21 +226,6 @@ void WorldPainter::PaintSky(ImDrawList& draw, bool night) {
     Strip(draw, top, bottom, n, colour);
     filler_->Fill(draw, {0.0f, std::floor(lowest)}, {width_, height_}, colour);
   }
-}
-
-void WorldPainter::FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImVec2 low, ImVec2 high,
-                               ImU32 colour) const {
-  const auto onEdge = [](float v, float a, float b) { return std::fabs(v - a) < 0.5f || std::fabs(v - b) < 0.5f; };
-  bool upright = count == 4;
-  for (int i = 0; upright && i < count; ++i) {
-    upright = onEdge(points[i].x, low.x, high.x) && onEdge(points[i].y, low.y, high.y);
-  }
-  if (!upright) {
-    draw.AddConvexPolyFilled(points, count, colour);
-    return;
-  }
-  filler_->Fill(draw, {std::max(low.x, 0.0f), std::max(low.y, 0.0f)}, {std::min(high.x, width_), std::min(high.y, height_)},
-                colour);
 }
 
 bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height) {
@@ -474,11 +461,15 @@ void WorldPainter::PaintTriggers(PhysicsWorld& physics, ImDrawList& draw, double
       }
       const std::string& tag = owner->tag();
       if (tag == "Savepoint") {
-        FillPolygon(draw, points, polygon->m_count, low, high, PaintStyle::Rgba(60, 150, 255, 0.22f));
+        // A checkpoint: a pole with a pennant, up from the road (the
+        // trigger reaches a metre below it).
+        const float u = pixelsPerMetre_;
         const float x = (low.x + high.x) * 0.5f;
-        draw.AddLine({x, low.y}, {x, high.y}, PaintStyle::Rgba(230, 230, 240, 1), 3.0f);
-        draw.AddTriangleFilled({x, low.y}, {x + 0.9f * pixelsPerMetre_, low.y + 0.35f * pixelsPerMetre_},
-                               {x, low.y + 0.7f * pixelsPerMetre_}, PaintStyle::Rgba(40, 130, 255, 1));
+        const float road = high.y - 1.0f * u;
+        const float top = road - 5.5f * u;
+        filler_->Fill(draw, {x - 0.1f * u, top}, {x + 0.1f * u, road}, PaintStyle::Rgba(230, 230, 240, 1));
+        draw.AddTriangleFilled({x, top}, {x + 1.4f * u, top + 0.45f * u}, {x, top + 0.9f * u},
+                               PaintStyle::Rgba(40, 130, 255, 1));
       } else if (tag == "Crash") {
         PaintHazard(draw, *owner, low, high, now);
       } else if (tag == "Finish") {

@@ -55,9 +55,6 @@ class WorldPainter {
     std::vector<int> indices;
   };
   static void RunSolid(const ImDrawList* list, const ImDrawCmd* command);
-  // A convex polygon; an upright box goes to the renderer's rectangle fill.
-  // `low` and `high` bound the points (the caller has them from culling).
-  void FillPolygon(ImDrawList& draw, const ImVec2* points, int count, ImVec2 low, ImVec2 high, ImU32 colour) const;
   void PaintRoads(Engine& engine, ImDrawList& draw);
   void PaintTriggers(PhysicsWorld& physics, ImDrawList& draw, double now);
   void PaintHazard(ImDrawList& draw, const GameObject& zone, ImVec2 low, ImVec2 high, double now);

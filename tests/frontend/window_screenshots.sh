@@ -321,12 +321,24 @@ if run night "$here/night.scenario" 27 64.5 "${shots[@]}"; then
   python3 "$here/check_world.py" "$out/night.log" night || failures=$((failures + 1))
 fi
 
-# A crash flashes the screen: a first run finds when the revive offer comes, a
-# second (the same seeded run) looks at the half second before it closely.
+# The chosen vehicle is the one on the track: the third vehicle's yellow in
+# the car's box. A crash flashes the screen: a first run finds when the revive
+# offer comes, a second (the same seeded run) looks at the second before it
+# closely.
 shots=()
 for t in $(seq 30 1 70); do shots+=(--screenshot-at "$t" "$out/crash-find-$t.png"); done
 if run crash-find "$here/crash.scenario" 29 70 "${shots[@]}"; then
   revive_at="$(awk '/^# screenshot/ { at = $5 } /^panel Canvas\/revive_panel / { print at; exit }' "$out/crash-find.log")"
+  read -r png x0 y0 x1 y1 < <(awk '
+    /^# screenshot/ { png = $3; hud = 0 } /^image Canvas\/Gameplay\/GasButton / { hud = 1 }
+    hud && /^world car Vehicle2 @ / { split($NF, s, "x"); split($(NF-1), p, ","); print png, p[1], p[2], p[1] + s[1], p[2] + s[2]; exit }
+  ' "$out/crash-find.log")
+  if [[ -z "${png:-}" ]]; then
+    echo "FAIL crash: the chosen third vehicle was not drawn on the track"
+    failures=$((failures + 1))
+  else
+    python3 "$here/check_png.py" "$png" colour 250 190 20 800 "$x0" "$y0" "$x1" "$y1" || failures=$((failures + 1))
+  fi
   if [[ -z "$revive_at" ]]; then
     echo "FAIL crash: the crash brought no revive offer"
     failures=$((failures + 1))

@@ -428,7 +428,7 @@ void WindowApp::PaintBackdrop(Engine& engine) {
     const ImVec2 c{w * 0.5f, h * 0.5f - 70.0f * s};
     draw.AddRectFilled({c.x - 320.0f * s, c.y + 90.0f * s}, {c.x + 320.0f * s, c.y + 135.0f * s}, PaintStyle::Rgba(0, 0, 0, 0.45f), 22.0f * s);
     // The player's vehicle, as the vehicle screen and the track draw it.
-    PaintStyle::CarPicture(draw, {c.x - 300.0f * s, c.y - 150.0f * s}, {c.x + 300.0f * s, c.y + 150.0f * s},
+    PaintStyle::CarPicture(draw, {c.x - 280.0f * s, c.y - 125.0f * s}, {c.x + 280.0f * s, c.y + 135.0f * s},
                            PaintStyle::VehicleColour(PrefStore::GetInt(PrefKeys::SelectedVehicleIndex, 0)), 1.0f);
   }
 }

@@ -405,7 +405,8 @@ void WorldPainter::PaintFinishGate(ImDrawList& draw, ImVec2 low, ImVec2 high) {
     }
   }
   // The arch: two posts and a banner over the road, chequered under a red board.
-  const float postTop = road - 8.0f * u;
+  // Under the sponsor's wheel, whose rim comes down to 8 m over the road.
+  const float postTop = road - 6.4f * u;
   const float half = 3.2f * u;
   for (const float x : {line - half, line + half}) {
     filler_->Fill(draw, {x - 0.25f * u, postTop}, {x + 0.25f * u, road}, PaintStyle::Rgba(225, 228, 236, 1));
@@ -415,6 +416,9 @@ void WorldPainter::PaintFinishGate(ImDrawList& draw, ImVec2 low, ImVec2 high) {
   filler_->Fill(draw, {line - half - 0.4f * u, postTop - board}, {line + half + 0.4f * u, postTop},
                 PaintStyle::Rgba(206, 40, 46, 1));
   const float square = (2.0f * half + 0.8f * u) / 12.0f;
+  // White under the black squares (the fill goes first among the draw commands).
+  filler_->Fill(draw, {line - half - 0.4f * u, postTop}, {line + half + 0.4f * u, postTop + 2.0f * square},
+                PaintStyle::Rgba(250, 250, 250, 1));
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < 12; ++col) {
       if ((row + col) % 2 != 0) continue;
@@ -423,8 +427,6 @@ void WorldPainter::PaintFinishGate(ImDrawList& draw, ImVec2 low, ImVec2 high) {
                          PaintStyle::Rgba(20, 20, 20, 1));
     }
   }
-  filler_->Fill(draw, {line - half - 0.4f * u, postTop}, {line + half + 0.4f * u, postTop + 2.0f * square},
-                PaintStyle::Rgba(250, 250, 250, 1));
   ImFont* font = ImGui::GetFont();
   const float size = board * 0.8f;
   const char* kText = "FINISH";

@@ -257,22 +257,21 @@ bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height
   PlaceView(engine);
   PaintSky(draw, night);
   log_ += night ? "world sky night\n" : "world sky day\n";
-  PaintRoads(engine, draw);
+  PaintRoads(*physics, draw);
   PaintTriggers(*physics, draw, now);
-  PaintMarkers(draw, now);
+  PaintMarkers(draw);
   PaintCrowd(draw, now, false);
   PaintEffects(draw, now);
-  PaintCar(draw, now);
+  PaintCar(draw);
   PaintModel(draw);
   PaintCrowd(draw, now, true);
   PaintFlash(draw, engine.clock().RealTime());
-  PaintProgress(engine, draw);
+  PaintProgress(draw);
   lastGameTime_ = now;
   return true;
 }
 
-void WorldPainter::PaintRoads(Engine& engine, ImDrawList& draw) {
-  PhysicsWorld* physics = engine.FindSystem<PhysicsWorld>();
+void WorldPainter::PaintRoads(PhysicsWorld& physics, ImDrawList& draw) {
   const float bottom = height_ + 4.0f;
   const float slab = 1.4f * pixelsPerMetre_;
   const float surface = std::max(3.0f, 0.3f * pixelsPerMetre_);
@@ -295,7 +294,7 @@ void WorldPainter::PaintRoads(Engine& engine, ImDrawList& draw) {
     }
     top.clear();
   };
-  for (b2Body* body = physics->World().GetBodyList(); body; body = body->GetNext()) {
+  for (b2Body* body = physics.World().GetBodyList(); body; body = body->GetNext()) {
     if (!body->IsEnabled() || body->GetType() != b2_staticBody) continue;
     const b2Transform& xf = body->GetTransform();
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
@@ -504,7 +503,7 @@ void WorldPainter::Figure(ImDrawList& draw, ImVec2 foot, float u, ImU32 shirt, f
   draw.AddCircleFilled({foot.x, shoulder - 0.25f * u}, 0.2f * u, skin, 16);
 }
 
-void WorldPainter::PaintMarkers(ImDrawList& draw, double /*now*/) {
+void WorldPainter::PaintMarkers(ImDrawList& draw) {
   // The sponsor's wheel over the finish line.
   const GameObject* wheel = ChildNamed(level_, "FinishWheel");
   if (wheel && wheel->activeInHierarchy()) {
@@ -554,7 +553,7 @@ void WorldPainter::PaintCrowd(ImDrawList& draw, double now, bool front) {
   }
 }
 
-void WorldPainter::PaintCar(ImDrawList& draw, double /*now*/) {
+void WorldPainter::PaintCar(ImDrawList& draw) {
   if (!chassis_ || !vehicle_) return;
   const b2Transform& xf = chassis_->GetTransform();
   const float c = xf.q.c * pixelsPerMetre_;
@@ -642,8 +641,7 @@ void WorldPainter::PaintFlash(ImDrawList& draw, double realNow) {
   Log("world effect crash-flash", {0, 0}, {width_, height_});
 }
 
-void WorldPainter::PaintProgress(Engine& engine, ImDrawList& draw) {
-  (void)engine;
+void WorldPainter::PaintProgress(ImDrawList& draw) {
   const GamePlayManager* game = GamePlayManager::instance.Get();
   if (!game || !game->gameplay || !game->gameplay->activeInHierarchy() || !chassis_ || !vehicle_ || !level_) return;
   if (const CanvasGroup* group = game->gameplay->GetComponent<CanvasGroup>(); group && group->alpha() < 0.01f) return;

@@ -55,18 +55,18 @@ class WorldPainter {
     std::vector<int> indices;
   };
   static void RunSolid(const ImDrawList* list, const ImDrawCmd* command);
-  void PaintRoads(Engine& engine, ImDrawList& draw);
+  void PaintRoads(PhysicsWorld& physics, ImDrawList& draw);
   void PaintTriggers(PhysicsWorld& physics, ImDrawList& draw, double now);
   void PaintHazard(ImDrawList& draw, const GameObject& zone, ImVec2 low, ImVec2 high, double now);
   void PaintFinishGate(ImDrawList& draw, ImVec2 low, ImVec2 high);
   // A standing figure, feet at `foot`, `u` pixels a metre; `cheer` raises the arms.
   static void Figure(ImDrawList& draw, ImVec2 foot, float u, ImU32 shirt, float cheer);
-  void PaintMarkers(ImDrawList& draw, double now);
+  void PaintMarkers(ImDrawList& draw);
   void PaintCrowd(ImDrawList& draw, double now, bool front);
-  void PaintCar(ImDrawList& draw, double now);
+  void PaintCar(ImDrawList& draw);
   void PaintEffects(ImDrawList& draw, double now);
   void PaintFlash(ImDrawList& draw, double realNow);
-  void PaintProgress(Engine& engine, ImDrawList& draw);
+  void PaintProgress(ImDrawList& draw);
   // Where the view looks and how much track it takes in: the driving camera's
   // place led ahead of the car, or, while a shot's camera is up (the
   // countdown, the finish), a framing of the car it is aimed at.

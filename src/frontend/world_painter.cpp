@@ -182,7 +182,7 @@ void WorldPainter::PaintSky(ImDrawList& draw, bool night) {
     // Stars, drifting a little with the view, and the moon.
     const float drift = std::fmod(centreX_ * 0.8f, width_);
     for (int i = 0; i < 80; ++i) {
-      float x = Scatter(i, 0) * width_ - drift;
+      float x = std::fmod(Scatter(i, 0) * width_ - drift, width_);
       if (x < 0.0f) x += width_;
       const float y = Scatter(i, 1) * height_ * 0.6f;
       const float s = 1.0f + 2.0f * Scatter(i, 2) * height_ / 720.0f;
@@ -232,7 +232,7 @@ bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height
   log_.clear();
   solidsUsed_ = 0;
   PhysicsWorld* physics = engine.FindSystem<PhysicsWorld>();
-  if (!physics || physics->World().GetBodyCount() == 0) return false;
+  if (!physics || physics->World().GetBodyCount() == 0 || width <= 0 || height <= 0) return false;
   width_ = static_cast<float>(width);
   height_ = static_cast<float>(height);
   const double now = engine.clock().GameTime();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "frontend/draw_data_renderer.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
 #include "progress/pref_keys.h"
@@ -119,7 +120,9 @@ bool WindowApp::Open(std::string* error) {
   // otherwise upload it through an OpenGL texture each frame, which on a
   // display without a GPU (a virtual one, a remote one) costs a second software
   // rasteriser about as much time as the drawing itself.
-  if (!driverChosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The same when the environment asks for the software renderer by name.
+  const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+  if (!driverChosen || std::string(chosen) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, driverChosen ? 0 : SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     *error = std::string("cannot create the renderer: ") + SDL_GetError();
@@ -170,7 +173,7 @@ void WindowApp::EndOfFrame() {
   HandleEvents(*engine);
   Draw(*engine);
   const WallClock::time_point drawn = WallClock::now();
-  stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start));
+  stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start), Seconds(lastFrameEnd_ - opened_));
   ++frames_;
   if (options_.frames > 0 && frames_ >= options_.frames) done_ = 1;
   // Wall-clock time, so a held game clock (the privacy notice, a paused game) does not keep the window open.
@@ -443,7 +446,7 @@ void WindowApp::Draw(Engine& engine) {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  filler_.BeginFrame();
+  filler_.BeginFrame(width_, height_);
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
   if (!world_.Paint(engine, draw, width_, height_)) PaintBackdrop(engine);
   ui_.Paint(engine, draw);
@@ -452,7 +455,7 @@ void WindowApp::Draw(Engine& engine) {
   ImGui::Render();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  DrawDataRenderer(renderer_).Render(*ImGui::GetDrawData(), filler_.LastCover().list, filler_.LastCover().command);
   TakeScreenshots(engine);
   SDL_RenderPresent(renderer_);
 }
@@ -514,7 +517,11 @@ void WindowApp::Finish() {
     std::snprintf(heading, sizeof heading, "%.2f", engine_->clock().GameTime());
     AppendDrawLog(std::string("last frame at ") + heading + " s in scene \"" + engine_->ActiveSceneName() + "\"");
   }
-  if (options_.frameStats) std::fputs(stats_.Summary(width_, height_, rendererName_).c_str(), stderr);
+  if (options_.frameStats) {
+    std::fputs(stats_.Summary(width_, height_, rendererName_).c_str(), stderr);
+    // The frames over 33 ms once the window has started, one line each.
+    std::fputs(stats_.SlowFrames(1.0 / 30.0, FrameStats::kStartUp).c_str(), stderr);
+  }
 }
 
 }  // namespace stunt

@@ -8,7 +8,6 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
@@ -134,46 +133,19 @@ void WorldPainter::Log(const char* what, ImVec2 a, ImVec2 b) {
 
 void WorldPainter::Strip(ImDrawList& draw, const ImVec2* top, const ImVec2* bottom, int count, ImU32 colour) {
   if (count < 2) return;
-  SDL_Renderer* renderer = filler_ ? filler_->renderer() : nullptr;
-  if (renderer && (colour >> IM_COL32_A_SHIFT) == 0xFF) {
-    if (solidsUsed_ == solids_.size()) solids_.emplace_back();
-    Solid& solid = solids_[solidsUsed_++];
-    solid.renderer = renderer;
-    solid.vertices.clear();
-    solid.indices.clear();
-    const SDL_Color c{static_cast<Uint8>(colour >> IM_COL32_R_SHIFT), static_cast<Uint8>(colour >> IM_COL32_G_SHIFT),
-                      static_cast<Uint8>(colour >> IM_COL32_B_SHIFT), 0xFF};
-    // On whole pixels across, so that neighbouring triangles meet without a
-    // seam of background between them.
-    for (int i = 0; i < count; ++i) {
-      solid.vertices.push_back({{std::round(top[i].x), top[i].y}, c, {0.0f, 0.0f}});
-      solid.vertices.push_back({{std::round(bottom[i].x), bottom[i].y}, c, {0.0f, 0.0f}});
-    }
-    for (int i = 0; i + 1 < count; ++i) {
-      for (const int k : {0, 2, 1, 1, 2, 3}) solid.indices.push_back(2 * i + k);
-    }
-    draw.AddCallback(&WorldPainter::RunSolid, &solid);
-    return;
-  }
+  // On whole pixels across, so that neighbouring triangles meet without a
+  // seam of background between them.
   const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
   draw.PrimReserve((count - 1) * 6, count * 2);
   const auto base = static_cast<ImDrawIdx>(draw._VtxCurrentIdx);
   for (int i = 0; i < count; ++i) {
-    draw.PrimWriteVtx(top[i], uv, colour);
-    draw.PrimWriteVtx(bottom[i], uv, colour);
+    draw.PrimWriteVtx({std::round(top[i].x), top[i].y}, uv, colour);
+    draw.PrimWriteVtx({std::round(bottom[i].x), bottom[i].y}, uv, colour);
   }
   for (int i = 0; i + 1 < count; ++i) {
     const auto t0 = static_cast<ImDrawIdx>(base + 2 * i);
     for (const int k : {0, 2, 1, 1, 2, 3}) draw.PrimWriteIdx(static_cast<ImDrawIdx>(t0 + k));
   }
-}
-
-void WorldPainter::RunSolid(const ImDrawList* /*list*/, const ImDrawCmd* command) {
-  const auto* solid = static_cast<const Solid*>(command->UserCallbackData);
-  SDL_RenderSetClipRect(solid->renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(solid->renderer, SDL_BLENDMODE_NONE);
-  SDL_RenderGeometry(solid->renderer, nullptr, solid->vertices.data(), static_cast<int>(solid->vertices.size()),
-                     solid->indices.data(), static_cast<int>(solid->indices.size()));
 }
 
 void WorldPainter::PaintSky(ImDrawList& draw, bool night) {
@@ -230,7 +202,6 @@ void WorldPainter::PaintSky(ImDrawList& draw, bool night) {
 
 bool WorldPainter::Paint(Engine& engine, ImDrawList& draw, int width, int height) {
   log_.clear();
-  solidsUsed_ = 0;
   PhysicsWorld* physics = engine.FindSystem<PhysicsWorld>();
   if (!physics || physics->World().GetBodyCount() == 0 || width <= 0 || height <= 0) return false;
   width_ = static_cast<float>(width);

@@ -2,14 +2,11 @@
 
 #include <imgui.h>
 
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct b2Body;
-struct SDL_Renderer;
-struct SDL_Vertex;
 
 namespace stunt {
 
@@ -45,16 +42,8 @@ class WorldPainter {
   ImVec2 ToScreen(float x, float y) const;
   void PaintSky(ImDrawList& draw, bool night);
   // A strip between two lines of `count` points each, as one piece of
-  // geometry: an opaque one by the renderer's own untextured triangles in its
-  // place among the draw commands (the software renderer fills those many
-  // times faster than textured ones), else through the draw list.
-  void Strip(ImDrawList& draw, const ImVec2* top, const ImVec2* bottom, int count, ImU32 colour);
-  struct Solid {
-    SDL_Renderer* renderer = nullptr;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-  };
-  static void RunSolid(const ImDrawList* list, const ImDrawCmd* command);
+  // geometry (plain triangles, which the window's renderer fills untextured).
+  static void Strip(ImDrawList& draw, const ImVec2* top, const ImVec2* bottom, int count, ImU32 colour);
   void PaintRoads(PhysicsWorld& physics, ImDrawList& draw);
   void PaintTriggers(PhysicsWorld& physics, ImDrawList& draw, double now);
   void PaintHazard(ImDrawList& draw, const GameObject& zone, ImVec2 low, ImVec2 high, double now);
@@ -76,8 +65,6 @@ class WorldPainter {
   void Log(const char* what, ImVec2 a, ImVec2 b);
 
   RectFiller* filler_ = nullptr;
-  std::deque<Solid> solids_;  // stable addresses for the callbacks, reused each frame
-  size_t solidsUsed_ = 0;
   std::string log_;
   float width_ = 0.0f;
   float height_ = 0.0f;

@@ -339,7 +339,7 @@ fi
 # closely.
 shots=()
 for t in $(seq 30 1 70); do shots+=(--screenshot-at "$t" "$out/crash-find-$t.png"); done
-if run crash-find "$here/crash.scenario" 29 70 "${shots[@]}"; then
+if run crash-find "$here/vehicle_crash.scenario" 29 70 "${shots[@]}"; then
   revive_at="$(awk '/^# screenshot/ { at = $5 } /^panel Canvas\/revive_panel / { print at; exit }' "$out/crash-find.log")"
   read -r png x0 y0 x1 y1 < <(awk '
     /^# screenshot/ { png = $3; hud = 0 } /^image Canvas\/Gameplay\/GasButton / { hud = 1 }
@@ -359,7 +359,7 @@ if run crash-find "$here/crash.scenario" 29 70 "${shots[@]}"; then
     for t in $(awk -v r="$revive_at" 'BEGIN { for (t = r - 1.2; t <= r + 0.01; t += 0.05) printf "%.2f\n", t }'); do
       shots+=(--screenshot-at "$t" "$out/crash-$t.png")
     done
-    if run crash "$here/crash.scenario" "$(awk -v r="$revive_at" 'BEGIN { print r - 1.25 }')" "$revive_at" "${shots[@]}"; then
+    if run crash "$here/vehicle_crash.scenario" "$(awk -v r="$revive_at" 'BEGIN { print r - 1.25 }')" "$revive_at" "${shots[@]}"; then
       expect_in "$out/crash.log" '^world effect crash-flash @ ' "crash: the crash flashes the screen"
       expect_in "$out/crash.log" '^world sky day$' "crash: a day level has the day sky"
       refute_in "$out/crash.log" '^world sky night$' "crash: a day level has no night sky"

@@ -15,7 +15,7 @@ want() { [[ -z "$group" || "$group" == "$1" ]]; }
 # starting at the same moment do not race for the same one.
 case "$group" in
   home) display=110 ;; finish) display=130 ;; pages) display=150 ;; pause) display=170 ;; rest) display=190 ;;
-  world) display=210 ;; *) display=99 ;;
+  world) display=210 ;; *) display=99 ;;  # the sound checks start at 230, the command line at 250
 esac
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run is not installed: the window tests are skipped"

@@ -197,6 +197,7 @@ void Engine::DispatchLateUpdate() {
 
 void Engine::RegisterComponent(Component* component) {
   components_.push_back(component);
+  ++componentChanges_;
   component->serial_ = nextSerial_++;
   const Component& c = *component;
   component->classUnusedHooks_ = &unusedHooksByClass_[&typeid(c)];
@@ -318,6 +319,7 @@ GameObject* Engine::Instantiate(const Prefab& prefab, const std::string& name, G
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->pendingDestroy_) return;
+  ++componentChanges_;
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
   for (GameObject* o : subtree) {
@@ -329,6 +331,7 @@ void Engine::Destroy(GameObject* object) {
 
 void Engine::Destroy(Component* component) {
   if (!component || component->pendingDestroy_) return;
+  ++componentChanges_;
   component->pendingDestroy_ = true;
   destroyComponents_.emplace_back(component);
 }
@@ -356,6 +359,7 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+  ++componentChanges_;
   DeactivateComponent(c);
   if (c->awoken_) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
   routines_.StopAllOf(*c);
@@ -371,6 +375,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyNow(GameObject* object) {
+  ++componentChanges_;
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
   for (GameObject* o : subtree) {

@@ -118,6 +118,10 @@ class Engine {
   // Counts every object that went active or inactive in the hierarchy: an
   // observer that saw the same count (and object count) has nothing new to see.
   uint64_t ActivationChanges() const { return activationChanges_; }
+  // Counts every component added, marked for destroying or removed: with the
+  // activation count, an observer that saw both unchanged would find the same
+  // components the same way (FindComponentByClass answers the same).
+  uint64_t ComponentChanges() const { return componentChanges_; }
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
   // --- Scenes --------------------------------------------------------------
@@ -268,6 +272,7 @@ class Engine {
   bool paused_ = false;
   bool quitRequested_ = false;
   uint64_t activationChanges_ = 0;
+  uint64_t componentChanges_ = 0;
 };
 
 }  // namespace stunt

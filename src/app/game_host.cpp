@@ -158,7 +158,6 @@ void GameHost::ProfileFrame(double wallSeconds) {
   it->wallSeconds += wallSeconds;
   if (engine_->ActiveSceneId() != profiledSceneId_) {
     profiledSceneId_ = engine_->ActiveSceneId();
-  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
     ++it->loads;
     it->loadWallSeconds += wallSeconds;
   }

@@ -45,6 +45,9 @@ TEST_F(LevelPanelTest, LockDisplayAndSetArrowsFollowTheProgressOfEachMode) {
     PrefStore::SetInt(PrefKeys::LevelsCompleted, c.progress);
     PrefStore::SetInt(PrefKeys::LevelsCompleted2, c.progress);
     Open();
+    // Built after the menu set them up, they show what it set up.
+    menu->BuildLevelButtons(0);
+    menu->BuildLevelButtons(1);
     struct Mode {
       const std::vector<Ref<Button>>* list;
       const std::vector<Ref<GameObject>>* sets;
@@ -225,6 +228,7 @@ TEST_F(LevelPanelTest, ThePlayFlowWalksThePanelsAndBacksOutOneStepAtATime) {
 TEST_F(LevelPanelTest, HidingTheLevelAnimationsStopsEveryCompletedMark) {
   PrefStore::SetInt(PrefKeys::LevelsCompleted, 5);
   Open();
+  menu->BuildLevelButtons(0);
   auto* mark = menu->Mega_levels[2]->gameObject()->Child(2)->GetComponent<Animation>();
   mark->Play();
   menu->show_animation_levels();
@@ -236,6 +240,7 @@ TEST_F(LevelPanelTest, HidingTheLevelAnimationsStopsEveryCompletedMark) {
 TEST_F(LevelPanelTest, GoingOnToTheLevelPanelStopsTheCompletedMarksOfTheChosenMode) {
   PrefStore::SetInt(PrefKeys::LevelsCompleted, 5);
   Open();
+  menu->BuildLevelButtons(0);
   auto* mark = menu->Mega_levels[2]->gameObject()->Child(2)->GetComponent<Animation>();
   mark->Play();
   ToLevelPanel(0);

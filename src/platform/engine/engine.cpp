@@ -398,15 +398,18 @@ void Engine::DestroyNow(GameObject* object) {
   // object: a scene switch destroys thousands of components, and a search per
   // component would be quadratic. The hook lists are sorted by creation, so
   // each one is left by a lookup.
+  std::vector<const Component*> dying;
   for (GameObject* o : subtree) {
     o->dying_ = true;
     for (auto& c : o->components_) {
-      routines_.StopAllOf(*c);
-      timers_.CancelAll(*c);
       LeaveHooks(c.get());
       c->dying_ = true;
+      dying.push_back(c.get());
     }
   }
+  std::sort(dying.begin(), dying.end(), std::less<const Component*>());
+  routines_.StopAllOf(dying);
+  timers_.CancelAll(dying);
   for (Component*& entry : components_) {
     if (entry && entry->dying_) {
       entry = nullptr;

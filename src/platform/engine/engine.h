@@ -209,7 +209,9 @@ class Engine {
   void DispatchUpdate();
   void DispatchLateUpdate();
   void ProcessDestroys();
-  void DestroyNow(GameObject* object);
+  // Takes a subtree down (hooks, lists, handles) and returns it for DeleteDestroyed.
+  std::vector<GameObject*> DestroyNow(GameObject* object);
+  void DeleteDestroyed(const std::vector<std::vector<GameObject*>>& subtrees);
   void DestroyComponentNow(Component* component);
   void CompactComponents();
   void SetEnableNotified(Component* c, bool notified);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "frontend/draw_data_renderer.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
 #include "platform/device/host_device.h"
@@ -117,7 +118,9 @@ bool WindowApp::Open(std::string* error) {
   // otherwise upload it through an OpenGL texture each frame, which on a
   // display without a GPU (a virtual one, a remote one) costs a second software
   // rasteriser about as much time as the drawing itself.
-  if (!driverChosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The same when the environment asks for the software renderer by name.
+  const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+  if (!driverChosen || std::string(chosen) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, driverChosen ? 0 : SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     *error = std::string("cannot create the renderer: ") + SDL_GetError();
@@ -168,7 +171,7 @@ void WindowApp::EndOfFrame() {
   HandleEvents(*engine);
   Draw(*engine);
   const WallClock::time_point drawn = WallClock::now();
-  stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start));
+  stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start), Seconds(lastFrameEnd_ - opened_));
   ++frames_;
   if (options_.frames > 0 && frames_ >= options_.frames) done_ = 1;
   // Wall-clock time, so a held game clock (the privacy notice, a paused game) does not keep the window open.
@@ -440,7 +443,7 @@ void WindowApp::Draw(Engine& engine) {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  filler_.BeginFrame();
+  filler_.BeginFrame(width_, height_);
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
   if (!world_.Paint(engine, draw, width_, height_)) PaintBackdrop(engine);
   ui_.Paint(engine, draw);
@@ -449,7 +452,7 @@ void WindowApp::Draw(Engine& engine) {
   ImGui::Render();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  DrawDataRenderer(renderer_).Render(*ImGui::GetDrawData(), filler_.LastCover().list, filler_.LastCover().command);
   TakeScreenshots(engine);
   SDL_RenderPresent(renderer_);
 }
@@ -460,6 +463,7 @@ void WindowApp::TakeScreenshots(Engine& engine) {
     const WindowOptions::Screenshot& shot = options_.screenshots[nextShot_++];
     if (!SavePng(shot.path)) {
       Log::Error("stunt_window: cannot write the screenshot '" + shot.path + "'");
+      if (writeError_.empty()) writeError_ = "cannot write the screenshot '" + shot.path + "'";
       continue;
     }
     char heading[64];
@@ -474,7 +478,17 @@ bool WindowApp::SavePng(const std::string& path) {
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), width_ * 4) != 0) return false;
   // Opaque, whatever the renderer left in the alpha bytes.
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  return stbi_write_png(path.c_str(), width_, height_, 4, pixels.data(), width_ * 4) != 0;
+  // Encoded in memory and written through a stream whose state is checked:
+  // the encoder's own file writing does not report a full disk.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, width_, height_, 4, pixels.data(), width_ * 4) == 0) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  return !out.fail();
 }
 
 void WindowApp::AppendDrawLog(const std::string& heading) {
@@ -490,6 +504,8 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
     std::snprintf(line, sizeof line, "vehicle %s @ %.2f,%.2f m\n", car->gameObject()->name().c_str(), p.x, p.y);
     out << line;
   }
+  out.close();
+  if (out.fail() && writeError_.empty()) writeError_ = "cannot write the draw log '" + options_.drawLogPath + "'";
 }
 
 void WindowApp::Finish() {
@@ -498,7 +514,11 @@ void WindowApp::Finish() {
     std::snprintf(heading, sizeof heading, "%.2f", engine_->clock().GameTime());
     AppendDrawLog(std::string("last frame at ") + heading + " s in scene \"" + engine_->ActiveSceneName() + "\"");
   }
-  if (options_.frameStats) std::fputs(stats_.Summary(width_, height_, rendererName_).c_str(), stderr);
+  if (options_.frameStats) {
+    std::fputs(stats_.Summary(width_, height_, rendererName_).c_str(), stderr);
+    // The frames over 33 ms once the window has started, one line each.
+    std::fputs(stats_.SlowFrames(1.0 / 30.0, FrameStats::kStartUp).c_str(), stderr);
+  }
 }
 
 }  // namespace stunt

@@ -73,7 +73,9 @@ TEST(StuckCarTest, ACarRestingOnItsRoofOrSideGetsTheOfferAndOneStoppedOnItsWheel
     EXPECT_FALSE(Shown(m.revive_panel)) << "the offer came before the stuck time";
     const bool offered = rig.engine.RunUntil([&] { return Shown(m.revive_panel); }, 10.0);
     EXPECT_EQ(offered, c.offered);
-    if (c.offered) EXPECT_TRUE(rig.log.ContainsSubstring("CompleteFail: the vehicle is stuck"));
+    if (c.offered) {
+      EXPECT_TRUE(rig.log.ContainsSubstring("CompleteFail: the vehicle is stuck"));
+    }
   }
 }
 

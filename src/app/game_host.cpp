@@ -30,6 +30,7 @@ GameHost::GameHost(ProgramOptions options, Transcript& transcript)
   flakyNetwork_ = options_.network == "flaky";
   flakyAds_ = options_.ads == "flaky";
   for (const char* name : kAdFormats) adSteering_[name].mode = options_.ads == "nofill" ? "nofill" : "fill";
+  calendar_.SetUtcSeconds(HostCalendar::SeededStart(options_.seed));
 }
 
 GameHost::~GameHost() {
@@ -73,6 +74,8 @@ bool GameHost::Boot(std::string* error) {
   device_.SetDevelopmentBuild(options_.devBuild);
   if (memoryMb_ > 0) device_.SetSystemMemorySizeMb(memoryMb_);
   Device::Install(&device_);
+  calendar_.Attach(engine_->clock());
+  DeviceClock::Install(&calendar_);
   web_.Reset();
   WebRequests::Install(&web_);
   engine_->AddSystem(&web_);
@@ -108,6 +111,7 @@ void GameHost::Shutdown(bool clean) {
   engine_->RemoveSystem(store_.get());
   engine_->RemoveSystem(&web_);
   engine_->RemoveSystem(&device_);
+  calendar_.Detach();
   engine_.reset();
   PrefStore::Install(nullptr);
   if (clean) {
@@ -121,6 +125,7 @@ void GameHost::Shutdown(bool clean) {
   store_.reset();
   WebRequests::Install(nullptr);
   Device::Install(nullptr);
+  DeviceClock::Install(nullptr);
 }
 
 void GameHost::Frame() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program_options.h"
+#include "platform/device/host_calendar.h"
 #include "platform/device/host_device.h"
 #include "platform/device/host_web_requests.h"
 #include "platform/engine/random.h"
@@ -68,6 +69,9 @@ class GameHost {
   Engine& engine() { return *engine_; }
   HostDevice& device() { return device_; }
   HostWebRequests& web() { return web_; }
+  // The device's date: starts at a moment drawn from the run's seed and goes on
+  // with real time across launches; scripts move it on.
+  HostCalendar& calendar() { return calendar_; }
   const ProgramOptions& options() const { return options_; }
 
   // The first scene of the chain.
@@ -85,6 +89,7 @@ class GameHost {
   Transcript& transcript_;
   HostDevice device_;
   HostWebRequests web_;
+  HostCalendar calendar_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PrefStore> store_;
   Random flakyRandom_;

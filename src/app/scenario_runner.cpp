@@ -191,6 +191,10 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
       transcript_.Note("ads " + c.target + " latency " + seconds + " s");
       return host_.SetAdsLatency(c.target, c.seconds, reason);
     }
+    case K::Calendar:
+      host_.calendar().MoveOn(c.span);
+      transcript_.Note("calendar moved on " + std::to_string(c.span) + " s");
+      return true;
     case K::Network:
       host_.SetOnline(c.target == "online");
       transcript_.Note("network " + c.target);

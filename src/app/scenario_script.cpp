@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/device/host_calendar.h"
+
 namespace stunt {
 namespace {
 
@@ -355,6 +357,16 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
     }
     return noMore();
   }
+  if (verb == "calendar") {
+    cmd->kind = K::Calendar;
+    std::int64_t seconds = 0;
+    if (p.AtEnd() || !HostCalendar::ParseSpan(p.Take(), &seconds) || seconds < 0) {
+      *expected = "how far the date moves on after 'calendar' (+400d, +12h, +30m or +90s)";
+      return false;
+    }
+    cmd->span = seconds;
+    return noMore();
+  }
   if (verb == "set") {
     cmd->kind = K::SetPref;
     if (p.AtEnd() || p.Take() != "pref") {
@@ -403,7 +415,7 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
     }
   }
   *expected = "a command (wait, until, call, press, press!, drive, crash, network, ads, consent, probe, memory, "
-              "background, foreground, restart, kill, set, expect, mark), not '" +
+              "calendar, background, foreground, restart, kill, set, expect, mark), not '" +
               verb + "'";
   return false;
 }

@@ -165,6 +165,10 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
       {"memory 2GB\n", 1, "expected megabytes"},
       {"ads rewarded latency\n", 1, "expected seconds after 'latency'"},
       {"ads rewarded latency 90000\n", 1, "expected seconds after 'latency'"},
+      {"calendar\n", 1, "expected how far the date moves on after 'calendar'"},
+      {"calendar +1y\n", 1, "expected how far the date moves on after 'calendar'"},
+      {"calendar -3d\n", 1, "expected how far the date moves on after 'calendar'"},
+      {"calendar +3d later\n", 1, "expected the end of the line, not 'later'"},
   };
   for (const Case& c : cases) {
     ScenarioScript::ParseError error;

@@ -201,7 +201,8 @@ void GameHost::ApplyNetwork() {
                                           : NetworkReachability::NotReachable);
   web_.ScriptDefault(!online_        ? WebResult::ConnectionFailed("no route to host")
                      : probesAnswer_ ? WebResult::Ok()
-                                     : WebResult::ConnectionFailed("probe blocked"));
+                                     : WebResult::ConnectionFailed("probe blocked"),
+                     probeLatency_);
   SimNetwork::SetProbesSucceed(online_ && probesAnswer_);
 }
 
@@ -210,6 +211,13 @@ void GameHost::ApplySdkLatency() {
   // Each launch draws its own stream from the run's seed, so a seeded run replays.
   const uint64_t seed = (options_.seed + static_cast<uint64_t>(boots_)) * 0x9e3779b97f4a7c15ULL ^ 0x1a7e11c7ULL;
   SimNetwork::SetLatency(kLoadLatency, kShowLatency, seed);
+  // A probe page's round trip is a load's.
+  web_.SetLatency(kLoadLatency.minSeconds, kLoadLatency.maxSeconds, seed ^ 0x77eb0000ULL);
+}
+
+void GameHost::SetProbeLatency(double seconds) {
+  probeLatency_ = seconds;
+  if (Running()) ApplyNetwork();
 }
 
 void GameHost::SetProbesAnswer(bool answer) {

@@ -60,6 +60,8 @@ class GameHost {
   void SetConsent(const std::string& mode);
   // Whether the reachability probe pages answer while the device has a route.
   void SetProbesAnswer(bool answer);
+  // A delay every probe request takes on top of the drawn latency.
+  void SetProbeLatency(double seconds);
   // The device's memory size.
   void SetMemoryMb(int megabytes);
   // Every steering setting above, and the network's, is kept by the host and
@@ -98,6 +100,7 @@ class GameHost {
   bool adsFilling_ = true;
   bool online_ = true;
   bool probesAnswer_ = true;
+  double probeLatency_ = 0.0;
   int memoryMb_ = 0;  // 0: the device's own
   struct AdSteering {
     std::string mode = "fill";

@@ -343,9 +343,16 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
   }
   if (verb == "probe") {
     cmd->kind = K::Probe;
-    if (p.AtEnd() || !OneOf(cmd->target = p.Take(), {"ok", "fail"})) {
-      *expected = "'ok' or 'fail' after 'probe'";
+    if (p.AtEnd() || !OneOf(cmd->target = p.Take(), {"ok", "fail", "latency"})) {
+      *expected = "'ok', 'fail' or 'latency' after 'probe'";
       return false;
+    }
+    if (cmd->target == "latency") {
+      cmd->kind = K::ProbeLatency;
+      if (p.AtEnd() || !ParseSeconds(p.Take(), &cmd->seconds)) {
+        *expected = "seconds after 'latency'";
+        return false;
+      }
     }
     return noMore();
   }

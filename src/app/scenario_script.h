@@ -45,12 +45,13 @@ struct ScenarioCommand {
     Probe,
     Memory,
     AdsLatency,
-    Calendar
+    Calendar,
+    ProbeLatency
   };
   Kind kind = Kind::Wait;
   int line = 0;
   std::string source;  // the line as written
-  double seconds = 0.0;               // Wait; Until's limit; AdsLatency
+  double seconds = 0.0;               // Wait; Until's limit; AdsLatency; ProbeLatency
   int megabytes = 0;                  // Memory
   long long span = 0;                 // Calendar: seconds the device's date moves on
   std::optional<ScenarioCondition> condition;  // Until, Expect

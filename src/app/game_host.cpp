@@ -215,6 +215,12 @@ void GameHost::ApplySdkLatency() {
   web_.SetLatency(kLoadLatency.minSeconds, kLoadLatency.maxSeconds, seed ^ 0x77eb0000ULL);
 }
 
+void GameHost::UseMachineDate() {
+  const SystemDeviceClock& machine = SystemDeviceClock::Default();
+  calendar_.SetUtcSeconds(machine.UtcSeconds());
+  calendar_.SetLocalOffsetSeconds(machine.LocalOffsetSeconds());
+}
+
 void GameHost::SetProbeLatency(double seconds) {
   probeLatency_ = seconds;
   if (Running()) ApplyNetwork();

@@ -74,6 +74,9 @@ class GameHost {
   // The device's date: starts at a moment drawn from the run's seed and goes on
   // with real time across launches; scripts move it on.
   HostCalendar& calendar() { return calendar_; }
+  // A person's session (the window) lives on the machine's date and time zone,
+  // so a once-a-day prize comes once a real day; call before Boot.
+  void UseMachineDate();
   const ProgramOptions& options() const { return options_; }
 
   // The first scene of the chain.

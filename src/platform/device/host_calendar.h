@@ -14,7 +14,8 @@ class Clock;
 // background included, so a seeded run sees the same dates every time. It
 // outlives an engine: a relaunch attaches the next engine's clock and the date
 // carries on from where the last launch left it. A script or test moves it on
-// by hand (the player puts the phone away for a year). Its time zone is UTC.
+// by hand (the player puts the phone away for a year). Its time zone is UTC
+// unless set.
 //
 //   calendar.SetUtcSeconds(HostCalendar::SeededStart(seed));
 //   calendar.Attach(engine.clock());
@@ -28,7 +29,8 @@ class HostCalendar : public DeviceClock {
   static std::int64_t SeededStart(std::uint64_t seed);
 
   std::int64_t UtcSeconds() const override;
-  std::int64_t LocalOffsetSeconds() const override { return 0; }
+  std::int64_t LocalOffsetSeconds() const override { return localOffset_; }
+  void SetLocalOffsetSeconds(std::int64_t seconds) { localOffset_ = seconds; }
 
   void SetUtcSeconds(std::int64_t seconds);
   // Moves the date on (or back, for a negative amount).
@@ -44,6 +46,7 @@ class HostCalendar : public DeviceClock {
   std::int64_t base_ = kEpochOfRuns;
   const Clock* clock_ = nullptr;
   double realAtBase_ = 0.0;
+  std::int64_t localOffset_ = 0;
 };
 
 }  // namespace stunt

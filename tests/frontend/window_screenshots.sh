@@ -2,7 +2,7 @@
 # Screenshots of the window under a virtual display, each checked for what it
 # must show: the drawn widgets (the draw log) and the colours on screen.
 # Usage: window_screenshots.sh STUNT_WINDOW OUT_DIR [GROUP]. Exit 77 (skipped) without xvfb-run.
-# The checks come in groups (home, finish, pages, pause, rest) that need
+# The checks come in groups (home, finish, pages, pause, rest, world) that need
 # nothing of each other, so that CTest can run them side by side; without a
 # GROUP all of them run.
 set -euo pipefail
@@ -14,7 +14,8 @@ want() { [[ -z "$group" || "$group" == "$1" ]]; }
 # Each group looks for a free display from a number of its own, so that groups
 # starting at the same moment do not race for the same one.
 case "$group" in
-  home) display=110 ;; finish) display=130 ;; pages) display=150 ;; pause) display=170 ;; rest) display=190 ;; *) display=99 ;;
+  home) display=110 ;; finish) display=130 ;; pages) display=150 ;; pause) display=170 ;; rest) display=190 ;;
+  world) display=210 ;; *) display=99 ;;  # the sound checks start at 230, the command line at 250
 esac
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run is not installed: the window tests are skipped"
@@ -194,8 +195,8 @@ if want finish; then
 # the cuts between them never a held black screen: a screenshot each second
 # from the level's start to its result, each one of those two checked.
 shots=()
-for t in $(seq 20 1 70); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
-if run finish "$here/finish.scenario" 19 72 "${shots[@]}"; then
+for t in $(seq 20 1 80); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
+if run finish "$here/finish.scenario" 19 82 "${shots[@]}"; then
   python3 "$here/check_shots.py" "$out/finish.log" || failures=$((failures + 1))
   # The reward panel then says what each number is, and nothing on it overlaps.
   expect_in "$out/finish.log" '^text Canvas/ads_panel/CountdownCaption "DOUBLE-COINS VIDEO STARTS IN"' "finish: the countdown says which video starts"
@@ -207,6 +208,10 @@ if run finish "$here/finish.scenario" 19 72 "${shots[@]}"; then
   expect_in "$out/finish.log" '^text Canvas/xmulty_popup/Title "MULTIPLY YOUR COINS"' "finish: the multiplier says what it is"
   expect_in "$out/finish.log" '^image Canvas/xmulty_popup/MultiplyButton/VideoIcon ' "finish: the multiplier's button shows it costs a video"
   python3 "$here/check_layout.py" "$out/finish.log" Canvas/xmulty_popup '/multy_text1$' '/Highlight$' || failures=$((failures + 1))
+  # Its NO THANKS brings the vehicle offer, whose card stays above the banner
+  # and keeps its size when the offer's own NO THANKS comes up.
+  expect_in "$out/finish.log" '^button Canvas/popup_car_offers/nothanks_on_offer "NO THANKS"' "finish: the vehicle offer's NO THANKS came up"
+  python3 "$here/check_layout.py" "$out/finish.log" Canvas/popup_car_offers || failures=$((failures + 1))
 fi
 fi  # finish
 
@@ -214,14 +219,22 @@ if want pages; then
 # The home screen's own pages cover the menu they were opened over, and on
 # each no widget lies over another (the wheel, its pointer and buttons; the
 # prize strip; the lottery's boxes, bar and PLAY). The lottery's boxes carry
-# their prize on a backing picture; its pointer rides the bar.
+# their prize on a backing picture; its pointer rides the bar. Then the
+# claimed daily reward, the settings with their "CONTROLS SAVED" notice and the
+# level list with levels won: no tick or notice over a word or a choice.
 shots=()
-for t in $(seq 10 1 24); do shots+=(--screenshot-at "$t.5" "$out/pages-$t.png"); done
-if run pages "$here/pages.scenario" 9 25 "${shots[@]}"; then
+for t in $(seq 10 1 34); do shots+=(--screenshot-at "$t.5" "$out/pages-$t.png"); done
+if run pages "$here/pages.scenario" 9 35 "${shots[@]}"; then
   python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel || failures=$((failures + 1))
   python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel/SlideSpinPanel || failures=$((failures + 1))
   python3 "$here/check_layout.py" "$out/pages.log" Canvas/LotteryPanel '/Back$' '^Canvas/LotteryPanel/Arrow$' ||
     failures=$((failures + 1))
+  expect_in "$out/pages.log" '^image Canvas/DailyRewardPanel/ClaimedMark ' "pages: the claimed daily reward shows its tick"
+  expect_in "$out/pages.log" '^text Canvas/ControlsSavedNotice/Message "CONTROLS SAVED"' "pages: the steering choice brings its notice"
+  expect_in "$out/pages.log" '^image Canvas/LevelsPanel/.*/CompletedMark ' "pages: the levels won show their tick"
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/DailyRewardPanel || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/SettingsPanel,Canvas/ControlsSavedNotice || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/LevelsPanel || failures=$((failures + 1))
 fi
 fi  # pages
 
@@ -305,6 +318,55 @@ if run focus "$here/focus.scenario" 65 65.5 --focus-cycle-at 62; then
   expect focus '^ad app_open ' "coming back to the window shows the app-open ad"
 fi
 fi  # rest
+
+if want world; then
+# The world of a night level, a screenshot each half second from the
+# countdown through the drive to the cut-scene: the night sky, the car drawn
+# as the vehicle (its colour and its cabin's windows in its box, clear of the
+# drive controls and the banner), the spikes of a gap, the finish gate near
+# the finish, the progress HUD growing, the nitro flame, a landing's dust in
+# view above the controls and the banner, the crowd behind and in front of
+# the cut-scene's car.
+shots=()
+for t in $(seq 28 0.5 64); do shots+=(--screenshot-at "$t" "$out/night-$t.png"); done
+if run night "$here/night.scenario" 27 64.5 "${shots[@]}"; then
+  python3 "$here/check_world.py" "$out/night.log" night || failures=$((failures + 1))
+fi
+
+# The chosen vehicle is the one on the track: the third vehicle's yellow in
+# the car's box. A crash flashes the screen: a first run finds when the revive
+# offer comes, a second (the same seeded run) looks at the second before it
+# closely.
+shots=()
+for t in $(seq 30 1 70); do shots+=(--screenshot-at "$t" "$out/crash-find-$t.png"); done
+if run crash-find "$here/vehicle_crash.scenario" 29 70 "${shots[@]}"; then
+  revive_at="$(awk '/^# screenshot/ { at = $5 } /^panel Canvas\/revive_panel / { print at; exit }' "$out/crash-find.log")"
+  read -r png x0 y0 x1 y1 < <(awk '
+    /^# screenshot/ { png = $3; hud = 0 } /^image Canvas\/Gameplay\/GasButton / { hud = 1 }
+    hud && /^world car Vehicle2 @ / { split($NF, s, "x"); split($(NF-1), p, ","); print png, p[1], p[2], p[1] + s[1], p[2] + s[2]; exit }
+  ' "$out/crash-find.log")
+  if [[ -z "${png:-}" ]]; then
+    echo "FAIL crash: the chosen third vehicle was not drawn on the track"
+    failures=$((failures + 1))
+  else
+    python3 "$here/check_png.py" "$png" colour 250 190 20 800 "$x0" "$y0" "$x1" "$y1" || failures=$((failures + 1))
+  fi
+  if [[ -z "$revive_at" ]]; then
+    echo "FAIL crash: the crash brought no revive offer"
+    failures=$((failures + 1))
+  else
+    shots=()
+    for t in $(awk -v r="$revive_at" 'BEGIN { for (t = r - 1.2; t <= r + 0.01; t += 0.05) printf "%.2f\n", t }'); do
+      shots+=(--screenshot-at "$t" "$out/crash-$t.png")
+    done
+    if run crash "$here/vehicle_crash.scenario" "$(awk -v r="$revive_at" 'BEGIN { print r - 1.25 }')" "$revive_at" "${shots[@]}"; then
+      expect_in "$out/crash.log" '^world effect crash-flash @ ' "crash: the crash flashes the screen"
+      expect_in "$out/crash.log" '^world sky day$' "crash: a day level has the day sky"
+      refute_in "$out/crash.log" '^world sky night$' "crash: a day level has no night sky"
+    fi
+  fi
+fi
+fi  # world
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures window check(s) failed; screenshots and logs in $out"

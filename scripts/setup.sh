@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libbox2d-dev nlohmann-json3-dev
+  libsqlite3-dev libbox2d-dev nlohmann-json3-dev libcli11-dev
   clang libclang-rt-dev llvm
   libsdl2-dev libimgui-dev libstb-dev xvfb xauth fonts-dejavu-core python3
   openmpi-bin libopenmpi-dev

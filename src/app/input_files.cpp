@@ -1,5 +1,7 @@
 #include "app/input_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,12 +12,21 @@
 
 namespace stunt::input_files {
 
-bool ReadJsonObject(const std::string& path, nlohmann::json* out, std::string* error) {
+bool CheckInputFile(const std::string& path, std::string* error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     *error = path + ": is a folder, not a file";
     return false;
   }
+  if (!std::ifstream(path, std::ios::binary)) {
+    *error = path + ": cannot open the file";
+    return false;
+  }
+  return true;
+}
+
+bool ReadJsonObject(const std::string& path, nlohmann::json* out, std::string* error) {
+  if (!CheckInputFile(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = path + ": cannot open the file";
@@ -80,11 +91,32 @@ std::vector<std::string> RemoteKeys() {
   return keys;
 }
 
-bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error) {
+bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error, bool warn) {
   nlohmann::json values;
   if (!ReadJsonObject(path, &values, error)) return false;
+  if (!warn) return true;
   for (const std::string& warning : UnknownKeys(values, RemoteKeys(), path)) {
     std::fprintf(stderr, "%s: warning: %s\n", program.c_str(), warning.c_str());
+  }
+  return true;
+}
+
+bool CheckOutputFile(const std::string& path, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    *error = path + ": is a folder, not a file";
+    return false;
+  }
+  const fs::path parent = fs::path(path).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  if (!fs::is_directory(folder, ec)) {
+    *error = path + ": the folder '" + folder + "' does not exist";
+    return false;
+  }
+  if (access(folder.c_str(), W_OK) != 0) {
+    *error = path + ": cannot write in the folder '" + folder + "'";
+    return false;
   }
   return true;
 }

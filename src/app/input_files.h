@@ -12,6 +12,10 @@ namespace stunt {
 // ignores the file.
 namespace input_files {
 
+// A file the program will read: false with *error "<path>: is a folder, not
+// a file" or "<path>: cannot open the file".
+bool CheckInputFile(const std::string& path, std::string* error);
+
 // Reads `path` as one JSON object. False with *error "<path>: <why>" when it is
 // missing or a folder, "<path>:<line>:<column>: <what>" when it does not parse,
 // or when the document is not an object.
@@ -28,8 +32,14 @@ std::vector<std::string> UnknownKeys(const nlohmann::json& object, const std::ve
 std::vector<std::string> RemoteKeys();
 
 // A remote values file (--remote): read as an object, every unknown key warned
-// about on stderr under `program`'s name. False with *error when it cannot be used.
-bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error);
+// about on stderr under `program`'s name (unless not `warn`: an MPI rank other
+// than the first). False with *error when it cannot be used.
+bool CheckRemoteFile(const std::string& path, const std::string& program, std::string* error, bool warn = true);
+
+// A file the program will write (--events, a screenshot, the draw log),
+// checked before the run: false with *error "<path>: <why>" when it is a
+// folder or its folder is missing or cannot be written in.
+bool CheckOutputFile(const std::string& path, std::string* error);
 
 }  // namespace input_files
 }  // namespace stunt

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/command_line.h"
 #include "app/input_files.h"
 #include "app/program_options.h"
 #include "app/scenario_runner.h"
@@ -35,30 +36,41 @@ void OnInterrupt(int signal) { g_interrupted = signal; }
 // 130/143 after SIGINT/SIGTERM (the frame committed).
 int main(int argc, char** argv) {
   using namespace stunt;
+  ProgramOptions parsed;
+  SoakOptions soak;
+  SimulateOptions simulate;
+  command_line::Command command(
+      "stunt_game",
+      "The car-stunt game, headless, on the simulated phone: without --script it plays the built-in first "
+      "session; the soak and simulate commands play many sessions.");
+  command.AddVersionFlag(command_line::VersionText("stunt_game"));
+  parsed.AddFlags(command);
+  command_line::Command& soakCommand = command.AddSubcommand(
+      "soak", "play many randomised sessions while the simulated services misbehave, checking every frame");
+  soak.AddFlags(soakCommand);
+  command_line::Command& simulateCommand = command.AddSubcommand(
+      "simulate", "play a player model's sessions to show what a remote configuration does to ads");
+  command_line::Command& mergeCommand = simulate.AddFlags(simulateCommand);
+  command.SetFooter(
+      "\nExit code: 0 when every script line held, 1 with the failing line or an events file not written in full,\n"
+      "2 for a bad command line, an input file that cannot be used or a save in use by another copy of the game,\n"
+      "3 when changes could not be saved, 130/143 after SIGINT/SIGTERM.\n"
+      "See 'stunt_game soak --help' and 'stunt_game simulate --help' for their flags.");
+  if (const auto exit = command.Parse(argc, argv)) return *exit;
   std::string error;
-  if (argc > 1 && std::string(argv[1]) == "soak") {
-    const auto soak = SoakOptions::Parse(argc, argv, &error);
-    if (!soak) {
-      std::fprintf(stderr, "stunt_game: %s\n%s", error.c_str(), SoakOptions::Usage());
-      return 2;
-    }
-    const SoakReport report = RunSoak(*soak);
+  if (soakCommand.Chosen()) {
+    const SoakReport report = RunSoak(soak);
     std::printf("%s\n", report.Summary().c_str());
     return report.breach ? 1 : 0;
   }
-  if (argc > 1 && std::string(argv[1]) == "simulate") {
-    const auto simulate = SimulateOptions::Parse(argc, argv, &error);
-    if (!simulate) {
-      std::fprintf(stderr, "stunt_game: %s\n%s", error.c_str(), SimulateOptions::Usage());
-      return 2;
+  if (simulateCommand.Chosen()) {
+    const bool merging = mergeCommand.Chosen();
+    if (const std::string mistake = simulate.Check(merging); !mistake.empty()) {
+      return (merging ? mergeCommand : simulateCommand).UsageError(mistake);
     }
-    return RunSimulateCommand(*simulate);
+    return RunSimulateCommand(simulate);
   }
-  const auto options = ProgramOptions::Parse(argc, argv, &error);
-  if (!options) {
-    std::fprintf(stderr, "stunt_game: %s\n%s", error.c_str(), ProgramOptions::Usage());
-    return 2;
-  }
+  const ProgramOptions* options = &parsed;
   ScenarioScript::ParseError parseError;
   const auto script = options->scriptPath.empty() ? ScenarioScript::Parse(BuiltInWalkthrough(), &parseError)
                                                   : ScenarioScript::Load(options->scriptPath, &parseError);
@@ -68,7 +80,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The files named on the command line, before anything runs.
-  if (!options->configPath.empty() && !GameConfig::Load(options->configPath, &error)) {
+  if (!options->configPath.empty() && (!input_files::CheckInputFile(options->configPath, &error) ||
+                                       !GameConfig::Load(options->configPath, &error))) {
     std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
     return 2;
   }

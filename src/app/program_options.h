@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace stunt {
+namespace command_line {
+class Command;
+}
 
 // What the stunt_game command line asks for.
 struct ProgramOptions {
@@ -29,16 +31,11 @@ struct ProgramOptions {
   // has open, saving nothing, instead of refusing to start.
   bool readOnlySave = false;
 
-  // A flag's whole-number value from `min` to `max`: digits only (no sign, no
-  // spaces), refused when out of range rather than wrapped or cut. On failure
-  // *error is "<flag> needs a whole number from <min> to <max>, not '<text>'".
-  static bool ParseWholeNumber(const std::string& flag, const std::string& text, uint64_t min, uint64_t max,
-                               uint64_t* out, std::string* error);
-
-  // Parses argv; on a bad flag returns nullopt with *error naming it.
-  static std::optional<ProgramOptions> Parse(int argc, const char* const* argv, std::string* error);
+  // Declares the game's flags on `command` (stunt_game, or stunt_window with
+  // its own: `inWindow` words their help for the window), each parsed value
+  // written into this object.
+  void AddFlags(command_line::Command& command, bool inWindow = false);
   static std::string DefaultSaveFolder();
-  static const char* Usage();
 };
 
 }  // namespace stunt

@@ -13,6 +13,7 @@
 #include "ads/ad_manager.h"
 #include "analytics/firebase_manager.h"
 #include "app/game_host.h"
+#include "app/command_line.h"
 #include "app/interval_watch.h"
 #include "app/program_options.h"
 #include "app/transcript.h"
@@ -393,43 +394,18 @@ class SoakSession {
 
 }  // namespace
 
-const char* SoakOptions::Usage() {
-  return "usage: stunt_game soak [--sessions N] [--seed S] [--minutes M] [--save DIR] [--verbose]\n";
-}
-
-std::optional<SoakOptions> SoakOptions::Parse(int argc, const char* const* argv, std::string* error) {
-  SoakOptions o;
-  o.saveRoot = ProgramOptions::DefaultSaveFolder() + "/soak";
-  for (int i = 2; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--verbose") {
-      o.verbose = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      *error = flag + " needs a value";
-      return std::nullopt;
-    }
-    const std::string value = argv[++i];
-    char* end = nullptr;
-    if (flag == "--sessions") {
-      uint64_t sessions = 0;
-      if (ProgramOptions::ParseWholeNumber(flag, value, 1, INT32_MAX, &sessions, error)) {
-        o.sessions = static_cast<int>(sessions);
-      }
-    } else if (flag == "--seed") {
-      ProgramOptions::ParseWholeNumber(flag, value, 0, UINT64_MAX, &o.seed, error);
-    } else if (flag == "--minutes") {
-      o.minutes = std::strtod(value.c_str(), &end);
-      if (*end != '\0' || !(o.minutes > 0.0)) *error = "--minutes needs a positive number";
-    } else if (flag == "--save") {
-      o.saveRoot = value;
-    } else {
-      *error = "unknown flag " + flag;
-    }
-    if (!error->empty()) return std::nullopt;
-  }
-  return o;
+void SoakOptions::AddFlags(command_line::Command& command) {
+  saveRoot = ProgramOptions::DefaultSaveFolder() + "/soak";
+  command.WholeNumber(
+      "--sessions", "N", 1, INT32_MAX, [this](uint64_t value) { sessions = static_cast<int>(value); },
+      "sessions to play (default 20)");
+  command.WholeNumber(
+      "--seed", "S", 0, UINT64_MAX, [this](uint64_t value) { seed = value; },
+      "the first session's seed; session i plays seed S + i (default 1)");
+  command.Number("--minutes", "M", "minutes", 0.01, 1440.0, &minutes,
+                 "game time per session, kills and relaunches included (default 5)");
+  command.Text("--save", "DIR", &saveRoot, "the folder of the sessions' saves (default " + saveRoot + ")");
+  command.Switch("--verbose", &verbose, "one line per session");
 }
 
 std::string SoakReport::Summary() const {

@@ -6,6 +6,9 @@
 #include <vector>
 
 namespace stunt {
+namespace command_line {
+class Command;
+}
 
 // Many seeded sessions of the real game played by a random player (it presses
 // buttons that are on screen, drives or crashes the live vehicle, leaves the
@@ -28,9 +31,8 @@ struct SoakOptions {
   std::string saveRoot;  // sessions' saves go in subfolders, removed afterwards
   bool verbose = false;  // one line per session
 
-  // "soak [--sessions N] [--seed S] [--minutes M] [--save DIR] [--verbose]".
-  static std::optional<SoakOptions> Parse(int argc, const char* const* argv, std::string* error);
-  static const char* Usage();
+  // Declares `stunt_game soak`'s flags on its command, parsed into this object.
+  void AddFlags(command_line::Command& command);
 };
 
 struct SoakReport {

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/game_host.h"
 #include "app/input_files.h"
 #include "app/scenario_runner.h"
@@ -16,15 +18,26 @@
 // SDKs as stunt_game. With --script it plays the scenario in view, then hands
 // the game to the player. Exit code: 0 when it ran (and every script line
 // held) or was ended (its close, the game's quit, SIGINT or SIGTERM), 1 with the
-// failing script line, 2 for a bad command line or no display.
+// failing script line or a screenshot, draw log or events file not written in
+// full, 2 for a bad command line, an input or output file that cannot be used,
+// or no display, 3 when changes could not be saved.
 int main(int argc, char** argv) {
   using namespace stunt;
+  WindowOptions parsed;
+  command_line::Command commandLine(
+      "stunt_window",
+      "The car-stunt game in a window, on the same engine, scenes and simulated services as stunt_game. With "
+      "--script it plays the scenario in view, then hands the game to the player.");
+  commandLine.AddVersionFlag(command_line::VersionText("stunt_window"));
+  parsed.AddFlags(commandLine);
+  commandLine.SetFooter(
+      "\nExit code: 0 when it ran (and every script line held) or was ended, 1 with the failing script line or\n"
+      "a screenshot, draw log or events file not written in full, 2 for a bad command line, an input or output\n"
+      "file that cannot be used or no display, 3 when changes could not be saved.");
+  if (const auto exit = commandLine.Parse(argc, argv)) return *exit;
+  if (const std::string mistake = parsed.Finish(); !mistake.empty()) return commandLine.UsageError(mistake);
+  const WindowOptions* options = &parsed;
   std::string error;
-  const auto options = WindowOptions::Parse(argc, argv, &error);
-  if (!options) {
-    std::fprintf(stderr, "stunt_window: %s\n%s", error.c_str(), WindowOptions::Usage());
-    return 2;
-  }
   std::optional<ScenarioScript> script;
   if (!options->game.scriptPath.empty()) {
     ScenarioScript::ParseError parseError;
@@ -35,7 +48,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!options->game.configPath.empty() && !GameConfig::Load(options->game.configPath, &error)) {
+  if (!options->game.configPath.empty() && (!input_files::CheckInputFile(options->game.configPath, &error) ||
+                                            !GameConfig::Load(options->game.configPath, &error))) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
     return 2;
   }
@@ -43,6 +57,17 @@ int main(int argc, char** argv) {
       !input_files::CheckRemoteFile(options->game.remotePath, "stunt_window", &error)) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
     return 2;
+  }
+  // The files the run writes, before it starts: a shot or log that cannot be
+  // written would otherwise only be found out when its moment comes.
+  std::vector<std::string> outputs;
+  for (const WindowOptions::Screenshot& shot : options->screenshots) outputs.push_back(shot.path);
+  if (!options->drawLogPath.empty()) outputs.push_back(options->drawLogPath);
+  for (const std::string& path : outputs) {
+    if (!input_files::CheckOutputFile(path, &error)) {
+      std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
+      return 2;
+    }
   }
   WindowApp::InstallSignalHandlers();
   WindowApp app(*options);
@@ -103,6 +128,10 @@ int main(int argc, char** argv) {
   }
   if (!transcript.EventsError().empty()) {
     std::fprintf(stderr, "stunt_window: %s\n", transcript.EventsError().c_str());
+    return 1;
+  }
+  if (!app.WriteError().empty()) {
+    std::fprintf(stderr, "stunt_window: %s\n", app.WriteError().c_str());
     return 1;
   }
   return 0;

@@ -460,6 +460,7 @@ void WindowApp::TakeScreenshots(Engine& engine) {
     const WindowOptions::Screenshot& shot = options_.screenshots[nextShot_++];
     if (!SavePng(shot.path)) {
       Log::Error("stunt_window: cannot write the screenshot '" + shot.path + "'");
+      if (writeError_.empty()) writeError_ = "cannot write the screenshot '" + shot.path + "'";
       continue;
     }
     char heading[64];
@@ -474,7 +475,17 @@ bool WindowApp::SavePng(const std::string& path) {
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), width_ * 4) != 0) return false;
   // Opaque, whatever the renderer left in the alpha bytes.
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  return stbi_write_png(path.c_str(), width_, height_, 4, pixels.data(), width_ * 4) != 0;
+  // Encoded in memory and written through a stream whose state is checked:
+  // the encoder's own file writing does not report a full disk.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, width_, height_, 4, pixels.data(), width_ * 4) == 0) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  return !out.fail();
 }
 
 void WindowApp::AppendDrawLog(const std::string& heading) {
@@ -490,6 +501,8 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
     std::snprintf(line, sizeof line, "vehicle %s @ %.2f,%.2f m\n", car->gameObject()->name().c_str(), p.x, p.y);
     out << line;
   }
+  out.close();
+  if (out.fail() && writeError_.empty()) writeError_ = "cannot write the draw log '" + options_.drawLogPath + "'";
 }
 
 void WindowApp::Finish() {

@@ -52,6 +52,8 @@ class WindowApp : public EngineSystem {
   const volatile std::sig_atomic_t* DoneFlag() const { return &done_; }
   // Writes the draw log's last frame and the frame stats.
   void Finish();
+  // The first screenshot or draw-log write that failed during the run, "" when none did.
+  const std::string& WriteError() const { return writeError_; }
 
   void EndOfFrame() override;
 
@@ -101,6 +103,7 @@ class WindowApp : public EngineSystem {
   bool lostFocus_ = false;
   long long focusLostFrame_ = -1;  // the frame --focus-cycle-at took the focus away
   bool drawLogStarted_ = false;
+  std::string writeError_;
   Ref<Button> pressed_;
   Ref<Slider> dragging_;
   Ref<GameObject> touched_;  // the pointer-taking widget held down

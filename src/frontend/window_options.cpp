@@ -1,143 +1,128 @@
 #include "frontend/window_options.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+
+#include "app/command_line.h"
 
 namespace stunt {
 namespace {
 
-bool ParseNumber(const std::string& text, double* out) {
-  char* end = nullptr;
-  *out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(*out);
+// Game time and wall-clock flags: seconds from 0 to a day.
+constexpr double kMaxSeconds = 86400.0;
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 8192;
+
+std::string ReadSize(const std::string& text, int* width, int* height) {
+  const size_t x = text.find('x');
+  uint64_t w = 0;
+  uint64_t h = 0;
+  if (x == std::string::npos || !command_line::ReadWholeNumber(text.substr(0, x), kMinSide, kMaxSide, &w) ||
+      !command_line::ReadWholeNumber(text.substr(x + 1), kMinSide, kMaxSide, &h)) {
+    return command_line::RangeError("--size", "WIDTHxHEIGHT", "64x64", "8192x8192", text);
+  }
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return "";
 }
 
-bool ParsePixel(const std::string& text, int* out) {
-  double value = 0.0;
-  if (!ParseNumber(text, &value) || value < 0.0 || value > 8192.0 || value != std::floor(value)) return false;
-  *out = static_cast<int>(value);
-  return true;
+std::string ReadSeconds(const std::string& flag, const std::string& text, double* out) {
+  if (command_line::ReadNumber(text, 0.0, kMaxSeconds, out)) return "";
+  return command_line::RangeError(flag, "seconds of game time", "0", "86400", text);
 }
 
-bool ParseSize(const std::string& text, int* width, int* height) {
-  int w = 0;
-  int h = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
-  if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
-  *width = w;
-  *height = h;
-  return true;
+// A window pixel's coordinates (checked against the window's size once every flag is read).
+std::string ReadPixel(const std::string& flag, const std::string& xText, const std::string& yText, int* x, int* y) {
+  uint64_t px = 0;
+  uint64_t py = 0;
+  if (!command_line::ReadWholeNumber(xText, 0, kMaxSide - 1, &px) ||
+      !command_line::ReadWholeNumber(yText, 0, kMaxSide - 1, &py)) {
+    return command_line::RangeError(flag, "window pixels X Y", "0", std::to_string(kMaxSide - 1),
+                                    xText + " " + yText);
+  }
+  *x = static_cast<int>(px);
+  *y = static_cast<int>(py);
+  return "";
 }
 
 }  // namespace
 
-const char* WindowOptions::Usage() {
-  return "usage: stunt_window [--script FILE] [--save DIR] [--config FILE] [--remote FILE] [--events FILE]\n"
-         "                    [--network online|offline|flaky] [--ads fill|nofill|flaky]\n"
-         "                    [--consent required|notrequired|error|denied|silent] [--seed N] [--dev-build]\n"
-         "                    [--size WxH] [--screenshot-at SECONDS FILE]... [--frames N] [--exit-after SECONDS]\n"
-         "                    [--exit-at GAME_SECONDS]"
-         "                    [--draw-log FILE] [--frame-stats] [--unpaced] [--focus-cycle-at SECONDS] [--quiet]\n"
-         "                    [--click-at SECONDS X Y]... [--hold-at SECONDS X Y HOLD_SECONDS]...\n";
+void WindowOptions::AddFlags(command_line::Command& command) {
+  command.SetGroup("Game flags (as stunt_game takes them)");
+  game.AddFlags(command, true);
+  command.SetGroup("Window flags");
+  command.Custom(
+      "--size", "WxH", [this](const std::string& text) { return ReadSize(text, &width, &height); },
+      "the window's size in pixels, each side from 64 to 8192 (default 1280x720)");
+  command.Repeated(
+      "--screenshot-at", {"SECONDS", "FILE"},
+      [this](const std::vector<std::string>& values) {
+        Screenshot shot;
+        shot.path = values[1];
+        if (std::string error = ReadSeconds("--screenshot-at", values[0], &shot.gameSeconds); !error.empty()) {
+          return error;
+        }
+        screenshots.push_back(shot);
+        return std::string();
+      },
+      "save the window as a PNG at that game time (repeatable)");
+  command.WholeNumber(
+      "--frames", "N", 1, 1000000000, [this](uint64_t value) { frames = static_cast<long long>(value); },
+      "stop after N frames");
+  command.Number("--exit-after", "SECONDS", "seconds", 0.0, kMaxSeconds, &exitAfter,
+                 "stop after that many seconds of wall-clock time from the window's opening");
+  command.Custom(
+      "--exit-at", "SECONDS", [this](const std::string& text) { return ReadSeconds("--exit-at", text, &exitAt); },
+      "stop at that game time");
+  command.Text("--draw-log", "FILE", &drawLogPath, "write the widgets drawn (per screenshot and at exit) to FILE");
+  command.Switch("--frame-stats", &frameStats, "print the frame times and the game logic's share on stderr at exit");
+  command.Switch("--unpaced", &unpaced, "frames as fast as they come, not 60 a second");
+  command.Custom(
+      "--focus-cycle-at", "SECONDS",
+      [this](const std::string& text) { return ReadSeconds("--focus-cycle-at", text, &focusCycleAt); },
+      "the window loses focus at that game time and regains it some frames later (for tests)");
+  command.Repeated(
+      "--click-at", {"SECONDS", "X", "Y"},
+      [this](const std::vector<std::string>& values) {
+        Click click;
+        std::string error = ReadSeconds("--click-at", values[0], &click.gameSeconds);
+        if (error.empty()) error = ReadPixel("--click-at", values[1], values[2], &click.x, &click.y);
+        if (error.empty()) clicks.push_back(click);
+        return error;
+      },
+      "a left click at a window pixel at that game time (repeatable)");
+  command.Repeated(
+      "--hold-at", {"SECONDS", "X", "Y", "HOLD_SECONDS"},
+      [this](const std::vector<std::string>& values) {
+        Click down;
+        std::string error = ReadSeconds("--hold-at", values[0], &down.gameSeconds);
+        if (error.empty()) error = ReadPixel("--hold-at", values[1], values[2], &down.x, &down.y);
+        Click up = down;
+        if (error.empty()) error = ReadSeconds("--hold-at", values[3], &up.gameSeconds);
+        if (!error.empty()) return error;
+        down.action = Click::Action::Down;
+        up.action = Click::Action::Up;
+        up.gameSeconds += down.gameSeconds;
+        clicks.push_back(down);
+        clicks.push_back(up);
+        return std::string();
+      },
+      "the left button held down at a window pixel from that game time for HOLD_SECONDS (repeatable)");
 }
 
-std::optional<WindowOptions> WindowOptions::Parse(int argc, const char* const* argv, std::string* error) {
-  WindowOptions o;
-  // The window's own flags are taken out; the rest goes to the game's parser.
-  std::vector<const char*> rest{argc > 0 ? argv[0] : "stunt_window"};
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    const auto needs = [&](int count) {
-      if (i + count < argc) return true;
-      *error = flag + " needs " + (count == 1 ? "a value" : std::to_string(count) + " values");
-      return false;
-    };
-    // The flag's next value as seconds of game time (0 or more).
-    const auto gameSeconds = [&](double* out) {
-      if (ParseNumber(argv[++i], out) && *out >= 0.0) return true;
-      *error = flag + " needs seconds of game time, not '" + std::string(argv[i]) + "'";
-      return false;
-    };
-    if (flag == "--size") {
-      if (!needs(1)) return std::nullopt;
-      if (!ParseSize(argv[++i], &o.width, &o.height)) {
-        *error = "--size needs WIDTHxHEIGHT (64..8192), not '" + std::string(argv[i]) + "'";
-        return std::nullopt;
-      }
-    } else if (flag == "--screenshot-at") {
-      if (!needs(2)) return std::nullopt;
-      Screenshot shot;
-      if (!gameSeconds(&shot.gameSeconds)) return std::nullopt;
-      shot.path = argv[++i];
-      o.screenshots.push_back(shot);
-    } else if (flag == "--frames") {
-      if (!needs(1)) return std::nullopt;
-      double frames = 0.0;
-      if (!ParseNumber(argv[++i], &frames) || frames < 1.0 || frames != std::floor(frames)) {
-        *error = "--frames needs a whole number above 0, not '" + std::string(argv[i]) + "'";
-        return std::nullopt;
-      }
-      o.frames = static_cast<long long>(frames);
-    } else if (flag == "--exit-after") {
-      if (!needs(1)) return std::nullopt;
-      if (!ParseNumber(argv[++i], &o.exitAfter) || o.exitAfter < 0.0) {
-        *error = "--exit-after needs seconds (0 or more), not '" + std::string(argv[i]) + "'";
-        return std::nullopt;
-      }
-    } else if (flag == "--exit-at") {
-      if (!needs(1)) return std::nullopt;
-      if (!gameSeconds(&o.exitAt)) return std::nullopt;
-    } else if (flag == "--focus-cycle-at") {
-      if (!needs(1)) return std::nullopt;
-      if (!gameSeconds(&o.focusCycleAt)) return std::nullopt;
-    } else if (flag == "--click-at") {
-      if (!needs(3)) return std::nullopt;
-      Click click;
-      if (!gameSeconds(&click.gameSeconds)) return std::nullopt;
-      if (!ParsePixel(argv[i + 1], &click.x) || !ParsePixel(argv[i + 2], &click.y)) {
-        *error = "--click-at needs window pixels X Y, not '" + std::string(argv[i + 1]) + " " + argv[i + 2] + "'";
-        return std::nullopt;
-      }
-      i += 2;
-      o.clicks.push_back(click);
-    } else if (flag == "--hold-at") {
-      if (!needs(4)) return std::nullopt;
-      Click down;
-      if (!gameSeconds(&down.gameSeconds)) return std::nullopt;
-      if (!ParsePixel(argv[i + 1], &down.x) || !ParsePixel(argv[i + 2], &down.y)) {
-        *error = "--hold-at needs window pixels X Y, not '" + std::string(argv[i + 1]) + " " + argv[i + 2] + "'";
-        return std::nullopt;
-      }
-      i += 2;
-      Click up = down;
-      if (!gameSeconds(&up.gameSeconds)) return std::nullopt;
-      down.action = Click::Action::Down;
-      up.action = Click::Action::Up;
-      up.gameSeconds += down.gameSeconds;
-      o.clicks.push_back(down);
-      o.clicks.push_back(up);
-    } else if (flag == "--draw-log") {
-      if (!needs(1)) return std::nullopt;
-      o.drawLogPath = argv[++i];
-    } else if (flag == "--frame-stats") {
-      o.frameStats = true;
-    } else if (flag == "--unpaced") {
-      o.unpaced = true;
-    } else {
-      rest.push_back(argv[i]);
+std::string WindowOptions::Finish() {
+  std::stable_sort(screenshots.begin(), screenshots.end(),
+                   [](const Screenshot& a, const Screenshot& b) { return a.gameSeconds < b.gameSeconds; });
+  std::stable_sort(clicks.begin(), clicks.end(),
+                   [](const Click& a, const Click& b) { return a.gameSeconds < b.gameSeconds; });
+  for (const Click& click : clicks) {
+    if (click.x >= width || click.y >= height) {
+      return std::string(click.action == Click::Action::Click ? "--click-at" : "--hold-at") + " needs a pixel inside the " +
+             std::to_string(width) + "x" + std::to_string(height) + " window, not '" + std::to_string(click.x) + " " +
+             std::to_string(click.y) + "'";
     }
   }
-  const auto game = ProgramOptions::Parse(static_cast<int>(rest.size()), rest.data(), error);
-  if (!game) return std::nullopt;
-  o.game = *game;
-  std::stable_sort(o.screenshots.begin(), o.screenshots.end(),
-                   [](const Screenshot& a, const Screenshot& b) { return a.gameSeconds < b.gameSeconds; });
-  std::stable_sort(o.clicks.begin(), o.clicks.end(),
-                   [](const Click& a, const Click& b) { return a.gameSeconds < b.gameSeconds; });
-  return o;
+  return "";
 }
 
 }  // namespace stunt

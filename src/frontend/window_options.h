@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,11 @@ struct WindowOptions {
   std::vector<Click> clicks;            // --click-at SECONDS X Y and --hold-at SECONDS X Y HOLD_SECONDS,
                                         // in time order
 
-  // Parses argv; on a bad flag returns nullopt with *error naming it.
-  static std::optional<WindowOptions> Parse(int argc, const char* const* argv, std::string* error);
-  static const char* Usage();
+  // Declares the game's flags and the window's on `command`, parsed into this object.
+  void AddFlags(command_line::Command& command);
+  // After parsing: the screenshots and clicks put in time order; what the
+  // flags given together do not allow (a click outside the window), "" when none.
+  std::string Finish();
 };
 
 }  // namespace stunt

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Files and paths the program cannot use are refused before the run (a remote
 # values file that does not parse with its line and column), a typo'd remote key
-# is named with the nearest known one, and a write that fails during the run
+# or player-model key is named with the nearest known one, and a write that fails during the run
 # ends it non-zero: each case the exit code and the words it must put on stderr.
 # usage: bad_paths.sh <stunt_game> <work-dir>
 set -uo pipefail
@@ -23,6 +23,9 @@ cases=(
   "remote-not-json|2|notjson.txt:1:2:|--remote $work/notjson.txt"
   "remote-is-a-folder|2|is a folder|--remote $work/a-folder"
   "remote-missing|2|cannot open|--remote $work/no-such.json"
+  "config-not-json|2|notjson.txt:1:2:|--config $work/notjson.txt"
+  "config-is-a-folder|2|a-folder: is a folder, not a file|--config $work/a-folder"
+  "config-missing|2|no-such.json: cannot open the file|--config $work/no-such.json"
   "remote-key-typo|0|unknown key \"Interstitial_Time\", ignored (did you mean \"Interstitial_time\"?)|--remote $work/typo.json"
 )
 for entry in "${cases[@]}"; do
@@ -57,6 +60,38 @@ rc=$?
 if [ "$rc" -ne 2 ] || ! grep -q "notjson.txt:1:2:" "$work/sim-notjson.err"; then
   echo "FAIL simulate with a remote file that is not JSON: exit $rc (want 2 with its line and column)"
   cat "$work/sim-notjson.err"
+  failures=$((failures + 1))
+fi
+
+# The player model (--player) is checked as --remote is: before any session,
+# with its line and column, and each key the model does not read named with
+# the nearest one it reads there (nested objects too), once.
+printf '{\n  "win_chanse": 0.5,\n  "take": {"doubleing": 1},\n  "ad_formats": {"banner": {"fillrate": 1}}\n}\n' \
+  >"$work/player-typos.json"
+# name | want exit | stderr contains | --player
+player_cases=(
+  "player-missing|2|no-such-player.json: cannot open the file|$work/no-such-player.json"
+  "player-is-a-folder|2|a-folder: is a folder|$work/a-folder"
+  "player-not-json|2|notjson.txt:1:2:|$work/notjson.txt"
+  "player-root-typo|0|player-typos.json: unknown key \"win_chanse\", ignored (did you mean \"win_chance\"?)|$work/player-typos.json"
+  "player-nested-typo|0|player-typos.json: /take: unknown key \"doubleing\", ignored (did you mean \"doubling\"?)|$work/player-typos.json"
+  "player-format-typo|0|/ad_formats/banner: unknown key \"fillrate\", ignored (did you mean \"fill_rate\"?)|$work/player-typos.json"
+)
+for entry in "${player_cases[@]}"; do
+  IFS='|' read -r name want words player <<<"$entry"
+  "$game" simulate --sessions 1 --workers 1 --quiet --remote "$work/remote.json" --player "$player" \
+    --out "$work/sim-$name" >"$work/$name.out" 2>"$work/$name.err"
+  rc=$?
+  if [ "$rc" -ne "$want" ] || ! grep -qF "$words" "$work/$name.err" ||
+    { [ "$want" -ne 0 ] && grep -q '^wrote' "$work/$name.out"; }; then
+    echo "FAIL $name: exit $rc (want $want), stderr:"
+    cat "$work/$name.err"
+    failures=$((failures + 1))
+  fi
+done
+if [ "$(grep -c 'unknown key' "$work/player-root-typo.err")" -ne 3 ]; then
+  echo "FAIL: want one warning per unknown player-model key (3), got:"
+  cat "$work/player-root-typo.err"
   failures=$((failures + 1))
 fi
 [ "$failures" -eq 0 ]

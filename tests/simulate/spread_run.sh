@@ -59,6 +59,16 @@ case "$mode" in
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
       "$mpirun" "${root[@]}" --oversubscribe -n 3 "$game" simulate "${args[@]}" --workers 2 --out "$work/spread" \
       > "$work/spread.txt"
+    # A key the game does not read is warned about once for the run, not once per rank.
+    echo '{"Interstitial_Tme": 60}' > "$work/typo.json"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+      "$mpirun" "${root[@]}" --oversubscribe -n 3 "$game" simulate --remote "$work/typo.json" --sessions 3 --quiet \
+      --workers 1 --out "$work/typo" > /dev/null 2> "$work/typo.err"
+    if [ "$(grep -c 'unknown key "Interstitial_Tme"' "$work/typo.err")" -ne 1 ]; then
+      echo "want one warning for the run's unknown remote key, got:"
+      cat "$work/typo.err"
+      exit 1
+    fi
     ;;
   *)
     echo "spread_run.sh: unknown mode '$mode'"

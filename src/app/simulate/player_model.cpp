@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/input_files.h"
 #include "platform/engine/log.h"
 #include "scenes/game_config.h"
 
@@ -24,8 +26,25 @@ class ModelReader {
   void Within(std::string pointer) const { base_ = std::move(pointer); }
   const std::string& FirstFault() const { return fault_; }
   void Refuse(const char* key, const std::string& expected) const { Bad(key, expected); }
+  // A key read in the current object, whether or not the file has it.
+  void Known(const char* key) const { known_[base_].push_back(key); }
+
+  // One warning per key of `root` (or of an object within it that is read)
+  // that nothing reads, with the nearest key read there.
+  std::vector<std::string> UnknownKeys(const json& root) const {
+    std::vector<std::string> warnings;
+    for (const auto& [pointer, keys] : known_) {
+      const json::json_pointer at(pointer);
+      if (!root.contains(at)) continue;
+      for (std::string& w : input_files::UnknownKeys(root.at(at), keys, pointer.empty() ? origin_ : origin_ + ": " + pointer)) {
+        warnings.push_back(std::move(w));
+      }
+    }
+    return warnings;
+  }
 
   void Number(const json& node, const char* key, double* out, double min, double max) const {
+    Known(key);
     if (!node.is_object() || !node.contains(key)) return;
     const json& value = node.at(key);
     if (!value.is_number() || value.get<double>() < min || value.get<double>() > max) {
@@ -38,6 +57,7 @@ class ModelReader {
   void Chance(const json& node, const char* key, double* out) const { Number(node, key, out, 0.0, 1.0); }
 
   void Whole(const json& node, const char* key, int* out, int min, int max) const {
+    Known(key);
     double value = *out;
     if (!node.is_object() || !node.contains(key)) return;
     if (!node.at(key).is_number_integer()) {
@@ -49,6 +69,7 @@ class ModelReader {
   }
 
   void Span(const json& node, const char* key, PlayerModel::Range* out, double min, double max) const {
+    Known(key);
     if (!node.is_object() || !node.contains(key)) return;
     const json& value = node.at(key);
     PlayerModel::Range range = *out;
@@ -72,6 +93,7 @@ class ModelReader {
   }
 
   void AdFormat(const json& node, const char* key, PlayerModel::Format* out) const {
+    Known(key);
     if (!node.is_object() || !node.contains(key)) return;
     const json& format = node.at(key);
     if (!format.is_object()) {
@@ -98,6 +120,7 @@ class ModelReader {
   std::string origin_;
   mutable std::string base_;
   mutable std::string fault_;
+  mutable std::map<std::string, std::vector<std::string>> known_;  // by the object's JSON pointer
 };
 
 }  // namespace
@@ -106,23 +129,29 @@ std::string PlayerModel::DefaultPath() {
   return (std::filesystem::path(GameConfig::DefaultPath()).parent_path() / "player_model.json").string();
 }
 
-std::optional<PlayerModel> PlayerModel::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path);
+std::optional<PlayerModel> PlayerModel::Load(const std::string& path, std::string* error,
+                                             std::vector<std::string>* warnings) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = path + ": is a folder, not a file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = "cannot read the player model '" + path + "'";
+    *error = path + ": cannot open the file";
     return std::nullopt;
   }
   std::stringstream text;
   text << in.rdbuf();
-  return FromJsonText(text.str(), path, error);
+  return FromJsonText(text.str(), path, error, warnings);
 }
 
 std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, const std::string& origin,
-                                                     std::string* error) {
+                                                     std::string* error, std::vector<std::string>* warnings) {
   json root;
   if (!GameConfig::ParseJson(text, origin, &root, error)) return std::nullopt;
   if (!root.is_object()) {
-    *error = "the player model '" + origin + "' is not a JSON object";
+    *error = origin + ": the file holds " + std::string(root.type_name()) + ", not a JSON object";
     return std::nullopt;
   }
   PlayerModel m;
@@ -141,6 +170,7 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
   r.Chance(root, "night", &m.night);
   r.Chance(root, "browse_vehicles", &m.browseVehicles);
   for (const char* section : {"take", "ad_formats"}) {
+    r.Known(section);
     if (root.contains(section) && !root.at(section).is_object()) r.Refuse(section, "an object");
   }
   if (root.contains("take")) {
@@ -176,6 +206,7 @@ std::optional<PlayerModel> PlayerModel::FromJsonText(const std::string& text, co
     *error = r.FirstFault();
     return std::nullopt;
   }
+  if (warnings) *warnings = r.UnknownKeys(root);
   return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace stunt {
 
@@ -65,9 +66,14 @@ struct PlayerModel {
   Format banner{0.95, 0.5, 0.0};
 
   // The file's values over the defaults; nullopt (with *error) when the file
-  // cannot be read or is not a JSON object.
-  static std::optional<PlayerModel> Load(const std::string& path, std::string* error);
-  static std::optional<PlayerModel> FromJsonText(const std::string& text, const std::string& origin, std::string* error);
+  // is missing or a folder ("<path>: why"), does not parse
+  // ("<path>:<line>:<column>: what"), is not a JSON object or holds a bad
+  // value (by its JSON pointer). Each key the model does not read adds one
+  // warning to *warnings naming the nearest key it reads there.
+  static std::optional<PlayerModel> Load(const std::string& path, std::string* error,
+                                         std::vector<std::string>* warnings = nullptr);
+  static std::optional<PlayerModel> FromJsonText(const std::string& text, const std::string& origin, std::string* error,
+                                                 std::vector<std::string>* warnings = nullptr);
   static std::string DefaultPath();
 };
 

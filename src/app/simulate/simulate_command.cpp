@@ -291,16 +291,21 @@ int RunSimulateCommand(const SimulateOptions& options) {
     return 2;
   }
   for (const std::string& remote : {options.remotePath, options.compareA, options.compareB}) {
-    if (!remote.empty() && !input_files::CheckRemoteFile(remote, "stunt_game simulate", &error)) {
+    // The warnings once for the run, not once per MPI rank.
+    if (!remote.empty() && !input_files::CheckRemoteFile(remote, "stunt_game simulate", &error, cluster->rank() == 0)) {
       std::fprintf(stderr, "stunt_game simulate: %s\n", error.c_str());
       return 2;
     }
   }
   const std::string modelPath = options.playerPath.empty() ? PlayerModel::DefaultPath() : options.playerPath;
-  const auto model = PlayerModel::Load(modelPath, &error);
+  std::vector<std::string> modelWarnings;
+  const auto model = PlayerModel::Load(modelPath, &error, &modelWarnings);
   if (!model) {
     std::fprintf(stderr, "stunt_game simulate: %s\n", error.c_str());
     return 2;
+  }
+  for (const std::string& warning : cluster->rank() == 0 ? modelWarnings : std::vector<std::string>{}) {
+    std::fprintf(stderr, "stunt_game simulate: warning: %s\n", warning.c_str());
   }
   if (!MakeOutputFolder(options.outDir)) return 2;
   // The files of the run are checked before it starts: a folder in the way

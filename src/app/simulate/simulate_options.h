@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace stunt {
+namespace command_line {
+class Command;
+}
 
 // What `stunt_game simulate` is asked for.
 struct SimulateOptions {
   int sessions = 100;
+  bool sessionsGiven = false;
   std::string remotePath;  // --remote FILE: the remote values to try
   std::string playerPath;  // --player FILE (default config/player_model.json)
   uint64_t seed = 1;
@@ -31,11 +34,12 @@ struct SimulateOptions {
   bool Merging() const { return !mergeDirs.empty(); }
   bool Sharded() const { return shards > 1; }
 
-  // "simulate --sessions N --remote FILE [--player FILE] [--seed S] [--out DIR] [--workers K]"
-  // or "simulate --compare A.json B.json --sessions N …" or
-  // "simulate merge DIR… [--out DIR] [--quiet]".
-  static std::optional<SimulateOptions> Parse(int argc, const char* const* argv, std::string* error);
-  static const char* Usage();
+  // Declares `stunt_game simulate`'s flags on its command, and its `merge`
+  // subcommand (returned), parsed into this object.
+  command_line::Command& AddFlags(command_line::Command& command);
+  // What the flags given together do not allow ("--sessions is needed"), ""
+  // when they make a run; `merging` when `simulate merge` was chosen.
+  std::string Check(bool merging) const;
 };
 
 }  // namespace stunt

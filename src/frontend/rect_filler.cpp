@@ -18,8 +18,25 @@ void RectFiller::Fill(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour) {
     draw.AddRectFilled(a, b, colour);
     return;
   }
+  const bool covers = Covers(a, b, colour);
   items_.push_back({renderer_, a.x, a.y, b.x, b.y, colour});
   draw.AddCallback(&RectFiller::Run, &items_.back());
+  if (covers) MarkCover(draw);
+}
+
+bool RectFiller::Covers(ImVec2 a, ImVec2 b, ImU32 colour) const {
+  return renderer_ && (colour >> IM_COL32_A_SHIFT) == 0xFF && a.x <= 0.0f && a.y <= 0.0f && b.x >= width_ &&
+         b.y >= height_ && width_ > 0.0f;
+}
+
+void RectFiller::MarkCover(const ImDrawList& draw) {
+  // The callback's own command: the last one that carries a callback.
+  for (int i = draw.CmdBuffer.Size - 1; i >= 0; --i) {
+    if (draw.CmdBuffer[i].UserCallback) {
+      cover_ = {&draw, i};
+      return;
+    }
+  }
 }
 
 void RectFiller::Rounded(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour, float radius) {
@@ -52,6 +69,9 @@ void RectFiller::Rounded(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour, flo
 
 void RectFiller::Gradient(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 top, ImU32 bottom, int bands) {
   if (bands < 1) bands = 1;
+  // Opaque from top to bottom over the whole window, its bands together are a cover.
+  const bool covers = Covers(a, b, top) && Covers(a, b, bottom);
+  const int first = draw.CmdBuffer.Size;
   const float step = (b.y - a.y) / static_cast<float>(bands);
   for (int i = 0; i < bands; ++i) {
     const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(bands);
@@ -63,6 +83,13 @@ void RectFiller::Gradient(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 top, ImU32
     const float y0 = std::floor(a.y + step * static_cast<float>(i));
     const float y1 = i + 1 == bands ? b.y : std::floor(a.y + step * static_cast<float>(i + 1));
     Fill(draw, {a.x, y0}, {b.x, y1}, colour);
+  }
+  if (!covers) return;
+  for (int i = std::max(0, first - 1); i < draw.CmdBuffer.Size; ++i) {
+    if (draw.CmdBuffer[i].UserCallback) {
+      cover_ = {&draw, i};
+      return;
+    }
   }
 }
 

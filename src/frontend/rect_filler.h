@@ -14,8 +14,22 @@ namespace stunt {
 class RectFiller {
  public:
   void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
-  // Drops the rectangles of the last frame; call before painting a new one.
-  void BeginFrame() { items_.clear(); }
+  // Drops the rectangles of the last frame; call before painting a new one
+  // into a window of this size.
+  void BeginFrame(int width, int height) {
+    items_.clear();
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+    cover_ = {};
+  }
+
+  // The last opaque fill that covers the whole window (a full-screen page, a
+  // loading screen): nothing drawn before it in its draw list can be seen.
+  struct Cover {
+    const ImDrawList* list = nullptr;
+    int command = 0;  // the index of the cover's first command in the list
+  };
+  const Cover& LastCover() const { return cover_; }
 
   void Fill(ImDrawList& draw, ImVec2 a, ImVec2 b, ImU32 colour);
   // A rectangle with corners rounded to `radius`: the straight part by the
@@ -32,8 +46,16 @@ class RectFiller {
   };
   static void Run(const ImDrawList* list, const ImDrawCmd* command);
 
+  // Whether the rectangle covers the whole window in an opaque colour.
+  bool Covers(ImVec2 a, ImVec2 b, ImU32 colour) const;
+  // Marks the command last added to the list as the start of a cover.
+  void MarkCover(const ImDrawList& draw);
+
   SDL_Renderer* renderer_ = nullptr;
   std::deque<Item> items_;  // stable addresses for the callbacks
+  float width_ = 0.0f;
+  float height_ = 0.0f;
+  Cover cover_;
 };
 
 }  // namespace stunt

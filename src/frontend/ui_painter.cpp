@@ -260,27 +260,40 @@ void UiPainter::PaintPanel(GameObject& object, const Frame& frame, float alpha, 
       filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(20, 34, 70, alpha),
                         PaintStyle::Rgba(8, 12, 28, alpha));
     } else {
-      filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(6, 10, 24, 0.62f * alpha));
-      if (IsPopup(object)) PaintCard(ToWindow(ContentFrame(object, frame)), alpha);
+      const ImU32 dim = PaintStyle::Rgba(6, 10, 24, 0.62f * alpha);
+      if (IsPopup(object)) {
+        const Frame card = ContentFrame(object, frame);
+        DimAround(box, ToWindow(card), dim, alpha);
+        PaintCard(ToWindow(card), alpha);
+        Add(Kind::Panel, object, frame, true);
+        Add(Kind::Card, object, card, false);
+        return;
+      }
+      filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, dim);
     }
     Add(Kind::Panel, object, frame, true);
     return;
   }
   if (!IsPopup(object)) return;
-  // What stands behind a dialog steps back, so the dialog reads first.
-  const Box canvas = ToWindow({0, 0, UiRect::kReferenceWidth, UiRect::kReferenceHeight});
-  filler_->Fill(*draw_, {canvas.x0, canvas.y0}, {canvas.x1, canvas.y1}, PaintStyle::Rgba(4, 6, 16, 0.45f * alpha));
+  // What stands behind a dialog steps back, so the dialog reads first; a
+  // passing notice ("CONTROLS SAVED") leaves the screen it reports on as it is.
+  if (!name.ends_with("Notice")) {
+    DimAround(ToWindow({0, 0, UiRect::kReferenceWidth, UiRect::kReferenceHeight}), box,
+              PaintStyle::Rgba(4, 6, 16, 0.45f * alpha), alpha);
+  }
   PaintCard(box, alpha);
   Add(Kind::Popup, object, frame, true);
 }
 
-// The smallest frame round the panel's shown children, with a margin, kept on the canvas.
+// The smallest frame round every child the panel can show, with a margin, kept
+// on the canvas: children it shows later (a button that comes up after a
+// delay) are framed from the start, so the card never grows under the player.
 UiPainter::Frame UiPainter::ContentFrame(const GameObject& panel, const Frame& frame) {
   constexpr float kMargin = 70.0f;
   Frame content{frame.x1, frame.y1, frame.x0, frame.y0};
   for (const Transform* child : panel.transform().Children()) {
     const GameObject& o = *child->gameObject();
-    if (!o.activeSelf() || !o.GetComponent<UiRect>()) continue;
+    if (!o.GetComponent<UiRect>()) continue;
     const Frame f = FrameOf(o, frame);
     content = {std::min(content.x0, f.x0), std::min(content.y0, f.y0), std::max(content.x1, f.x1),
                std::max(content.y1, f.y1)};
@@ -290,11 +303,29 @@ UiPainter::Frame UiPainter::ContentFrame(const GameObject& panel, const Frame& f
           std::min(frame.x1, content.x1 + kMargin), std::min(frame.y1, content.y1 + kMargin * 0.6f)};
 }
 
+void UiPainter::DimAround(const Box& area, const Box& card, unsigned colour, float alpha) {
+  if (alpha < 1.0f || card.x0 < area.x0 || card.y0 < area.y0 || card.x1 > area.x1 || card.y1 > area.y1) {
+    filler_->Fill(*draw_, {area.x0, area.y0}, {area.x1, area.y1}, colour);
+    return;
+  }
+  // An opaque card hides what lies under it: only the band round it is dimmed.
+  filler_->Fill(*draw_, {area.x0, area.y0}, {area.x1, card.y0}, colour);
+  filler_->Fill(*draw_, {area.x0, card.y1}, {area.x1, area.y1}, colour);
+  filler_->Fill(*draw_, {area.x0, card.y0}, {card.x0, card.y1}, colour);
+  filler_->Fill(*draw_, {card.x1, card.y0}, {area.x1, card.y1}, colour);
+}
+
 void UiPainter::PaintCard(const Box& box, float alpha) {
   const float r = 28.0f * scale_;
   const float shadow = 10.0f * scale_;
-  filler_->Fill(*draw_, {box.x0 + shadow, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow},
-                PaintStyle::Rgba(0, 0, 0, 0.35f * alpha));
+  const ImU32 dark = PaintStyle::Rgba(0, 0, 0, 0.35f * alpha);
+  if (alpha >= 1.0f) {
+    // Only the shadow's edges show past an opaque card: blending under the card would be lost work.
+    filler_->Fill(*draw_, {box.x1, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow}, dark);
+    filler_->Fill(*draw_, {box.x0 + shadow, box.y1}, {box.x1, box.y1 + shadow}, dark);
+  } else {
+    filler_->Fill(*draw_, {box.x0 + shadow, box.y0 + shadow}, {box.x1 + shadow, box.y1 + shadow}, dark);
+  }
   filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(44, 62, 110, alpha),
                     PaintStyle::Rgba(24, 32, 64, alpha), 12);
   draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 200, 60, alpha), r * 0.3f, 0,
@@ -327,7 +358,20 @@ void UiPainter::PaintButton(GameObject& object, Button& button, const Frame& fra
   filler_->Rounded(*draw_, {box.x0 + depth, box.y0 + depth * 0.5f}, {box.x1 - depth, (box.y0 + box.y1) * 0.5f}, top, r);
   draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 255, 255, 0.55f * alpha), r, 0,
                  2.5f * scale_);
-  if (!text.empty()) PaintText(object, text, frame, clickable ? alpha : alpha * 0.7f, true);
+  if (!text.empty() && !Covered(object)) PaintText(object, text, frame, clickable ? alpha : alpha * 0.7f, true);
+}
+
+bool UiPainter::Covered(const GameObject& button) {
+  for (const Transform* child : button.transform().Children()) {
+    const GameObject& o = *child->gameObject();
+    if (!o.activeInHierarchy()) continue;
+    const Button* cover = o.GetComponent<Button>();
+    const Text* text = o.GetComponent<Text>();
+    if (cover && cover->enabled() && PaintStyle::ButtonLook(o.name(), text ? text->text : std::string()).cover) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void UiPainter::PaintSlider(GameObject& object, Slider& slider, const Frame& frame, float alpha) {
@@ -348,6 +392,7 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
   const Image& image = *object.GetComponent<Image>();
   const Box box = ToWindow(frame);
   Add(Kind::Image, object, frame, false);
+  const size_t self = widgets_.size() - 1;  // its caption's label comes after it
   if (image.sprite == "black") {
     if (!blankUp_ && !blankDrawn_) blankSince_ = now_;
     blankDrawn_ = true;
@@ -357,9 +402,18 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
     widgets_.back().blocks = true;
     return;
   }
+  if (image.sprite == "white") {
+    // A plain flash over the screen (a checkpoint's): the tint's colour at its alpha.
+    const Color& c = image.color;
+    filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1},
+                  PaintStyle::Rgba(c.r * 255, c.g * 255, c.b * 255, c.a * alpha));
+    if (FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_[self].blocks = true;
+    return;
+  }
   if (image.sprite == "wheel") {
     PaintStyle::PrizeWheel(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, TurnOf(object), alpha);
   } else {
+    if (Contains(image.sprite, "glow") || Contains(image.sprite, "highlight")) widgets_.back().kind = Kind::Ring;
     PaintStyle::Picture(*draw_, image.sprite, image.color, image.fillAmount(), {box.x0, box.y0}, {box.x1, box.y1},
                         scale_, alpha);
   }
@@ -376,7 +430,7 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
     }
     PaintText(object, caption, frame, alpha, true);
   }
-  if (image.sprite == "black" || FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_.back().blocks = true;
+  if (FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_[self].blocks = true;
 }
 
 void UiPainter::PaintText(GameObject& object, const std::string& text, const Frame& frame, float alpha,
@@ -412,6 +466,15 @@ void UiPainter::PaintText(GameObject& object, const std::string& text, const Fra
   }
   float x = box.x0 + (width - extent.x) * 0.5f;
   const float y = box.y0 + (height - extent.y) * 0.5f;
+  if (onButton) {
+    // The label's own extent, so that what is drawn over it can be checked.
+    Widget w;
+    w.kind = Kind::Label;
+    w.object = Ref<GameObject>(&object);
+    w.box = {x, y, x + extent.x, y + extent.y};
+    w.caption = text;
+    widgets_.push_back(std::move(w));
+  }
   ImU32 colour = PaintStyle::Rgba(255, 255, 255, alpha);
   if (title) colour = PaintStyle::Rgba(255, 214, 64, alpha);
   if (coins) {
@@ -460,6 +523,12 @@ const char* UiPainter::KindName(Kind kind) {
       return "slider";
     case Kind::Image:
       return "image";
+    case Kind::Label:
+      return "label";
+    case Kind::Ring:
+      return "ring";
+    case Kind::Card:
+      return "card";
   }
   return "widget";
 }
@@ -471,6 +540,9 @@ std::string UiPainter::DrawLog() const {
     if (!object) continue;
     std::string path = object->name();
     for (const GameObject* o = object->Parent(); o; o = o->Parent()) path = o->name() + "/" + path;
+    // A button's label and a dialog's card are drawn parts of their widget, logged under it.
+    if (w.kind == Kind::Label) path += "/(label)";
+    if (w.kind == Kind::Card) path += "/(card)";
     std::string label;
     if (const Text* text = object->GetComponent<Text>()) label = text->text;
     if (!w.caption.empty()) label = w.caption;

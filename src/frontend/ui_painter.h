@@ -26,7 +26,10 @@ class UiPainter {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // window pixels, y down
     bool Contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
   };
-  enum class Kind { Panel, Popup, Text, Button, Slider, Image };
+  // Label: the text drawn on a button or a drive control, at its drawn extent.
+  // Ring: a picture that draws only a frame round what it marks (a glow, a
+  // highlight). Card: the card a full-screen dialog draws round its content.
+  enum class Kind { Panel, Popup, Text, Button, Slider, Image, Label, Ring, Card };
   struct Widget {
     Kind kind = Kind::Panel;
     Ref<GameObject> object;
@@ -77,10 +80,14 @@ class UiPainter {
   static Frame ContentFrame(const GameObject& panel, const Frame& frame);
   void PaintPanel(GameObject& object, const Frame& frame, float alpha, int depth);
   void PaintCard(const Box& box, float alpha);
+  // Dims `area` round a card that is about to be drawn over it.
+  void DimAround(const Box& area, const Box& card, unsigned colour, float alpha);
   void PaintButton(GameObject& object, Button& button, const Frame& frame, float alpha);
   void PaintSlider(GameObject& object, Slider& slider, const Frame& frame, float alpha);
   void PaintImage(GameObject& object, const Frame& frame, float alpha);
   void PaintText(GameObject& object, const std::string& text, const Frame& frame, float alpha, bool onButton);
+  // Whether a shown child of the button covers it whole (a level's lock), so its label stays unseen.
+  static bool Covered(const GameObject& button);
   Box ToWindow(const Frame& f) const;
   void Add(Kind kind, GameObject& object, const Frame& frame, bool blocks);
 

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "frontend/draw_data_renderer.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
 #include "platform/device/host_device.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/packages/vehicle_controller.h"
 #include "platform/packages/vehicle_ui_controller.h"
 #include "platform/sdk/sim_ad_network_sdk.h"
 #include "platform/sdk/sim_consent_sdk.h"
@@ -78,6 +80,8 @@ WindowApp::~WindowApp() {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
+  audio_.Close();
+  pad_.Close();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -117,11 +121,24 @@ bool WindowApp::Open(std::string* error) {
   // otherwise upload it through an OpenGL texture each frame, which on a
   // display without a GPU (a virtual one, a remote one) costs a second software
   // rasteriser about as much time as the drawing itself.
-  if (!driverChosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The same when the environment asks for the software renderer by name.
+  const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+  if (!driverChosen || std::string(chosen) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, driverChosen ? 0 : SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     *error = std::string("cannot create the renderer: ") + SDL_GetError();
     return false;
+  }
+  // Sound and pads are extras: without them the window plays silent, by keys and mouse.
+  std::string why;
+  if (!audio_.Open(&why)) Log::Warning("stunt_window: playing without sound (" + why + ")");
+  if (!pad_.Open(&why)) {
+    Log::Warning("stunt_window: no game controllers (" + why + ")");
+  } else if (const char* plan = std::getenv("STUNT_WINDOW_VIRTUAL_PAD")) {
+    if (!pad_.AttachVirtual(plan, &why)) {
+      *error = why;
+      return false;
+    }
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) rendererName_ = info.name;
@@ -165,10 +182,12 @@ void WindowApp::EndOfFrame() {
   const WallClock::time_point start = WallClock::now();
   FakeFocusCycle(*engine);
   FakeClicks(*engine);
+  pad_.PlayPlan(engine->clock().GameTime());
   HandleEvents(*engine);
   Draw(*engine);
+  audio_.Update(*engine);
   const WallClock::time_point drawn = WallClock::now();
-  stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start));
+  stats_.Add(Seconds(start - lastFrameEnd_), Seconds(drawn - start), Seconds(lastFrameEnd_ - opened_));
   ++frames_;
   if (options_.frames > 0 && frames_ >= options_.frames) done_ = 1;
   // Wall-clock time, so a held game clock (the privacy notice, a paused game) does not keep the window open.
@@ -233,6 +252,7 @@ void WindowApp::FakeClicks(Engine& engine) {
 }
 
 void WindowApp::HandleEvents(Engine& engine) {
+  driving_ = Driving(engine);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     ImGui_ImplSDL2_ProcessEvent(&event);
@@ -241,6 +261,10 @@ void WindowApp::HandleEvents(Engine& engine) {
 }
 
 void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
+  if (pad_.Handle(event, driving_)) {
+    for (const PadInput::Key& key : pad_.TakeKeys()) HandleKey(engine, key.code, key.down, false, key.navigates);
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       done_ = 1;
@@ -265,6 +289,8 @@ void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
         focused_ = false;
         PointerUp(engine);
+        pad_.ReleaseAll();
+        for (const PadInput::Key& key : pad_.TakeKeys()) HandleKey(engine, key.code, key.down, false);
         lostFocus_ = true;
         GameHost* host = host_;
         engine.Post([host] { host->SetBackground(true); });
@@ -281,12 +307,13 @@ void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
   }
 }
 
-void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat) {
+void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat, bool navigates) {
   HostDevice& device = host_->device();
   const auto hold = [&](KeyCode code) {
     if (down && !repeat) device.PressKey(code);
     if (!down) device.ReleaseKey(code);
   };
+  if (down && !repeat && navigates) FocusKey(engine, key);
   switch (key) {
     case SDLK_UP:
     case SDLK_w:
@@ -326,6 +353,44 @@ void WindowApp::HandleKey(Engine& engine, int key, bool down, bool repeat) {
       if (down && !repeat) {
         engine.Post([&engine] {
           if (!ClickNamed(engine, "RespawnButton")) CallOnGameplay(engine, "respawnCar");
+        });
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A car the player drives, with no panel or dialog over it (a pause, a revive
+// offer, a result): then the arrows drive; otherwise they choose buttons.
+bool WindowApp::Driving(Engine& engine) const {
+  const auto* car = static_cast<const VehicleController*>(engine.FindComponentByClass("VehicleController"));
+  if (!car || !car->gameObject()->activeInHierarchy() || !car->canControl) return false;
+  return std::none_of(ui_.Widgets().begin(), ui_.Widgets().end(), [](const UiPainter::Widget& w) {
+    return w.blocks && (w.kind == UiPainter::Kind::Popup || w.kind == UiPainter::Kind::Panel);
+  });
+}
+
+void WindowApp::FocusKey(Engine& engine, int key) {
+  if (formUp_ || adUp_ || driving_) return;
+  switch (key) {
+    case SDLK_UP:
+      focus_.Move(ui_, MenuFocus::Direction::Up);
+      break;
+    case SDLK_DOWN:
+      focus_.Move(ui_, MenuFocus::Direction::Down);
+      break;
+    case SDLK_LEFT:
+      focus_.Move(ui_, MenuFocus::Direction::Left);
+      break;
+    case SDLK_RIGHT:
+      focus_.Move(ui_, MenuFocus::Direction::Right);
+      break;
+    case SDLK_RETURN:
+      if (Button* chosen = focus_.Chosen(ui_)) {
+        Ref<Button> ref(chosen);
+        engine.Post([ref] {
+          if (Button* button = ref.Get()) button->Click();
         });
       }
       break;
@@ -440,16 +505,17 @@ void WindowApp::Draw(Engine& engine) {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  filler_.BeginFrame();
+  filler_.BeginFrame(width_, height_);
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
   if (!world_.Paint(engine, draw, width_, height_)) PaintBackdrop(engine);
   ui_.Paint(engine, draw);
+  focus_.Paint(ui_, draw);
   adUp_ = ads_.Paint(engine, draw, width_, height_, ui_.Scale());
   formUp_ = consent_.Paint(draw, width_, height_, ui_.Scale());
   ImGui::Render();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  DrawDataRenderer(renderer_).Render(*ImGui::GetDrawData(), filler_.LastCover().list, filler_.LastCover().command);
   TakeScreenshots(engine);
   SDL_RenderPresent(renderer_);
 }
@@ -492,7 +558,8 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
   if (options_.drawLogPath.empty()) return;
   std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
   drawLogStarted_ = true;
-  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog();
+  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog() << focus_.DrawLog(ui_)
+      << audio_.DrawLog();
   // Where the live vehicle stands, in metres, for checks that it moved.
   if (const Component* car = engine_ ? engine_->FindComponentByClass("VehicleController") : nullptr;
       car && car->gameObject()->activeInHierarchy()) {
@@ -511,7 +578,11 @@ void WindowApp::Finish() {
     std::snprintf(heading, sizeof heading, "%.2f", engine_->clock().GameTime());
     AppendDrawLog(std::string("last frame at ") + heading + " s in scene \"" + engine_->ActiveSceneName() + "\"");
   }
-  if (options_.frameStats) std::fputs(stats_.Summary(width_, height_, rendererName_).c_str(), stderr);
+  if (options_.frameStats) {
+    std::fputs(stats_.Summary(width_, height_, rendererName_).c_str(), stderr);
+    // The frames over 33 ms once the window has started, one line each.
+    std::fputs(stats_.SlowFrames(1.0 / 30.0, FrameStats::kStartUp).c_str(), stderr);
+  }
 }
 
 }  // namespace stunt

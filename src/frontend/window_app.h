@@ -7,6 +7,9 @@
 #include "frontend/ad_painter.h"
 #include "frontend/consent_painter.h"
 #include "frontend/frame_stats.h"
+#include "frontend/game_audio.h"
+#include "frontend/menu_focus.h"
+#include "frontend/pad_input.h"
 #include "frontend/rect_filler.h"
 #include "frontend/ui_painter.h"
 #include "frontend/window_options.h"
@@ -62,7 +65,11 @@ class WindowApp : public EngineSystem {
   void FakeClicks(Engine& engine);
   void HandleEvents(Engine& engine);
   void HandleEvent(Engine& engine, const SDL_Event& event);
-  void HandleKey(Engine& engine, int key, bool down, bool repeat);
+  // `navigates`: the key may move the chosen button (a pad's trigger may not).
+  void HandleKey(Engine& engine, int key, bool down, bool repeat, bool navigates = true);
+  // Arrows and return choose and press buttons while no car is driven.
+  void FocusKey(Engine& engine, int key);
+  bool Driving(Engine& engine) const;
   void Press(Engine& engine, float x, float y);
   void Release(Engine& engine, float x, float y);
   void Drag(float x);
@@ -90,8 +97,12 @@ class WindowApp : public EngineSystem {
   WorldPainter world_;
   AdPainter ads_;
   ConsentPainter consent_;
+  GameAudio audio_;
+  PadInput pad_;
+  MenuFocus focus_;
   bool adUp_ = false;
   bool formUp_ = false;
+  bool driving_ = false;  // read once a frame, before its events
   bool autoClose_ = false;
   FrameStats stats_;
   int width_ = 0;

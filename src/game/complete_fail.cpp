@@ -294,9 +294,16 @@ Routine CompleteFail::MegaRampWin(Ref<CompleteFail> self) {
 
 void CompleteFail::Update() {
   if (instance.Get() != this) return;
-  if (!GamePlayManager::isLevelComplete && !GamePlayManager::isLevelFailed && !GamePlayManager::revive_ad &&
-      OutOfTrack()) {
+  const bool driving =
+      !GamePlayManager::isLevelComplete && !GamePlayManager::isLevelFailed && !GamePlayManager::revive_ad;
+  if (!driving) {
+    stuckFor_ = 0.0;
+  } else if (OutOfTrack()) {
     Log::Info("CompleteFail: the vehicle left the track");
+    OnCrash();
+  } else if (Stuck()) {
+    Log::Info("CompleteFail: the vehicle is stuck");
+    stuckFor_ = 0.0;
     OnCrash();
   }
   if (!camlerp1 && !camlerp2) return;
@@ -327,6 +334,22 @@ bool CompleteFail::OutOfTrack() {
   const float x = at.x - origin.x;
   const float y = at.y - origin.y;
   return y < lowestRoad_ - kOutOfTrackMargin || x < trackStart_ - kOutOfTrackMargin || x > trackEnd_ + kOutOfTrackMargin;
+}
+
+bool CompleteFail::Stuck() {
+  const VehicleController* car = gameObject()->GetComponent<VehicleController>();
+  const Rigidbody* body = car ? car->Chassis() : nullptr;
+  if (!body || body->IsKinematic() || car->Speed() >= kStuckSpeed) {
+    stuckFor_ = 0.0;
+    return false;
+  }
+  const float turned = std::abs(std::remainder(body->AngleDegrees(), 360.0f));
+  if (turned < kOverturnedDegrees && car->AnyWheelGrounded()) {
+    stuckFor_ = 0.0;
+    return false;
+  }
+  stuckFor_ += engine().clock().DeltaTime();
+  return stuckFor_ >= kStuckTime;
 }
 
 void CompleteFail::Glide(const GameObject& target) {

@@ -25,7 +25,9 @@ class GamePlayManager;
 //
 // Leaving the track's playable space (sinking below its lowest road, or
 // going past either end) is a crash as well, on every level: nothing below or
-// beyond the track can bring the car back.
+// beyond the track can bring the car back. So is coming to rest where the car
+// cannot drive on (on its roof or side, or with no wheel on anything) for
+// kStuckTime: a player's own stop on its wheels is not one.
 //
 // Mode 0 wins with a camera glide and the level's finish cut-scene, which
 // applies the result about 15 s after the contact; mode 1 with a short
@@ -64,6 +66,12 @@ class CompleteFail : public Component {
   // How far below the lowest road, or beyond an end of the track, the vehicle
   // counts as out of the track's playable space, m.
   static constexpr float kOutOfTrackMargin = 2.5f;
+  // A vehicle below this speed (km/h) on its roof or side, or with no wheel
+  // grounded, for this long (s of game time) is stuck.
+  static constexpr float kStuckSpeed = 3.0f;
+  static constexpr double kStuckTime = 2.5;
+  // Turned this far (degrees) from upright, a vehicle lies on its roof or side.
+  static constexpr float kOverturnedDegrees = 100.0f;
 
   // Scene settings.
   Ref<GamePlayManager> career;
@@ -82,6 +90,8 @@ class CompleteFail : public Component {
   void OnCrash();
   // The vehicle left the track's playable space (see kOutOfTrackMargin).
   bool OutOfTrack();
+  // Whether the vehicle cannot drive on where it rests; counts the time it has so rested.
+  bool Stuck();
   void OnSavepoint(GameObject& volume);
   void OnRampEnd();
   void OnPedestrian(GameObject& pedestrian);
@@ -100,6 +110,7 @@ class CompleteFail : public Component {
   float lowestRoad_ = 0.0f;
   float trackStart_ = 0.0f;
   float trackEnd_ = 0.0f;
+  double stuckFor_ = 0.0;  // s of game time at rest where it cannot drive on
 };
 
 }  // namespace stunt

@@ -325,7 +325,8 @@ void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
   left->SetActive(false);
   manager_.left_btn = left;
   manager_.right_btn = ButtonTo(panel, "right_btn", ">", {600, 60, 140, 140}, "Rightbtn");
-  GameObject* decline = ButtonTo(panel, "nothanks_on_offer", "NO THANKS", {0, -400, 300, 90}, "close_popup");
+  // Above the banner, which the gameplay scene keeps at the bottom of the screen.
+  GameObject* decline = ButtonTo(panel, "nothanks_on_offer", "NO THANKS", {0, -320, 300, 90}, "close_popup");
   decline->SetActive(false);
   manager_.nothanks_on_offer = decline;
 }

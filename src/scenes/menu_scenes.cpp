@@ -227,9 +227,10 @@ void OnOffPair(MenuBuild& b, GameObject* parent, const std::string& what, float 
 
 // A notice that fades in over the canvas, holds and fades out; the fader sits on the
 // canvas, which stays up, so the notice finishes even when its panel closes.
-Ref<Component> Notice(MenuBuild& b, GameObject* canvas, const std::string& name, const std::string& message) {
-  GameObject* notice = b.ui.Panel(canvas, name, {0, -380, 700, 120}, false);
-  b.ui.Label(notice, "Message", message, {0, 0, 680, 100});
+Ref<Component> Notice(MenuBuild& b, GameObject* canvas, const std::string& name, const std::string& message,
+                      UiBuilder::Rect rect) {
+  GameObject* notice = b.ui.Panel(canvas, name, rect, false);
+  b.ui.Label(notice, "Message", message, {0, 0, rect.width - 20, rect.height - 20});
   auto* fader = canvas->AddComponent<PanelFader>();
   fader->panelCanvasGroup = notice->AddComponent<CanvasGroup>();
   fader->fadeDuration = 0.3f;
@@ -248,8 +249,9 @@ void BuildSettingsPanel(MenuBuild& b, GameObject* canvas) {
   OnOffPair(b, panel, "Sound", 30, "SetSound", 0, "SetSound", 1, b.menu->soundsGlow);
   OnOffPair(b, panel, "Music", -90, "MusicOn", {}, "MusicOff", {}, b.menu->musicglow);
   OnOffPair(b, panel, "Volume", -210, "VolumeOn", {}, "VolumeOf", {}, b.menu->volumeGlow);
-  GameObject* steering = b.ui.Panel(panel, "Steering", {0, -330, 900, 120});
-  const Ref<Component> saved = Notice(b, canvas, "ControlsSavedNotice", "CONTROLS SAVED");
+  GameObject* steering = b.ui.Panel(panel, "Steering", {0, -345, 900, 120});
+  // Beside the sound switches, clear of every choice it confirms.
+  const Ref<Component> saved = Notice(b, canvas, "ControlsSavedNotice", "CONTROLS SAVED", {500, -90, 360, 120});
   const char* names[] = {"TouchButtons", "SteeringWheel", "Tilt"};
   const char* labels[] = {"BUTTONS", "WHEEL", "TILT"};
   for (int i = 0; i < 3; ++i) {
@@ -319,7 +321,8 @@ void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
   Ref<Component> dailyTarget(daily);
   daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -170, 360, 130},
                                      PanelLoggers::Click(panel, "Claim"), dailyTarget, "Claim");
-  daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {0, -170, 380, 150}, false);
+  // The tick stands beside the spent CLAIM, not over its word.
+  daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {270, -170, 140, 140}, false);
   b.ui.ButtonTo(panel, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
                 "Close");
   daily->onClaimed.AddListener(BoundCall(b.target, "update_earnings"));
@@ -388,7 +391,8 @@ void BuildLevelList(MenuBuild& b, GameObject* root, const std::string& prefix, s
                              ->gameObject();
       Mark(b, lock, "LockIcon", "lock_icon", {0, 0, 100, 100}, false);
       Mark(b, o, "NextMark", "level_next", {0, -100, 200, 50}, false);
-      GameObject* done = Mark(b, o, "CompletedMark", "level_done", {0, 0, 260, 260}, false);
+      // A badge in the corner: the level's number stays readable.
+      GameObject* done = Mark(b, o, "CompletedMark", "level_done", {92, -92, 70, 70}, false);
       auto* shine = done->AddComponent<Animation>();
       shine->clipName = "level_done_shine";
       shine->loop = true;

@@ -194,8 +194,8 @@ if want finish; then
 # the cuts between them never a held black screen: a screenshot each second
 # from the level's start to its result, each one of those two checked.
 shots=()
-for t in $(seq 20 1 70); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
-if run finish "$here/finish.scenario" 19 72 "${shots[@]}"; then
+for t in $(seq 20 1 80); do shots+=(--screenshot-at "$t.5" "$out/finish-$t.png"); done
+if run finish "$here/finish.scenario" 19 82 "${shots[@]}"; then
   python3 "$here/check_shots.py" "$out/finish.log" || failures=$((failures + 1))
   # The reward panel then says what each number is, and nothing on it overlaps.
   expect_in "$out/finish.log" '^text Canvas/ads_panel/CountdownCaption "DOUBLE-COINS VIDEO STARTS IN"' "finish: the countdown says which video starts"
@@ -207,6 +207,10 @@ if run finish "$here/finish.scenario" 19 72 "${shots[@]}"; then
   expect_in "$out/finish.log" '^text Canvas/xmulty_popup/Title "MULTIPLY YOUR COINS"' "finish: the multiplier says what it is"
   expect_in "$out/finish.log" '^image Canvas/xmulty_popup/MultiplyButton/VideoIcon ' "finish: the multiplier's button shows it costs a video"
   python3 "$here/check_layout.py" "$out/finish.log" Canvas/xmulty_popup '/multy_text1$' '/Highlight$' || failures=$((failures + 1))
+  # Its NO THANKS brings the vehicle offer, whose card stays above the banner
+  # and keeps its size when the offer's own NO THANKS comes up.
+  expect_in "$out/finish.log" '^button Canvas/popup_car_offers/nothanks_on_offer "NO THANKS"' "finish: the vehicle offer's NO THANKS came up"
+  python3 "$here/check_layout.py" "$out/finish.log" Canvas/popup_car_offers || failures=$((failures + 1))
 fi
 fi  # finish
 
@@ -214,14 +218,22 @@ if want pages; then
 # The home screen's own pages cover the menu they were opened over, and on
 # each no widget lies over another (the wheel, its pointer and buttons; the
 # prize strip; the lottery's boxes, bar and PLAY). The lottery's boxes carry
-# their prize on a backing picture; its pointer rides the bar.
+# their prize on a backing picture; its pointer rides the bar. Then the
+# claimed daily reward, the settings with their "CONTROLS SAVED" notice and the
+# level list with levels won: no tick or notice over a word or a choice.
 shots=()
-for t in $(seq 10 1 24); do shots+=(--screenshot-at "$t.5" "$out/pages-$t.png"); done
-if run pages "$here/pages.scenario" 9 25 "${shots[@]}"; then
+for t in $(seq 10 1 34); do shots+=(--screenshot-at "$t.5" "$out/pages-$t.png"); done
+if run pages "$here/pages.scenario" 9 35 "${shots[@]}"; then
   python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel || failures=$((failures + 1))
   python3 "$here/check_layout.py" "$out/pages.log" Canvas/SpinPanel/SlideSpinPanel || failures=$((failures + 1))
   python3 "$here/check_layout.py" "$out/pages.log" Canvas/LotteryPanel '/Back$' '^Canvas/LotteryPanel/Arrow$' ||
     failures=$((failures + 1))
+  expect_in "$out/pages.log" '^image Canvas/DailyRewardPanel/ClaimedMark ' "pages: the claimed daily reward shows its tick"
+  expect_in "$out/pages.log" '^text Canvas/ControlsSavedNotice/Message "CONTROLS SAVED"' "pages: the steering choice brings its notice"
+  expect_in "$out/pages.log" '^image Canvas/LevelsPanel/.*/CompletedMark ' "pages: the levels won show their tick"
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/DailyRewardPanel || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/SettingsPanel,Canvas/ControlsSavedNotice || failures=$((failures + 1))
+  python3 "$here/check_layout.py" "$out/pages.log" Canvas/LevelsPanel || failures=$((failures + 1))
 fi
 fi  # pages
 

@@ -20,6 +20,14 @@ class AudioSystem : public EngineSystem {
   void Track(AudioSource& source);
   void Track(VideoPlayer& player);
   size_t TrackedCount() const { return sources_.size() + players_.size(); }
+  // The outputs that started playing and have not left the list yet (one that
+  // stopped this frame is still among them): what a speaker would play.
+  template <class F>
+  void ForEachSource(F&& visit) const {
+    for (const Ref<AudioSource>& ref : sources_) {
+      if (AudioSource* source = ref.Get()) visit(*source);
+    }
+  }
 
  private:
   template <class T>

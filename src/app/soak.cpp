@@ -272,10 +272,11 @@ class SoakSession {
     return true;
   }
 
-  // After each frame whose changes all reached the file, remembers what is on disk.
+  // After each frame whose changes all reached the file (committed, or held
+  // aside beside it), remembers what is on disk.
   void NoteCommitted() {
     const PrefStore& store = PrefStore::Installed();
-    if (store.PendingChanges() != 0 || store.ChangeCount() == committedAt_) return;
+    if (!store.ChangesKept() || store.ChangeCount() == committedAt_) return;
     committedAt_ = store.ChangeCount();
     committed_ = store.Values();
   }

@@ -28,7 +28,8 @@ void* Component::operator new(std::size_t size) {
 
 void Component::operator delete(void* memory, std::size_t size) noexcept {
 #ifdef STUNT_COMPONENTS_ON_HEAP
-  ::operator delete(memory, size);
+  (void)size;
+  ::operator delete(memory);
 #else
   ComponentArena::Shared().Free(memory, size);
 #endif
@@ -36,8 +37,8 @@ void Component::operator delete(void* memory, std::size_t size) noexcept {
 
 void* Component::operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
 
-void Component::operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept {
-  ::operator delete(memory, size, alignment);
+void Component::operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
+  ::operator delete(memory, alignment);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }

@@ -5,8 +5,11 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
+
+#include "scenes/vehicle_builder.h"
 
 namespace stunt {
 namespace {
@@ -157,28 +160,55 @@ PaintStyle::Look PaintStyle::ButtonLook(const std::string& name, const std::stri
 PaintStyle::Rgb PaintStyle::VehicleColour(int index) { return Palette(index); }
 
 void PaintStyle::CarPicture(ImDrawList& draw, ImVec2 a, ImVec2 b, const Rgb& body, float alpha) {
-  const float w = b.x - a.x;
-  const float h = b.y - a.y;
-  const float unit = std::min(w / 4.0f, h / 1.6f);
-  const ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-  const float left = c.x - unit * 2.0f;
-  const float base = c.y + unit * 0.35f;
-  // Body, cabin, windows, wheels.
-  draw.AddRectFilled({left, base - unit * 0.7f}, {left + unit * 4.0f, base}, Shade(body, 1.0f, alpha), unit * 0.25f);
-  const ImVec2 cabin[] = {{left + unit * 1.0f, base - unit * 0.7f},
-                          {left + unit * 1.5f, base - unit * 1.25f},
-                          {left + unit * 2.7f, base - unit * 1.25f},
-                          {left + unit * 3.2f, base - unit * 0.7f}};
-  draw.AddConvexPolyFilled(cabin, 4, Shade(body, 0.85f, alpha));
-  draw.AddQuadFilled({left + unit * 1.25f, base - unit * 0.74f}, {left + unit * 1.6f, base - unit * 1.14f},
-                     {left + unit * 2.6f, base - unit * 1.14f}, {left + unit * 2.95f, base - unit * 0.74f},
-                     Rgba(170, 220, 255, alpha));
-  draw.AddRectFilled({left + unit * 3.7f, base - unit * 0.6f}, {left + unit * 4.0f, base - unit * 0.42f},
-                     Rgba(255, 240, 150, alpha));
-  for (const float x : {left + unit * 0.85f, left + unit * 3.15f}) {
-    draw.AddCircleFilled({x, base}, unit * 0.48f, Rgba(24, 24, 28, alpha), 24);
-    draw.AddCircleFilled({x, base}, unit * 0.24f, Rgba(190, 190, 200, alpha), 16);
+  // The car reaches from the wheels' foot to the cabin's roof and from bumper to bumper.
+  constexpr float kLength = 4.3f;
+  constexpr float kFoot = VehicleBuilder::kAxleOffsetY - VehicleBuilder::kWheelRadius;
+  constexpr float kRoof = 0.95f;
+  const float unit = std::min((b.x - a.x) / kLength, (b.y - a.y) / (kRoof - kFoot));
+  const ImVec2 c = Centre(a, b);
+  const CarFrame frame{{c.x, c.y + unit * (kRoof + kFoot) * 0.5f}, {unit, 0.0f}, {0.0f, -unit}};
+  CarBody(draw, frame, body, alpha);
+  for (const float x : {-VehicleBuilder::kAxleOffsetX, VehicleBuilder::kAxleOffsetX}) {
+    CarWheel(draw, frame.At(x, VehicleBuilder::kAxleOffsetY), VehicleBuilder::kWheelRadius * unit, 0.0f, alpha);
   }
+}
+
+void PaintStyle::CarBody(ImDrawList& draw, const CarFrame& frame, const Rgb& body, float alpha) {
+  const auto polygon = [&](std::initializer_list<ImVec2> local, ImU32 colour) {
+    ImVec2 points[12];
+    int n = 0;
+    for (const ImVec2& p : local) points[n++] = frame.At(p.x, p.y);
+    draw.AddConvexPolyFilled(points, n, colour);
+  };
+  const float metre = std::sqrt(frame.along.x * frame.along.x + frame.along.y * frame.along.y);
+  // Wheel arches, dark, behind the wheels the caller draws.
+  for (const float x : {-VehicleBuilder::kAxleOffsetX, VehicleBuilder::kAxleOffsetX}) {
+    draw.AddCircleFilled(frame.At(x, VehicleBuilder::kAxleOffsetY + 0.1f), (VehicleBuilder::kWheelRadius + 0.12f) * metre,
+                         Rgba(20, 20, 24, alpha), 20);
+  }
+  // Cabin, then its windows split by the door pillar.
+  polygon({{-1.2f, 0.25f}, {1.1f, 0.25f}, {0.55f, 0.95f}, {-0.8f, 0.95f}}, Shade(body, 0.82f, alpha));
+  polygon({{-1.0f, 0.3f}, {-0.12f, 0.3f}, {-0.12f, 0.86f}, {-0.68f, 0.86f}}, Rgba(170, 220, 255, alpha));
+  polygon({{0.02f, 0.3f}, {0.9f, 0.3f}, {0.48f, 0.86f}, {0.02f, 0.86f}}, Rgba(150, 205, 250, alpha));
+  // The body: a low wedge with rounded corners, in the vehicle's colour.
+  polygon({{-2.05f, -0.3f}, {-1.9f, -0.5f}, {1.95f, -0.5f}, {2.12f, -0.3f}, {2.12f, 0.02f}, {1.9f, 0.25f},
+           {-1.95f, 0.35f}, {-2.05f, 0.2f}},
+          Shade(body, 1.0f, alpha));
+  // A light stripe along the side, a headlight and a tail light.
+  polygon({{-1.9f, -0.08f}, {2.0f, -0.08f}, {2.0f, 0.02f}, {-1.9f, 0.02f}}, Shade(body, 1.35f, alpha));
+  polygon({{1.94f, 0.04f}, {2.1f, 0.04f}, {2.1f, 0.16f}, {1.9f, 0.2f}}, Rgba(255, 240, 150, alpha));
+  polygon({{-2.04f, 0.04f}, {-1.9f, 0.04f}, {-1.9f, 0.22f}, {-2.04f, 0.18f}}, Rgba(150, 20, 20, alpha));
+}
+
+void PaintStyle::CarWheel(ImDrawList& draw, ImVec2 c, float r, float radians, float alpha) {
+  draw.AddCircleFilled(c, r, Rgba(24, 24, 28, alpha), 24);
+  draw.AddCircleFilled(c, r * 0.58f, Rgba(190, 192, 204, alpha), 18);
+  for (int spoke = 0; spoke < 5; ++spoke) {
+    const float a = radians + static_cast<float>(spoke) * 1.2566371f;
+    draw.AddLine(c, {c.x + std::cos(a) * r * 0.56f, c.y - std::sin(a) * r * 0.56f}, Rgba(70, 72, 84, alpha),
+                 std::max(1.5f, r * 0.12f));
+  }
+  draw.AddCircleFilled(c, r * 0.16f, Rgba(70, 72, 84, alpha), 10);
 }
 
 void PaintStyle::PrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float degrees, float alpha) {

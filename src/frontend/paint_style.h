@@ -33,8 +33,24 @@ class PaintStyle {
                       float scale, float alpha);
   // The prize wheel turned `degrees` counter-clockwise (the widget's own turn).
   static void PrizeWheel(ImDrawList& draw, ImVec2 a, ImVec2 b, float degrees, float alpha);
-  // A side view of a car filling the box, facing right.
+  // A side view of a car filling the box, facing right: the body of
+  // CarBody on its two wheels standing still.
   static void CarPicture(ImDrawList& draw, ImVec2 a, ImVec2 b, const Rgb& body, float alpha);
+
+  // Where a car's own metres land on the screen: x forward from the chassis
+  // centre, y up, each a screen vector per metre.
+  struct CarFrame {
+    ImVec2 origin;
+    ImVec2 along;
+    ImVec2 up;
+    ImVec2 At(float x, float y) const { return {origin.x + along.x * x + up.x * y, origin.y + along.y * x + up.y * y}; }
+  };
+  // The one vehicle shape of the window, the same in the menu and on the
+  // track: body, cabin, windows, lights and wheel arches, over the chassis
+  // box of the vehicles (4 m by 1 m); no wheels.
+  static void CarBody(ImDrawList& draw, const CarFrame& frame, const Rgb& body, float alpha);
+  // A wheel of `radius` pixels turned `radians` counter-clockwise.
+  static void CarWheel(ImDrawList& draw, ImVec2 centre, float radius, float radians, float alpha);
 };
 
 }  // namespace stunt

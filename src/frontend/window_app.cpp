@@ -20,7 +20,9 @@
 #include "frontend/draw_data_renderer.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
+#include "progress/pref_keys.h"
 #include "platform/device/host_device.h"
+#include "platform/device/pref_store.h"
 #include "platform/engine/bindings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -490,8 +492,9 @@ void WindowApp::PaintBackdrop(Engine& engine) {
     // Between the title and the play button, clear of both.
     const ImVec2 c{w * 0.5f, h * 0.5f - 70.0f * s};
     draw.AddRectFilled({c.x - 320.0f * s, c.y + 90.0f * s}, {c.x + 320.0f * s, c.y + 135.0f * s}, PaintStyle::Rgba(0, 0, 0, 0.45f), 22.0f * s);
-    PaintStyle::CarPicture(draw, {c.x - 300.0f * s, c.y - 150.0f * s}, {c.x + 300.0f * s, c.y + 150.0f * s},
-                           PaintStyle::kVehicle, 1.0f);
+    // The player's vehicle, as the vehicle screen and the track draw it.
+    PaintStyle::CarPicture(draw, {c.x - 280.0f * s, c.y - 125.0f * s}, {c.x + 280.0f * s, c.y + 135.0f * s},
+                           PaintStyle::VehicleColour(PrefStore::GetInt(PrefKeys::SelectedVehicleIndex, 0)), 1.0f);
   }
 }
 
@@ -559,7 +562,7 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
   std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
   drawLogStarted_ = true;
   out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog() << focus_.DrawLog(ui_)
-      << audio_.DrawLog();
+      << audio_.DrawLog() << world_.DrawLog();
   // Where the live vehicle stands, in metres, for checks that it moved.
   if (const Component* car = engine_ ? engine_->FindComponentByClass("VehicleController") : nullptr;
       car && car->gameObject()->activeInHierarchy()) {

@@ -2,7 +2,7 @@
 # Screenshots of the window under a virtual display, each checked for what it
 # must show: the drawn widgets (the draw log) and the colours on screen.
 # Usage: window_screenshots.sh STUNT_WINDOW OUT_DIR [GROUP]. Exit 77 (skipped) without xvfb-run.
-# The checks come in groups (home, finish, pages, pause, rest) that need
+# The checks come in groups (home, finish, pages, pause, rest, world) that need
 # nothing of each other, so that CTest can run them side by side; without a
 # GROUP all of them run.
 set -euo pipefail
@@ -14,7 +14,8 @@ want() { [[ -z "$group" || "$group" == "$1" ]]; }
 # Each group looks for a free display from a number of its own, so that groups
 # starting at the same moment do not race for the same one.
 case "$group" in
-  home) display=110 ;; finish) display=130 ;; pages) display=150 ;; pause) display=170 ;; rest) display=190 ;; *) display=99 ;;
+  home) display=110 ;; finish) display=130 ;; pages) display=150 ;; pause) display=170 ;; rest) display=190 ;;
+  world) display=210 ;; *) display=99 ;;  # the sound checks start at 230, the command line at 250
 esac
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run is not installed: the window tests are skipped"
@@ -317,6 +318,55 @@ if run focus "$here/focus.scenario" 65 65.5 --focus-cycle-at 62; then
   expect focus '^ad app_open ' "coming back to the window shows the app-open ad"
 fi
 fi  # rest
+
+if want world; then
+# The world of a night level, a screenshot each half second from the
+# countdown through the drive to the cut-scene: the night sky, the car drawn
+# as the vehicle (its colour and its cabin's windows in its box, clear of the
+# drive controls and the banner), the spikes of a gap, the finish gate near
+# the finish, the progress HUD growing, the nitro flame, a landing's dust in
+# view above the controls and the banner, the crowd behind and in front of
+# the cut-scene's car.
+shots=()
+for t in $(seq 28 0.5 64); do shots+=(--screenshot-at "$t" "$out/night-$t.png"); done
+if run night "$here/night.scenario" 27 64.5 "${shots[@]}"; then
+  python3 "$here/check_world.py" "$out/night.log" night || failures=$((failures + 1))
+fi
+
+# The chosen vehicle is the one on the track: the third vehicle's yellow in
+# the car's box. A crash flashes the screen: a first run finds when the revive
+# offer comes, a second (the same seeded run) looks at the second before it
+# closely.
+shots=()
+for t in $(seq 30 1 70); do shots+=(--screenshot-at "$t" "$out/crash-find-$t.png"); done
+if run crash-find "$here/vehicle_crash.scenario" 29 70 "${shots[@]}"; then
+  revive_at="$(awk '/^# screenshot/ { at = $5 } /^panel Canvas\/revive_panel / { print at; exit }' "$out/crash-find.log")"
+  read -r png x0 y0 x1 y1 < <(awk '
+    /^# screenshot/ { png = $3; hud = 0 } /^image Canvas\/Gameplay\/GasButton / { hud = 1 }
+    hud && /^world car Vehicle2 @ / { split($NF, s, "x"); split($(NF-1), p, ","); print png, p[1], p[2], p[1] + s[1], p[2] + s[2]; exit }
+  ' "$out/crash-find.log")
+  if [[ -z "${png:-}" ]]; then
+    echo "FAIL crash: the chosen third vehicle was not drawn on the track"
+    failures=$((failures + 1))
+  else
+    python3 "$here/check_png.py" "$png" colour 250 190 20 800 "$x0" "$y0" "$x1" "$y1" || failures=$((failures + 1))
+  fi
+  if [[ -z "$revive_at" ]]; then
+    echo "FAIL crash: the crash brought no revive offer"
+    failures=$((failures + 1))
+  else
+    shots=()
+    for t in $(awk -v r="$revive_at" 'BEGIN { for (t = r - 1.2; t <= r + 0.01; t += 0.05) printf "%.2f\n", t }'); do
+      shots+=(--screenshot-at "$t" "$out/crash-$t.png")
+    done
+    if run crash "$here/vehicle_crash.scenario" "$(awk -v r="$revive_at" 'BEGIN { print r - 1.25 }')" "$revive_at" "${shots[@]}"; then
+      expect_in "$out/crash.log" '^world effect crash-flash @ ' "crash: the crash flashes the screen"
+      expect_in "$out/crash.log" '^world sky day$' "crash: a day level has the day sky"
+      refute_in "$out/crash.log" '^world sky night$' "crash: a day level has no night sky"
+    fi
+  fi
+fi
+fi  # world
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures window check(s) failed; screenshots and logs in $out"

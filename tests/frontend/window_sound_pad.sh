@@ -8,7 +8,7 @@ set -euo pipefail
 window="$1"
 out="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-display=210
+display=230
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run is not installed: the window tests are skipped"
   exit 77

@@ -75,13 +75,17 @@ int64_t MonotonicNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// A folder in memory (tmpfs) for the players' saves, or "" when there is none.
-// The saves live only while their player plays, but every checkpoint and close
-// of a save on disk waits for an fsync: on a disk that is most of a session's
-// wall time, and in memory it is nothing. What the game does is the same.
-std::string MemorySaveRoot() {
+// A folder in memory (tmpfs) for the players' saves, or "" when there is none
+// with room to spare. The saves live only while their player plays, but every
+// checkpoint and close of a save on disk waits for an fsync: on a disk that is
+// most of a session's wall time, and in memory it is nothing. What the game
+// does is the same. A save with its log stays under 1 MB; a worker is given
+// 16 MB of room, so a small tmpfs never fills and fails the store's writes.
+std::string MemorySaveRoot(int workers) {
   struct statfs fs {};
   if (statfs("/dev/shm", &fs) != 0 || fs.f_type != TMPFS_MAGIC || access("/dev/shm", W_OK | X_OK) != 0) return {};
+  const auto room = static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_bsize);
+  if (room < static_cast<unsigned long long>(std::max(1, workers)) * (16ULL << 20)) return {};
   char name[] = "/dev/shm/stunt-simulate-XXXXXX";
   if (mkdtemp(name) == nullptr) return {};
   return name;
@@ -203,9 +207,9 @@ SimulationRunner::Result SimulationRunner::Run(const Setup& given) {
   std::error_code ec;
   std::filesystem::create_directories(given.scratchDir, ec);
   Setup setup = given;
-  if (setup.saveRoot.empty()) setup.saveRoot = MemorySaveRoot();
   const int players = static_cast<int>(SlicePlayers(setup).size());
   const int workers = std::clamp(setup.workers, 1, std::max(1, players));
+  if (setup.saveRoot.empty()) setup.saveRoot = MemorySaveRoot(workers);
   PlayerQueue* queue = SharedPlayerQueue(workers);
   int done[2] = {-1, -1};
   if (pipe(done) != 0) Log::Error("Simulation: no progress pipe; sessions are counted at the end");

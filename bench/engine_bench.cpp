@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include "platform/engine/component_arena.h"
 #include "platform/engine/engine.h"
 
 namespace stunt {
@@ -20,6 +22,33 @@ void BM_FrameWith1000Components(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FrameWith1000Components);
+
+// The same frame at 1,000, 10,000 and 100,000 objects with one component
+// each: how the per-component Update dispatch cost grows once the objects
+// and components no longer fit in the caches (items = components updated).
+// `bytes_per_object` is the memory one object with its component takes: what
+// the heap grew by (the object, its handles and list entries) plus the
+// component arena's slots taken (its slabs outlive a run, so a run after the
+// first takes slots without growing the heap).
+void BM_FrameWithComponents(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  Engine engine;
+  const ComponentArena& arena = ComponentArena::Shared();
+  const size_t heapBefore = mallinfo2().uordblks;
+  const size_t slabsBefore = arena.SlabCount();
+  const size_t slotsBefore = arena.LiveBytes();
+  for (int i = 0; i < count; ++i) engine.CreateObject("o")->AddComponent<Spinner>();
+  engine.Frame();
+  const size_t heap = mallinfo2().uordblks - heapBefore - (arena.SlabCount() - slabsBefore) * ComponentArena::kSlabBytes;
+  const size_t bytes = heap + (arena.LiveBytes() - slotsBefore);
+  for (auto _ : state) engine.Frame(0.0);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["bytes_per_object"] = static_cast<double>(bytes) / count;
+}
+BENCHMARK(BM_FrameWithComponents)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // A menu-like scene: 100 active components under 10,000 on hidden panels.
 // The frame costs what the active ones cost; the hidden ones are not walked

@@ -48,6 +48,8 @@ bool GameHost::Boot(std::string* error) {
   if (!options_.configPath.empty() && boots_ == 0) {
     if (!GameConfig::Load(options_.configPath, error)) return false;
   }
+  // Start-up work, not the first scene's.
+  if (options_.configPath.empty()) GameConfig::LoadDefaultAhead();
   std::error_code ec;
   std::filesystem::create_directories(options_.saveFolder, ec);
   if (ec) {
@@ -158,7 +160,6 @@ void GameHost::ProfileFrame(double wallSeconds) {
   it->wallSeconds += wallSeconds;
   if (engine_->ActiveSceneId() != profiledSceneId_) {
     profiledSceneId_ = engine_->ActiveSceneId();
-  Log::SetConsoleWriter([](const LogLine&) {});  // a new engine resets the log
     ++it->loads;
     it->loadWallSeconds += wallSeconds;
   }

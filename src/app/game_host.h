@@ -66,6 +66,8 @@ class GameHost {
   // as it keeps what the flags set.
 
   Engine& engine() { return *engine_; }
+  // How many times the game has booted: each boot has an engine of its own.
+  int Boots() const { return boots_; }
   HostDevice& device() { return device_; }
   HostWebRequests& web() { return web_; }
   const ProgramOptions& options() const { return options_; }

@@ -260,15 +260,28 @@ GameObject* ScenarioRunner::FindObject(const std::string& path, std::string* why
 }
 
 Component* ScenarioRunner::FindClass(const std::string& className, std::string* why) {
-  if (Component* found = host_.engine().FindComponentByClass(className)) return found;
+  Engine& engine = host_.engine();
+  FoundClass& found = foundClasses_[className];
+  if (found.boot == host_.Boots() && found.activationChanges == engine.ActivationChanges() &&
+      found.componentChanges == engine.ComponentChanges()) {
+    if (!found.component) *why = found.why;
+    return found.component;
+  }
+  found.boot = host_.Boots();
+  found.activationChanges = engine.ActivationChanges();
+  found.componentChanges = engine.ComponentChanges();
+  found.component = engine.FindComponentByClass(className);
+  found.why.clear();
+  if (found.component) return found.component;
   std::vector<std::string> live;
-  for (const auto& object : host_.engine().Objects()) {
+  for (const auto& object : engine.Objects()) {
     for (const auto& component : object->Components()) {
       const std::string name = component->TypeName();
       if (std::find(live.begin(), live.end(), name) == live.end()) live.push_back(name);
     }
   }
-  *why = "no live " + className + NearestText(NearestOf(live, className));
+  found.why = "no live " + className + NearestText(NearestOf(live, className));
+  *why = found.why;
   return nullptr;
 }
 

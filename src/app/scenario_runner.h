@@ -1,7 +1,9 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "app/scenario_script.h"
 
@@ -47,6 +49,18 @@ class ScenarioRunner {
   GameHost& host_;
   Transcript& transcript_;
   bool Interrupted() const { return interrupt_ && *interrupt_; }
+
+  // What FindClass last answered per class name, kept while the engine's
+  // components and activations stay as they were: a script waits on the same
+  // few classes every frame, and a search walks every component.
+  struct FoundClass {
+    int boot = 0;
+    uint64_t activationChanges = 0;
+    uint64_t componentChanges = 0;
+    Component* component = nullptr;
+    std::string why;  // when none was found
+  };
+  std::unordered_map<std::string, FoundClass> foundClasses_;
 
   const volatile std::sig_atomic_t* interrupt_ = nullptr;
   size_t eventMark_ = 0;

@@ -18,6 +18,8 @@ class LevelButtons {
  public:
   static constexpr int kLevelsPerSet = 8;
   static constexpr int kLastSet = 6;
+  // The buttons of one mode's list: seven sets of eight.
+  static constexpr int kLevelsPerList = kLevelsPerSet * (kLastSet + 1);
 
   // The lock display for progress C: levels 1..C completed, level C + 1 open,
   // marked and highlighted, the rest as the scene has them. A list shorter than

@@ -643,8 +643,35 @@ void MainMenu::SetUpLevelPanel() {
   Imp_set_no = LevelButtons::SetForProgress(PrefStore::GetInt(PrefKeys::LevelsCompleted2));
   RefreshMegaArrows();
   RefreshImpossibleArrows();
-  LevelButtons::ShowProgress(Mega_levels, PrefStore::GetInt(PrefKeys::LevelsCompleted), "Mega_levels");
-  LevelButtons::ShowProgress(Impossible_levels, PrefStore::GetInt(PrefKeys::LevelsCompleted2), "Impossible_levels");
+  levelPanelSetUp_ = true;
+  levelProgressShown_[0] = PrefStore::GetInt(PrefKeys::LevelsCompleted);
+  levelProgressShown_[1] = PrefStore::GetInt(PrefKeys::LevelsCompleted2);
+  for (const int mode : {0, 1}) {
+    const Ref<GameObject>& root = mode == 0 ? Levels_Mega : Levels_impossible;
+    const GameObject* pending = root.Get();
+    if (pending && pending->ContentPending()) {
+      // A list waits for the level panel unless its progress is past what a
+      // list holds: then the error about it is logged now, as the menu opens.
+      if (levelProgressShown_[mode] < LevelButtons::kLevelsPerList) continue;
+      BuildLevelButtons(mode);  // shows the progress
+      continue;
+    }
+    LevelButtons::ShowProgress(mode == 0 ? Mega_levels : Impossible_levels, levelProgressShown_[mode],
+                               mode == 0 ? "Mega_levels" : "Impossible_levels");
+  }
+}
+
+void MainMenu::BuildLevelButtons(int mode) {
+  if (GameObject* root = (mode == 0 ? Levels_Mega : Levels_impossible).Get()) root->BuildContent();
+}
+
+void MainMenu::LevelButtonsBuilt(int mode) {
+  if (!levelPanelSetUp_) return;  // Start sets them up
+  const std::vector<Ref<GameObject>>& sets = mode == 0 ? Mega_levels_set : Impossible_levels_set;
+  const int current = mode == 0 ? set_no : Imp_set_no;
+  for (int s = 0; s < static_cast<int>(sets.size()); ++s) UiSwitch::SetShown(sets[static_cast<size_t>(s)], s == current);
+  LevelButtons::ShowProgress(mode == 0 ? Mega_levels : Impossible_levels, levelProgressShown_[mode],
+                             mode == 0 ? "Mega_levels" : "Impossible_levels");
 }
 
 void MainMenu::RefreshMegaArrows() {
@@ -684,6 +711,7 @@ void MainMenu::levelSelected(int levelNumber) {
   PrefStore::SetInt(PrefKeys::SelectedLevelNumber, levelNumber);
   const bool impossible = PrefStore::GetInt(PrefKeys::Mode) != 0;
   const int progress = PrefStore::GetInt(impossible ? PrefKeys::LevelsCompleted2 : PrefKeys::LevelsCompleted);
+  BuildLevelButtons(impossible ? 1 : 0);
   const std::vector<Ref<Button>>& list = impossible ? Impossible_levels : Mega_levels;
   if (progress < levelNumber - 1) {
     // Only the mega-ramp list drops its highlights for a locked choice.
@@ -750,7 +778,9 @@ void MainMenu::LevelTrialReward() {
 }
 
 void MainMenu::hide_animation_levels() {
-  LevelButtons::StopMarks(PrefStore::GetInt(PrefKeys::Mode) != 0 ? Impossible_levels : Mega_levels);
+  const bool impossible = PrefStore::GetInt(PrefKeys::Mode) != 0;
+  BuildLevelButtons(impossible ? 1 : 0);
+  LevelButtons::StopMarks(impossible ? Impossible_levels : Mega_levels);
   UiSwitch::Hide(PlayButton);
 }
 

@@ -110,6 +110,14 @@ class MainMenu : public Component {
   // The locked-level popup's video button: a trial of the level just chosen.
   void unlock_selected_level();
   void hide_animation_levels();
+  // The level buttons of a mode (0 mega ramp, 1 impossible) are built when the
+  // level panel first shows that mode: this builds them now if they are still
+  // waiting (a no-op once built). Read Mega_levels, Impossible_levels and
+  // their sets after it.
+  void BuildLevelButtons(int mode);
+  // Told by the scene's level list once its buttons exist: they take the lock
+  // display and the set shown that the menu gave them while they did not.
+  void LevelButtonsBuilt(int mode);
   void show_animation_levels();
   // What the level-trial video pays: the level opens for one try and the
   // vehicle screen follows 3 s later (also run by the deferred grant).
@@ -187,6 +195,9 @@ class MainMenu : public Component {
   void Highlight(const std::vector<Ref<GameObject>>& pair, int index, const char* listName);
   void ShowModeOpenState();
   void SetUpLevelPanel();
+  // What SetUpLevelPanel showed per mode, for a list built after it.
+  bool levelPanelSetUp_ = false;
+  int levelProgressShown_[2] = {0, 0};
   void RefreshMegaArrows();
   void RefreshImpossibleArrows();
   void OpenUrl(const std::string& url, const char* what);

@@ -282,6 +282,12 @@ bool GameConfig::Load(const std::string& path, std::string* error) {
   return true;
 }
 
+void GameConfig::LoadDefaultAhead() {
+  if (State().loaded) return;
+  std::string ignored;  // reported by EnsureLoaded when a scene first reads
+  GameConfig::Load(DefaultPath(), &ignored);
+}
+
 const nlohmann::json& GameConfig::Data() {
   EnsureLoaded();
   return State().data;

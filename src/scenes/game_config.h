@@ -25,6 +25,10 @@ class GameConfig {
   static const nlohmann::json& Data();
   static const std::string& Path();
   static std::string DefaultPath();
+  // Loads DefaultPath's file now when nothing is loaded yet, as a program does
+  // at start-up rather than in its first scene; a file that does not load is
+  // left for the first reader to report, as without this call.
+  static void LoadDefaultAhead();
 
   // Readers that fall back to `fallback` when a piece is absent or of another type.
   // `pointer` is a JSON pointer such as "/loading/start_up_loading_time".

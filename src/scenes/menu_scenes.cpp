@@ -403,6 +403,20 @@ void BuildLevelList(MenuBuild& b, GameObject* root, const std::string& prefix, s
   }
 }
 
+// The level buttons of one mode are built the first time they are needed (the
+// level panel shown in that mode, or the menu reaching for them); the menu
+// then gives them the state it set up while they did not exist yet.
+void LevelListOnDemand(MenuBuild& b, GameObject* root, const std::string& prefix, bool impossible) {
+  root->SetContentBuild([prefix, impossible, menu = Ref<MainMenu>(b.menu), target = b.target](GameObject& self) {
+    MainMenu* m = menu.Get();
+    if (!m) return;
+    MenuBuild build{self.engine(), UiBuilder(self.engine()), m, target};
+    BuildLevelList(build, &self, prefix, impossible ? m->Impossible_levels : m->Mega_levels,
+                   impossible ? m->Impossible_levels_set : m->Mega_levels_set);
+    m->LevelButtonsBuilt(impossible ? 1 : 0);
+  });
+}
+
 GameObject* LockedPopup(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& screenName) {
   GameObject* popup = b.ui.Panel(parent, name, {0, 0, 900, 560}, false);
   PanelLoggers::Popup(popup, screenName);
@@ -424,7 +438,7 @@ void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
   b.menu->Levels_Mega = mega;
   b.menu->Mega_left_errow = MenuButton(b, mega, "MegaLeftArrow", "<", {-800, 0, 120, 200}, "left_mega")->gameObject();
   b.menu->Mega_right_errow = MenuButton(b, mega, "MegaRightArrow", ">", {800, 0, 120, 200}, "right_mega")->gameObject();
-  BuildLevelList(b, mega, "Mega", b.menu->Mega_levels, b.menu->Mega_levels_set);
+  LevelListOnDemand(b, mega, "Mega", false);
 
   GameObject* impossible = b.ui.Panel(panel, "LevelsImpossible", {0, 0, 1700, 700}, false);
   b.menu->Levels_impossible = impossible;
@@ -432,7 +446,7 @@ void BuildLevelsPanel(MenuBuild& b, GameObject* canvas) {
       MenuButton(b, impossible, "ImpLeftArrow", "<", {-800, 0, 120, 200}, "left_Impossible")->gameObject();
   b.menu->Imp_right_errow =
       MenuButton(b, impossible, "ImpRightArrow", ">", {800, 0, 120, 200}, "right_Impossible")->gameObject();
-  BuildLevelList(b, impossible, "Imp", b.menu->Impossible_levels, b.menu->Impossible_levels_set);
+  LevelListOnDemand(b, impossible, "Imp", true);
 
   b.menu->PlayButton =
       MenuButton(b, panel, "LevelPlayButton", "NEXT", {700, -350, 300, 120}, "LevelSelected_PlayButton")->gameObject();

@@ -94,4 +94,18 @@ if [ "$(grep -c 'unknown key' "$work/player-root-typo.err")" -ne 3 ]; then
   cat "$work/player-root-typo.err"
   failures=$((failures + 1))
 fi
+
+# Without its data files beside it (a program copied out of its install), the
+# game still starts: the missing configuration is reported once, by the first
+# scene that reads it, in the transcript as on stderr.
+mkdir -p "$work/lone"
+cp "$game" "$work/lone/stunt_game"
+"$work/lone/stunt_game" --seed 7 --save "$work/save-lone" >"$work/lone.out" 2>"$work/lone.err"
+words="[    0.02] error: Game configuration: cannot open '$work/lone/config/game.json'"
+if [ "$(grep -cF "$words" "$work/lone.err")" -ne 1 ] || ! grep -qF "$words" "$work/lone.out"; then
+  echo "FAIL: a program without its configuration reports it once from the first scene; got:"
+  cat "$work/lone.err"
+  failures=$((failures + 1))
+fi
+rm -f "$work/lone/stunt_game"
 [ "$failures" -eq 0 ]

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "menus/level_buttons.h"
 #include "menus/main_menu.h"
 #include "menus/menu_scene_fixture.h"
 #include "platform/device/pref_store.h"
@@ -45,6 +46,9 @@ TEST_F(LevelPanelTest, LockDisplayAndSetArrowsFollowTheProgressOfEachMode) {
     PrefStore::SetInt(PrefKeys::LevelsCompleted, c.progress);
     PrefStore::SetInt(PrefKeys::LevelsCompleted2, c.progress);
     Open();
+    // Built after the menu set them up, they show what it set up.
+    menu->BuildLevelButtons(0);
+    menu->BuildLevelButtons(1);
     struct Mode {
       const std::vector<Ref<Button>>* list;
       const std::vector<Ref<GameObject>>* sets;
@@ -99,6 +103,36 @@ TEST_F(LevelPanelTest, SetArrowsStopAtTheFirstAndLastSet) {
   EXPECT_EQ(menu->set_no, 0);
   EXPECT_FALSE(Shown(menu->Mega_left_errow));
   EXPECT_TRUE(Shown(menu->Mega_levels_set[0]));
+}
+
+TEST_F(LevelPanelTest, LevelButtonsBuiltOnFirstShowLookAsIfBuiltWithTheScene) {
+  PrefStore::SetInt(PrefKeys::LevelsCompleted, 9);
+  Open();
+  EXPECT_TRUE(menu->Mega_levels.empty()) << "no level button is built with the scene";
+  EXPECT_TRUE(menu->Impossible_levels.empty());
+  // The set moves before its buttons exist, as a script's call can move it.
+  menu->right_mega();
+  EXPECT_EQ(menu->set_no, 2);
+  ToLevelPanel(0);
+  ASSERT_EQ(menu->Mega_levels.size(), static_cast<size_t>(LevelButtons::kLevelsPerList));
+  EXPECT_TRUE(menu->Impossible_levels.empty()) << "the other mode's buttons wait for their own panel";
+  for (int s = 0; s < static_cast<int>(menu->Mega_levels_set.size()); ++s)
+    EXPECT_EQ(Shown(menu->Mega_levels_set[static_cast<size_t>(s)]), s == 2) << s;
+  EXPECT_TRUE(Shown(menu->Mega_left_errow));
+  Press("Canvas/LevelsPanel/LevelsMega/MegaLeftArrow");
+  EXPECT_TRUE(menu->Mega_levels[9]->IsClickable()) << "the next level is open";
+  EXPECT_FALSE(menu->Mega_levels[10]->interactable);
+  EXPECT_TRUE(ChildShown(menu->Mega_levels, 8, 4)) << "a completed level shows its mark";
+  Press("Canvas/LevelsPanel/LevelsMega/MegaSet1/MegaLevel10");
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::SelectedLevelNumber), 10);
+}
+
+TEST_F(LevelPanelTest, ProgressPastTheListIsReportedWhenTheMenuOpens) {
+  PrefStore::SetInt(PrefKeys::LevelsCompleted, LevelButtons::kLevelsPerList);
+  Open();
+  EXPECT_TRUE(log.ContainsSubstring("MainMenu: Mega_levels has 56 level buttons, progress 56 needs 57"));
+  EXPECT_FALSE(log.ContainsSubstring("Impossible_levels has"));
+  EXPECT_TRUE(menu->Mega_levels.back()->interactable);
 }
 
 TEST_F(LevelPanelTest, ALockedChoiceClearsTheMegaHighlightsButKeepsTheImpossibleOne) {
@@ -225,6 +259,7 @@ TEST_F(LevelPanelTest, ThePlayFlowWalksThePanelsAndBacksOutOneStepAtATime) {
 TEST_F(LevelPanelTest, HidingTheLevelAnimationsStopsEveryCompletedMark) {
   PrefStore::SetInt(PrefKeys::LevelsCompleted, 5);
   Open();
+  menu->BuildLevelButtons(0);
   auto* mark = menu->Mega_levels[2]->gameObject()->Child(2)->GetComponent<Animation>();
   mark->Play();
   menu->show_animation_levels();
@@ -236,6 +271,7 @@ TEST_F(LevelPanelTest, HidingTheLevelAnimationsStopsEveryCompletedMark) {
 TEST_F(LevelPanelTest, GoingOnToTheLevelPanelStopsTheCompletedMarksOfTheChosenMode) {
   PrefStore::SetInt(PrefKeys::LevelsCompleted, 5);
   Open();
+  menu->BuildLevelButtons(0);
   auto* mark = menu->Mega_levels[2]->gameObject()->Child(2)->GetComponent<Animation>();
   mark->Play();
   ToLevelPanel(0);

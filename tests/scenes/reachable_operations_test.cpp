@@ -346,6 +346,9 @@ TEST(ReachableOperationsTest, EveryBoundOperationOfTheShippedScenesIsReachedOrLi
     for (const std::string& scene : engine.catalog().Names()) {
       engine.LoadScene(scene);
       engine.Frame();
+      // Content built on demand (a menu's level buttons, a gameplay scene's
+      // tracks) is part of what the scene can reach once shown.
+      for (size_t i = 0; i < engine.Objects().size(); ++i) engine.Objects()[i]->BuildContent();
       for (const auto& object : engine.Objects()) {
         if (!object || object->IsPendingDestroy()) continue;
         for (const auto& component : object->Components()) {

@@ -356,6 +356,7 @@ void SessionPlayer::PlanSpin() {
 void SessionPlayer::PlanLevel(MainMenu& menu) {
   const int mode = Roll(model_.impossibleMode) ? 1 : 0;
   const int progress = PrefStore::GetInt(mode == 0 ? PrefKeys::LevelsCompleted : PrefKeys::LevelsCompleted2);
+  menu.BuildLevelButtons(mode);
   const size_t levels = (mode == 0 ? menu.Mega_levels : menu.Impossible_levels).size();
   const int last = std::max(1, static_cast<int>(levels));
   const int level = std::min(progress + 1, last);

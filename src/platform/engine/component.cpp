@@ -1,11 +1,44 @@
 #include "platform/engine/component.h"
 
 #include "platform/engine/bindings.h"
+#include "platform/engine/component_arena.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 
+// Under AddressSanitizer components come from the heap, so a use after free
+// is still caught on them.
+#if defined(__SANITIZE_ADDRESS__)
+#define STUNT_COMPONENTS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STUNT_COMPONENTS_ON_HEAP 1
+#endif
+#endif
+
 namespace stunt {
+
+void* Component::operator new(std::size_t size) {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+  return ::operator new(size);
+#else
+  return ComponentArena::Shared().Allocate(size);
+#endif
+}
+
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+  ::operator delete(memory, size);
+#else
+  ComponentArena::Shared().Free(memory, size);
+#endif
+}
+
+void* Component::operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+
+void Component::operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept {
+  ::operator delete(memory, size, alignment);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "platform/engine/object.h"
@@ -30,6 +32,14 @@ class Component : public Object {
  public:
   Component() = default;
   ~Component() override = default;
+
+  // Components are allocated from the component arena (see
+  // component_arena.h), packed apart from their objects so a frame's hook
+  // walk reads them from contiguous memory. Over-aligned classes use the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept;
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const;
@@ -88,18 +98,21 @@ class Component : public Object {
   static constexpr uint8_t kNoUpdate = 2;
   static constexpr uint8_t kNoLateUpdate = 4;
 
+  // Kept small: a frame's dispatch reads this part of every component it
+  // calls, and the fields of the class follow it in the same lines (the
+  // flags are bits, so a class's first int or float still fits in 48 bytes).
   GameObject* owner_ = nullptr;
   uint64_t serial_ = 0;                   // creation order in the engine
   uint8_t* classUnusedHooks_ = nullptr;   // what the engine learned of the whole class
   uint8_t unusedHooks_ = 0;
   uint8_t inHooks_ = 0;                   // the frame hook lists it is in (same bits)
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool enableNotified_ = false;  // OnEnable ran and OnDisable not yet
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool pendingDestroy_ = false;
-  bool dying_ = false;  // being deleted by the destroy in progress
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool enableNotified_ : 1 = false;  // OnEnable ran and OnDisable not yet
+  bool started_ : 1 = false;
+  bool startQueued_ : 1 = false;
+  bool pendingDestroy_ : 1 = false;
+  bool dying_ : 1 = false;  // being deleted by the destroy in progress
 };
 
 // Components with an enabled switch are the same type here.

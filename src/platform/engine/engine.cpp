@@ -197,6 +197,7 @@ void Engine::DispatchLateUpdate() {
 
 void Engine::RegisterComponent(Component* component) {
   components_.push_back(component);
+  ++componentChanges_;
   component->serial_ = nextSerial_++;
   const Component& c = *component;
   component->classUnusedHooks_ = &unusedHooksByClass_[&typeid(c)];
@@ -318,6 +319,7 @@ GameObject* Engine::Instantiate(const Prefab& prefab, const std::string& name, G
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->pendingDestroy_) return;
+  ++componentChanges_;
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
   for (GameObject* o : subtree) {
@@ -329,6 +331,7 @@ void Engine::Destroy(GameObject* object) {
 
 void Engine::Destroy(Component* component) {
   if (!component || component->pendingDestroy_) return;
+  ++componentChanges_;
   component->pendingDestroy_ = true;
   destroyComponents_.emplace_back(component);
 }
@@ -348,14 +351,19 @@ void Engine::ProcessDestroys() {
     }
     std::vector<Ref<GameObject>> objects;
     objects.swap(destroyObjects_);
+    // Every subtree is taken down (hooks, handles) in turn; the engine's lists
+    // are swept once for all of them, so a scene of many roots pays one pass.
+    std::vector<std::vector<GameObject*>> subtrees;
     for (const Ref<GameObject>& ref : objects) {
-      if (GameObject* o = ref.Get()) DestroyNow(o);
+      if (GameObject* o = ref.Get()) subtrees.push_back(DestroyNow(o));
     }
+    DeleteDestroyed(subtrees);
   }
   CompactComponents();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+  ++componentChanges_;
   DeactivateComponent(c);
   if (c->awoken_) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
   routines_.StopAllOf(*c);
@@ -370,7 +378,8 @@ void Engine::DestroyComponentNow(Component* c) {
   std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
 
-void Engine::DestroyNow(GameObject* object) {
+std::vector<GameObject*> Engine::DestroyNow(GameObject* object) {
+  ++componentChanges_;
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
   for (GameObject* o : subtree) {
@@ -389,26 +398,40 @@ void Engine::DestroyNow(GameObject* object) {
       if (c->awoken_) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
   }
-  // One sweep of each list for the whole subtree, by a mark on each dying
-  // object: a scene switch destroys thousands of components, and a search per
-  // component would be quadratic. The hook lists are sorted by creation, so
-  // each one is left by a lookup.
+  // A mark on each dying object and component: the sweeps of the engine's
+  // lists (DeleteDestroyed) find them by it, and the hook lists are sorted by
+  // creation, so each one is left by a lookup.
+  std::vector<const Component*> dying;
   for (GameObject* o : subtree) {
     o->dying_ = true;
     for (auto& c : o->components_) {
-      routines_.StopAllOf(*c);
-      timers_.CancelAll(*c);
       LeaveHooks(c.get());
       c->dying_ = true;
+      dying.push_back(c.get());
     }
   }
+  std::sort(dying.begin(), dying.end(), std::less<const Component*>());
+  routines_.StopAllOf(dying);
+  timers_.CancelAll(dying);
+  object->transform_.DetachFromParent();
+  // From here on the subtree is gone for every handle, as if deleted: its
+  // memory goes when the whole batch is swept. Handles are let go of in the
+  // order deleting would (children first; an object's components, then it).
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    for (const auto& c : (*it)->components_) handles_.Remove({c->HandleIndex(), c->HandleGeneration()});
+    handles_.Remove({(*it)->HandleIndex(), (*it)->HandleGeneration()});
+  }
+  return subtree;
+}
+
+void Engine::DeleteDestroyed(const std::vector<std::vector<GameObject*>>& subtrees) {
+  if (subtrees.empty()) return;
   for (Component*& entry : components_) {
     if (entry && entry->dying_) {
       entry = nullptr;
       ++removedComponents_;
     }
   }
-  object->transform_.DetachFromParent();
   // Every subtree object is in objects_: let go of them there, keeping the
   // order of the rest, and delete them children first (below), so no object
   // outlives the parent it points at.
@@ -422,8 +445,10 @@ void Engine::DestroyNow(GameObject* object) {
     ++kept;
   }
   objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(kept), objects_.end());
-  // `subtree` is parents first; delete in reverse.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) delete *it;
+  // In the order the subtrees were destroyed; each one parents first, deleted in reverse.
+  for (const std::vector<GameObject*>& subtree : subtrees) {
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) delete *it;
+  }
 }
 
 void Engine::CompactComponents() {
@@ -448,7 +473,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 
 GameObject* Engine::FindWithTag(const std::string& tag) const {
   for (const auto& o : objects_) {
-    if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) return o.get();
+    if (o->activeInHierarchy_ && !o->pendingDestroy_ && *o->tag_ == tag) return o.get();
   }
   return nullptr;
 }
@@ -456,7 +481,7 @@ GameObject* Engine::FindWithTag(const std::string& tag) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> found;
   for (const auto& o : objects_) {
-    if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) found.push_back(o.get());
+    if (o->activeInHierarchy_ && !o->pendingDestroy_ && *o->tag_ == tag) found.push_back(o.get());
   }
   return found;
 }

@@ -118,6 +118,10 @@ class Engine {
   // Counts every object that went active or inactive in the hierarchy: an
   // observer that saw the same count (and object count) has nothing new to see.
   uint64_t ActivationChanges() const { return activationChanges_; }
+  // Counts every component added, marked for destroying or removed: with the
+  // activation count, an observer that saw both unchanged would find the same
+  // components the same way (FindComponentByClass answers the same).
+  uint64_t ComponentChanges() const { return componentChanges_; }
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
   // --- Scenes --------------------------------------------------------------
@@ -205,7 +209,9 @@ class Engine {
   void DispatchUpdate();
   void DispatchLateUpdate();
   void ProcessDestroys();
-  void DestroyNow(GameObject* object);
+  // Takes a subtree down (hooks, lists, handles) and returns it for DeleteDestroyed.
+  std::vector<GameObject*> DestroyNow(GameObject* object);
+  void DeleteDestroyed(const std::vector<std::vector<GameObject*>>& subtrees);
   void DestroyComponentNow(Component* component);
   void CompactComponents();
   void SetEnableNotified(Component* c, bool notified);
@@ -268,6 +274,7 @@ class Engine {
   bool paused_ = false;
   bool quitRequested_ = false;
   uint64_t activationChanges_ = 0;
+  uint64_t componentChanges_ = 0;
 };
 
 }  // namespace stunt

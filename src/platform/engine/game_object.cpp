@@ -1,12 +1,31 @@
 #include "platform/engine/game_object.h"
 
+#include <unordered_set>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 namespace stunt {
+namespace {
+
+// Every tag ever set, each kept once for the life of the process (engine
+// thread only, like the objects that use them).
+const std::string& SharedTag(std::string tag) {
+  static auto* const tags = new std::unordered_set<std::string>();
+  return *tags->insert(std::move(tag)).first;
+}
+
+const std::string& Untagged() {
+  static const std::string& untagged = SharedTag("Untagged");
+  return untagged;
+}
+
+}  // namespace
 
 GameObject::GameObject(Engine& engine, std::string name, int sceneId)
-    : engine_(engine), name_(std::move(name)), transform_(this), sceneId_(sceneId) {}
+    : engine_(engine), name_(std::move(name)), tag_(&Untagged()), transform_(this), sceneId_(sceneId) {}
+
+void GameObject::SetTag(std::string tag) { tag_ = &SharedTag(std::move(tag)); }
 
 GameObject::~GameObject() = default;
 

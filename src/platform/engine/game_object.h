@@ -26,9 +26,9 @@ class GameObject final : public Object {
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+  const std::string& tag() const { return *tag_; }
+  void SetTag(std::string tag);
+  bool CompareTag(const std::string& tag) const { return *tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -115,7 +115,9 @@ class GameObject final : public Object {
 
   Engine& engine_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  // Tags are few (the game's own names), so every object with a tag points
+  // at one shared copy of it instead of holding its own string.
+  const std::string* tag_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::unique_ptr<ContentBuild> contentBuild_;  // null: nothing left to build

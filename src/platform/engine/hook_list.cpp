@@ -5,51 +5,66 @@
 namespace stunt {
 
 size_t HookList::LowerBound(uint64_t serial) const {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), serial,
-                                   [](const Entry& e, uint64_t s) { return e.serial < s; });
-  return static_cast<size_t>(it - entries_.begin());
-}
-
-size_t HookList::After(uint64_t serial) const {
-  const auto it = std::upper_bound(entries_.begin(), entries_.end(), serial,
-                                   [](uint64_t s, const Entry& e) { return s < e.serial; });
-  return static_cast<size_t>(it - entries_.begin());
+  return static_cast<size_t>(std::lower_bound(serials_.begin(), serials_.end(), serial) - serials_.begin());
 }
 
 void HookList::Add(uint64_t serial, Component* component) {
   // Components mostly join in creation order, at the end.
-  if (entries_.empty() || entries_.back().serial < serial) {
-    entries_.push_back({serial, component});
-    return;
+  size_t at = serials_.size();
+  if (!serials_.empty() && serials_.back() >= serial) {
+    at = LowerBound(serial);
+    if (serials_[at] == serial) {
+      if (!members_[at]) --removed_;
+      members_[at] = component;
+      return;
+    }
   }
-  const size_t at = LowerBound(serial);
-  if (at < entries_.size() && entries_[at].serial == serial) {
-    if (!entries_[at].component) --removed_;
-    entries_[at].component = component;
-    return;
+  // Room in both first, so a failed allocation leaves them matching.
+  const auto room = [](auto& v) {
+    if (v.size() == v.capacity()) v.reserve(std::max<size_t>(16, v.capacity() * 2));
+  };
+  room(serials_);
+  room(members_);
+  serials_.insert(serials_.begin() + static_cast<std::ptrdiff_t>(at), serial);
+  members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(at), component);
+  for (Cursor* walk = walks_; walk; walk = walk->outer) {
+    if (at <= walk->at) ++walk->at;  // behind: the entry being visited moved up one
+    if (serial < walk->limit) ++walk->end;
   }
-  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), Entry{serial, component});
-  ++shape_;
 }
 
 void HookList::Remove(uint64_t serial) {
   const size_t at = LowerBound(serial);
-  if (at == entries_.size() || entries_[at].serial != serial || !entries_[at].component) return;
-  entries_[at].component = nullptr;
+  if (at == serials_.size() || serials_[at] != serial || !members_[at]) return;
+  members_[at] = nullptr;
   ++removed_;
 }
 
 void HookList::Compact() {
-  if (removed_ * 2 <= entries_.size()) return;
-  std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
+  if (walks_ || removed_ * 2 <= members_.size()) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (!members_[i]) continue;
+    members_[kept] = members_[i];
+    serials_[kept] = serials_[i];
+    ++kept;
+  }
+  members_.resize(kept);
+  serials_.resize(kept);
   removed_ = 0;
-  ++shape_;
+  // A list most of whose members left for good (a scene gone, a class that
+  // turned out not to use the hook) gives back the room they took.
+  if (members_.capacity() > 4 * kept + 64) {
+    members_.shrink_to_fit();
+    serials_.shrink_to_fit();
+  }
 }
 
 void HookList::Clear() {
-  entries_.clear();
+  serials_.clear();
+  members_.clear();
   removed_ = 0;
-  ++shape_;
+  for (Cursor* walk = walks_; walk; walk = walk->outer) walk->at = walk->end = 0;
 }
 
 }  // namespace stunt

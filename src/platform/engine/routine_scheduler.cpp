@@ -1,6 +1,7 @@
 #include "platform/engine/routine_scheduler.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/component.h"
@@ -65,6 +66,17 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
     }
   }
   // Destroy right away unless a frame is mid-resume; the owner may be going away.
+  Collect();
+}
+
+void RoutineScheduler::StopAllOf(const std::vector<const Component*>& sortedOwners) {
+  for (auto& task : tasks_) {
+    const Component* owner = task->owner.Get();
+    if (!owner || std::binary_search(sortedOwners.begin(), sortedOwners.end(), owner, std::less<const Component*>())) {
+      task->stopped = true;
+      dirty_ = true;
+    }
+  }
   Collect();
 }
 

@@ -43,6 +43,15 @@ void TimerList::CancelAll(const Component& owner) {
   }
 }
 
+void TimerList::CancelAll(const std::vector<const Component*>& sortedOwners) {
+  for (Timer& t : timers_) {
+    if (!t.cancelled && std::binary_search(sortedOwners.begin(), sortedOwners.end(), t.ownerAddress, std::less<const Component*>())) {
+      t.cancelled = true;
+      ++cancelledCount_;
+    }
+  }
+}
+
 bool TimerList::IsPending(const Component& owner, const std::string& name) const {
   return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
     return !t.cancelled && t.ownerAddress == &owner && t.name == name;

@@ -75,10 +75,13 @@ void SimSdkSchedule::Tick(Engine& engine) {
   std::vector<Entry> due;
   {
     std::lock_guard lock(mutex_);
-    auto waiting = std::stable_partition(pending_.begin(), pending_.end(),
-                                         [now](const Entry& e) { return e.due <= now + kDueSlack; });
-    due.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(waiting));
-    pending_.erase(pending_.begin(), waiting);
+    const auto isDue = [now](const Entry& e) { return e.due <= now + kDueSlack; };
+    // Most frames nothing is due: no partition (and no buffer for it) then.
+    if (std::any_of(pending_.begin(), pending_.end(), isDue)) {
+      auto waiting = std::stable_partition(pending_.begin(), pending_.end(), isDue);
+      due.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(waiting));
+      pending_.erase(pending_.begin(), waiting);
+    }
   }
   std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
     return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;

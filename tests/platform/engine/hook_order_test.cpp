@@ -126,6 +126,32 @@ TEST(HookOrderTest, ChangesDuringThePassFollowTheCursor) {
       {"destroyed ahead of the cursor: still updates this frame",
        [](Row& r) { r.probes[1]->onUpdate = [&r] { r.engine.Destroy(r.objects[3]); }; },
        {"a", "b", "c", "d", "e"}},
+      // Three of five hidden for a frame: the lists drop their empty entries,
+      // so showing one again puts it back into the middle or at the end.
+      {"back into the list ahead of the cursor: updates this frame",
+       [](Row& r) {
+         for (int i : {1, 2, 3}) r.objects[i]->SetActive(false);
+         r.engine.Frame(0.0);
+         r.probes[0]->onUpdate = [&r] { r.objects[2]->SetActive(true); };
+       },
+       {"a", "c", "e"}},
+      {"back into the list behind the cursor: waits for the next frame",
+       [](Row& r) {
+         for (int i : {0, 1, 2}) r.objects[i]->SetActive(false);
+         r.engine.Frame(0.0);
+         r.probes[3]->onUpdate = [&r] { r.objects[1]->SetActive(true); };
+       },
+       {"d", "e"}},
+      {"back at the end of the list: updates this frame",
+       [](Row& r) {
+         for (int i : {2, 3, 4}) r.objects[i]->SetActive(false);
+         r.engine.Frame(0.0);
+         r.probes[1]->onUpdate = [&r] {
+           r.objects[4]->SetActive(true);
+           r.objects[3]->SetActive(true);
+         };
+       },
+       {"a", "b", "d", "e"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

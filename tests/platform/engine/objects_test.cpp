@@ -32,6 +32,43 @@ TEST(ObjectsTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsReadNullAfter) {
   EXPECT_EQ(j, (Journal{"c.Update", "c.LateUpdate", "c.OnDisable", "c.OnDestroy"}));
 }
 
+// Reads, as it is destroyed, whether a component of an object destroyed
+// earlier in the same frame is still there.
+class Witness : public Component {
+ public:
+  Witness(std::vector<std::string>* journal, Ref<Component> watched) : journal_(journal), watched_(watched) {}
+  void OnDisable() override { journal_->push_back(std::string("witness.OnDisable sees ") + (watched_ ? "it" : "null")); }
+  void OnDestroy() override { journal_->push_back(std::string("witness.OnDestroy sees ") + (watched_ ? "it" : "null")); }
+
+ private:
+  std::vector<std::string>* journal_;
+  Ref<Component> watched_;
+};
+
+TEST(ObjectsTest, ObjectsDestroyedTogetherGoOneByOneInTheOrderAsked) {
+  Engine engine;
+  Journal j;
+  GameObject* first = engine.CreateObject("first");
+  auto* watched = engine.CreateObject("child", first)->AddComponent<Recorder>(&j, "first.child");
+  first->AddComponent<Recorder>(&j, "first");
+  GameObject* second = engine.CreateObject("second");
+  second->AddComponent<Witness>(&j, Ref<Component>(watched));
+  GameObject* kept = engine.CreateObject("kept");
+  engine.Frame();
+  j.clear();
+
+  engine.Destroy(first);
+  engine.Destroy(second);
+  engine.Frame(0.0);
+  std::erase_if(j, [](const std::string& e) { return e.ends_with("Update"); });
+  // The first subtree is gone for every handle before the second one's hooks run.
+  EXPECT_EQ(j, (Journal{"first.OnDisable", "first.child.OnDisable", "first.OnDestroy", "first.child.OnDestroy",
+                        "witness.OnDisable sees null", "witness.OnDestroy sees null"}));
+  ASSERT_EQ(engine.ObjectCount(), 1u);
+  EXPECT_EQ(engine.Objects().front().get(), kept);
+  EXPECT_EQ(engine.FindComponentByClass("Component"), nullptr);
+}
+
 TEST(ObjectsTest, HandleOfAReusedSlotStaysNull) {
   Engine engine;
   GameObject* first = engine.CreateObject("first");

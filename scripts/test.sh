@@ -8,19 +8,27 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$root/build"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# The benchmarks compile here, the one optimised flavour (about 20 s of the
+# build on two cores); they are run by hand, not in CI.
 echo "== build (RelWithDebInfo, with benchmarks)"
 "$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNT_BENCH=ON
 echo "== tests"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
-echo "== build (address + undefined sanitizers)"
-"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_SANITIZE=ON -DSTUNT_BENCH=OFF
+# At -O1 the sanitized tests run in less time than the extra optimisation
+# costs to compile (-O0 spends minutes in the kill and soak tests), and line
+# tables (-g1) are all a sanitizer's report needs.
+echo "== build (address + undefined sanitizers, -O1)"
+"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_SANITIZE=ON -DSTUNT_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
 echo "== tests under sanitizers (the window test runs in the normal build: its time is the software renderer's)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs" -LE window
 
-echo "== build (thread sanitizer) and every test that drives an SDK sim under it"
-"$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON -DSTUNT_BENCH=OFF
+# Only the test program runs under it, so only it (and the libraries) is built.
+echo "== build (thread sanitizer: the test program alone) and every test that drives an SDK sim under it"
+STUNT_TARGETS=stunt_tests "$root/scripts/build.sh" "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DSTUNT_TSAN=ON \
+  -DSTUNT_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
 # The sims, the ad layer, the ads facade and placement rules, the analytics
 # gateway, and the scene tests that run the start-up and ad chain on the sims.
 tsan_suites='SimAd*:SimConsent*:SimHeld*:SimLate*:SimNetwork*:SimService*:ServiceSdkWorker*:RemoteConfigValue*:Firebase*:SolarEngine*:DefaultValueTable*:Debug*'

@@ -30,6 +30,7 @@ GameHost::GameHost(ProgramOptions options, Transcript& transcript)
   flakyNetwork_ = options_.network == "flaky";
   flakyAds_ = options_.ads == "flaky";
   for (const char* name : kAdFormats) adSteering_[name].mode = options_.ads == "nofill" ? "nofill" : "fill";
+  calendar_.SetUtcSeconds(HostCalendar::SeededStart(options_.seed));
 }
 
 GameHost::~GameHost() {
@@ -75,6 +76,8 @@ bool GameHost::Boot(std::string* error) {
   device_.SetDevelopmentBuild(options_.devBuild);
   if (memoryMb_ > 0) device_.SetSystemMemorySizeMb(memoryMb_);
   Device::Install(&device_);
+  calendar_.Attach(engine_->clock());
+  DeviceClock::Install(&calendar_);
   web_.Reset();
   WebRequests::Install(&web_);
   engine_->AddSystem(&web_);
@@ -110,6 +113,7 @@ void GameHost::Shutdown(bool clean) {
   engine_->RemoveSystem(store_.get());
   engine_->RemoveSystem(&web_);
   engine_->RemoveSystem(&device_);
+  calendar_.Detach();
   engine_.reset();
   PrefStore::Install(nullptr);
   if (clean) {
@@ -123,6 +127,7 @@ void GameHost::Shutdown(bool clean) {
   store_.reset();
   WebRequests::Install(nullptr);
   Device::Install(nullptr);
+  DeviceClock::Install(nullptr);
 }
 
 void GameHost::Frame() {
@@ -197,7 +202,8 @@ void GameHost::ApplyNetwork() {
                                           : NetworkReachability::NotReachable);
   web_.ScriptDefault(!online_        ? WebResult::ConnectionFailed("no route to host")
                      : probesAnswer_ ? WebResult::Ok()
-                                     : WebResult::ConnectionFailed("probe blocked"));
+                                     : WebResult::ConnectionFailed("probe blocked"),
+                     probeLatency_);
   SimNetwork::SetProbesSucceed(online_ && probesAnswer_);
 }
 
@@ -206,6 +212,19 @@ void GameHost::ApplySdkLatency() {
   // Each launch draws its own stream from the run's seed, so a seeded run replays.
   const uint64_t seed = (options_.seed + static_cast<uint64_t>(boots_)) * 0x9e3779b97f4a7c15ULL ^ 0x1a7e11c7ULL;
   SimNetwork::SetLatency(kLoadLatency, kShowLatency, seed);
+  // A probe page's round trip is a load's.
+  web_.SetLatency(kLoadLatency.minSeconds, kLoadLatency.maxSeconds, seed ^ 0x77eb0000ULL);
+}
+
+void GameHost::UseMachineDate() {
+  const SystemDeviceClock& machine = SystemDeviceClock::Default();
+  calendar_.SetUtcSeconds(machine.UtcSeconds());
+  calendar_.SetLocalOffsetSeconds(machine.LocalOffsetSeconds());
+}
+
+void GameHost::SetProbeLatency(double seconds) {
+  probeLatency_ = seconds;
+  if (Running()) ApplyNetwork();
 }
 
 void GameHost::SetProbesAnswer(bool answer) {

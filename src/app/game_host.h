@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program_options.h"
+#include "platform/device/host_calendar.h"
 #include "platform/device/host_device.h"
 #include "platform/device/host_web_requests.h"
 #include "platform/engine/random.h"
@@ -59,6 +60,8 @@ class GameHost {
   void SetConsent(const std::string& mode);
   // Whether the reachability probe pages answer while the device has a route.
   void SetProbesAnswer(bool answer);
+  // A delay every probe request takes on top of the drawn latency.
+  void SetProbeLatency(double seconds);
   // The device's memory size.
   void SetMemoryMb(int megabytes);
   // Every steering setting above, and the network's, is kept by the host and
@@ -70,6 +73,12 @@ class GameHost {
   int Boots() const { return boots_; }
   HostDevice& device() { return device_; }
   HostWebRequests& web() { return web_; }
+  // The device's date: starts at a moment drawn from the run's seed and goes on
+  // with real time across launches; scripts move it on.
+  HostCalendar& calendar() { return calendar_; }
+  // A person's session (the window) lives on the machine's date and time zone,
+  // so a once-a-day prize comes once a real day; call before Boot.
+  void UseMachineDate();
   const ProgramOptions& options() const { return options_; }
 
   // The first scene of the chain.
@@ -87,6 +96,7 @@ class GameHost {
   Transcript& transcript_;
   HostDevice device_;
   HostWebRequests web_;
+  HostCalendar calendar_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PrefStore> store_;
   Random flakyRandom_;
@@ -95,6 +105,7 @@ class GameHost {
   bool adsFilling_ = true;
   bool online_ = true;
   bool probesAnswer_ = true;
+  double probeLatency_ = 0.0;
   int memoryMb_ = 0;  // 0: the device's own
   struct AdSteering {
     std::string mode = "fill";

@@ -145,8 +145,9 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
         if (frame >= limit || Interrupted()) break;
         host_.Frame();
       }
-      *reason = c.condition->Describe() + " did not hold within " + std::to_string(static_cast<int>(c.seconds)) +
-                " s (" + why + ")";
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", c.seconds);  // a limit under a second reads as itself, not 0
+      *reason = c.condition->Describe() + " did not hold within " + seconds + " s (" + why + ")";
       return false;
     }
     case K::Expect: {
@@ -181,6 +182,13 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
       host_.SetProbesAnswer(c.target == "ok");
       transcript_.Note(c.target == "ok" ? "probe pages answer" : "probe pages fail");
       return true;
+    case K::ProbeLatency: {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", c.seconds);
+      host_.SetProbeLatency(c.seconds);
+      transcript_.Note(std::string("probe latency ") + seconds + " s");
+      return true;
+    }
     case K::Memory:
       host_.SetMemoryMb(c.megabytes);
       transcript_.Note("device memory " + std::to_string(c.megabytes) + " MB");
@@ -191,6 +199,10 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string* reason) {
       transcript_.Note("ads " + c.target + " latency " + seconds + " s");
       return host_.SetAdsLatency(c.target, c.seconds, reason);
     }
+    case K::Calendar:
+      host_.calendar().MoveOn(c.span);
+      transcript_.Note("calendar moved on " + std::to_string(c.span) + " s");
+      return true;
     case K::Network:
       host_.SetOnline(c.target == "online");
       transcript_.Note("network " + c.target);

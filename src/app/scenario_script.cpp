@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/device/host_calendar.h"
+
 namespace stunt {
 namespace {
 
@@ -341,9 +343,16 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
   }
   if (verb == "probe") {
     cmd->kind = K::Probe;
-    if (p.AtEnd() || !OneOf(cmd->target = p.Take(), {"ok", "fail"})) {
-      *expected = "'ok' or 'fail' after 'probe'";
+    if (p.AtEnd() || !OneOf(cmd->target = p.Take(), {"ok", "fail", "latency"})) {
+      *expected = "'ok', 'fail' or 'latency' after 'probe'";
       return false;
+    }
+    if (cmd->target == "latency") {
+      cmd->kind = K::ProbeLatency;
+      if (p.AtEnd() || !ParseSeconds(p.Take(), &cmd->seconds)) {
+        *expected = "seconds after 'latency'";
+        return false;
+      }
     }
     return noMore();
   }
@@ -353,6 +362,16 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       *expected = "megabytes (a whole number, 0 or more) after 'memory'";
       return false;
     }
+    return noMore();
+  }
+  if (verb == "calendar") {
+    cmd->kind = K::Calendar;
+    std::int64_t seconds = 0;
+    if (p.AtEnd() || !HostCalendar::ParseSpan(p.Take(), &seconds) || seconds < 0) {
+      *expected = "how far the date moves on after 'calendar' (+400d, +12h, +30m or +90s)";
+      return false;
+    }
+    cmd->span = seconds;
     return noMore();
   }
   if (verb == "set") {
@@ -403,7 +422,7 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
     }
   }
   *expected = "a command (wait, until, call, press, press!, drive, crash, network, ads, consent, probe, memory, "
-              "background, foreground, restart, kill, set, expect, mark), not '" +
+              "calendar, background, foreground, restart, kill, set, expect, mark), not '" +
               verb + "'";
   return false;
 }

@@ -44,13 +44,16 @@ struct ScenarioCommand {
     Consent,
     Probe,
     Memory,
-    AdsLatency
+    AdsLatency,
+    Calendar,
+    ProbeLatency
   };
   Kind kind = Kind::Wait;
   int line = 0;
   std::string source;  // the line as written
-  double seconds = 0.0;               // Wait; Until's limit; AdsLatency
+  double seconds = 0.0;               // Wait; Until's limit; AdsLatency; ProbeLatency
   int megabytes = 0;                  // Memory
+  long long span = 0;                 // Calendar: seconds the device's date moves on
   std::optional<ScenarioCondition> condition;  // Until, Expect
   std::string className;              // Call
   std::string operation;              // Call

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "ad_policy/all_ads_controller.h"
 #include "ads/ad_manager.h"
@@ -139,9 +141,24 @@ class SoakSession {
   }
 
  private:
+  std::int64_t RelaunchGap() const {
+    std::uint64_t z = seed_ * 0x9e3779b97f4a7c15ULL + static_cast<std::uint64_t>(boots_) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 31)) * 0x94d049bb133111ebULL;
+    z ^= z >> 29;
+    // Three relaunches in four come within the day.
+    const std::uint64_t most = (z >> 60) % 4 != 0 ? 86400ULL : 540ULL * 86400ULL;
+    return 60 + static_cast<std::int64_t>(z % most);
+  }
+
   bool Boot() {
     ++boots_;
+    // A relaunch comes some time after the last launch ended (minutes to a
+    // year and a half, so stored consent answers expire now and then); the gap
+    // is drawn from the seed apart from the player's stream.
+    std::optional<std::int64_t> date;
+    if (host_) date = host_->calendar().UtcSeconds() + RelaunchGap();
     host_ = std::make_unique<GameHost>(program_, transcript_);
+    if (date) host_->calendar().SetUtcSeconds(*date);
     std::string error;
     if (!host_->Boot(&error)) return Breach("the game did not start: " + error);
     ApplyFaults();
@@ -255,10 +272,11 @@ class SoakSession {
     return true;
   }
 
-  // After each frame whose changes all reached the file, remembers what is on disk.
+  // After each frame whose changes all reached the file (committed, or held
+  // aside beside it), remembers what is on disk.
   void NoteCommitted() {
     const PrefStore& store = PrefStore::Installed();
-    if (store.PendingChanges() != 0 || store.ChangeCount() == committedAt_) return;
+    if (!store.ChangesKept() || store.ChangeCount() == committedAt_) return;
     committedAt_ = store.ChangeCount();
     committed_ = store.Values();
   }

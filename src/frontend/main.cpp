@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   GameHost host(game, transcript);
+  host.UseMachineDate();
   if (!host.Boot(&error)) {
     std::fprintf(stderr, "stunt_window: %s\n", error.c_str());
     return 2;

@@ -170,12 +170,19 @@ TEST_F(CmpSplashTest, TheAdapterReportListsEveryAdapterInTheSdksOrder) {
   StartChain();
   engine.RunFor(0.4);
   EXPECT_TRUE(CmpSplash::_admobInitialized);
+  // The report comes from the SDK's own thread while the frame goes on, so a
+  // line of the main thread (the consent result) may fall between its lines;
+  // the report itself keeps the SDK's order.
   const int head = LineIndex("AdMob Initialized Successfully!");
   ASSERT_GE(head, 0);
-  EXPECT_EQ(LineIndex("Adapter : Alpha Adapter Initialized Successfully"), head + 1);
-  EXPECT_EQ(LineIndex("Adapter : Beta Adapter Failed to Initialize"), head + 2);
-  EXPECT_EQ(LineIndex("Adapter : Gamma Adapter Initialized Successfully"), head + 3);
-  EXPECT_EQ(log.Lines()[static_cast<size_t>(head) + 2].level, LogLevel::Warning);
+  const int alpha = LineIndex("Adapter : Alpha Adapter Initialized Successfully");
+  const int beta = LineIndex("Adapter : Beta Adapter Failed to Initialize");
+  const int gamma = LineIndex("Adapter : Gamma Adapter Initialized Successfully");
+  EXPECT_GT(alpha, head);
+  EXPECT_GT(beta, alpha);
+  EXPECT_GT(gamma, beta);
+  ASSERT_GE(beta, 0);
+  EXPECT_EQ(log.Lines()[static_cast<size_t>(beta)].level, LogLevel::Warning);
 }
 
 TEST_F(CmpSplashTest, AnSdkThatNeverCompletesDoesNotHoldTheGameUp) {

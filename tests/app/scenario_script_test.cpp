@@ -160,11 +160,16 @@ TEST(ScenarioScriptTest, ErrorsNameTheLineAndWhatWasExpected) {
       {"expect active\n", 1, "expected the path of an object after 'active'"},
       {"press!\n", 1, "expected the path of a button after 'press!'"},
       {"consent maybe\n", 1, "expected required, notrequired, error, denied or silent"},
-      {"probe\n", 1, "expected 'ok' or 'fail' after 'probe'"},
+      {"probe\n", 1, "expected 'ok', 'fail' or 'latency' after 'probe'"},
+      {"probe latency\n", 1, "expected seconds after 'latency'"},
       {"memory -5\n", 1, "expected megabytes"},
       {"memory 2GB\n", 1, "expected megabytes"},
       {"ads rewarded latency\n", 1, "expected seconds after 'latency'"},
       {"ads rewarded latency 90000\n", 1, "expected seconds after 'latency'"},
+      {"calendar\n", 1, "expected how far the date moves on after 'calendar'"},
+      {"calendar +1y\n", 1, "expected how far the date moves on after 'calendar'"},
+      {"calendar -3d\n", 1, "expected how far the date moves on after 'calendar'"},
+      {"calendar +3d later\n", 1, "expected the end of the line, not 'later'"},
   };
   for (const Case& c : cases) {
     ScenarioScript::ParseError error;

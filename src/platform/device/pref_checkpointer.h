@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 
@@ -14,22 +14,26 @@ struct sqlite3_stmt;
 namespace stunt {
 
 // Copies the save's write-ahead log into the database file on a thread of its
-// own, through its own connection, so that the fsyncs of a checkpoint never
+// own, through its own connections, so that the fsyncs of a checkpoint never
 // fall on the game thread.
 //
 // It runs when the log passes a size (the game thread reports the log size
 // after each commit), when asked (the app goes to the background or quits), and
 // every couple of seconds while commits are waiting, which bounds what a power
-// loss can take. Checkpoints are PASSIVE: they never block the game's commits.
+// loss can take. Checkpoints are PASSIVE: they never take the write lock.
 //
 // After a checkpoint has copied the whole log, the next writer starts the log
-// over and must fsync the new log header. This thread makes that write itself
-// (it rewrites the schema version) right after the checkpoint, so the header
-// fsync lands here too. A game commit that comes while it holds the write lock
-// waits for it (Restarting() tells the store so): that is one small fsync at
-// most, and only when the two meet, whereas losing a committed frame to a kill
-// is never acceptable. Only a game commit that starts in the instant between
-// the checkpoint's end and this write restarts the log itself.
+// over and must fsync the new log header while it holds the write lock. That
+// writer is always this thread: a second connection holds a read snapshot from
+// before the checkpoint until this thread has the write lock, so a game commit
+// in between appends to the log (a reader still uses it) instead of restarting
+// it.
+//
+// While this thread works (WorkMark() is odd) the game's commits keep off the
+// log: a frame's changes are held aside instead (PrefSpillFile) and go out
+// with the first commit after. So no frame waits for the restart's write lock,
+// nor for a write to the log while this thread fsyncs it (the filesystem makes
+// such a write wait for the sync).
 class PrefCheckpointer {
  public:
   // Opens its own connection to the save at path; null with a reason on failure.
@@ -43,30 +47,48 @@ class PrefCheckpointer {
   void NoteWalPages(int walPages);
   void RequestCheckpoint();
 
-  // True while this thread holds the write lock to start the log over.
-  bool Restarting() const { return restarting_.load(std::memory_order_acquire); }
+  // Odd while this thread checkpoints or starts the log over; one more at each
+  // change. A busy write lock with the mark odd, or changed across the
+  // attempt, was this thread's.
+  std::uint64_t WorkMark() const { return workMark_.load(std::memory_order_acquire); }
   std::uint64_t Checkpoints() const { return checkpoints_.load(std::memory_order_relaxed); }
   std::uint64_t LogRestarts() const { return restarts_.load(std::memory_order_relaxed); }
+
+  // Tests: called on this thread while it holds the write lock for a restart.
+  static void SetRestartHoldForTesting(std::function<void()> hold);
 
  private:
   explicit PrefCheckpointer(sqlite3* handle) : handle_(handle) {}
   void Run();
   void CheckpointOnce();
-  void RestartLog();
+  bool Checkpoint(int* logFrames, int* copiedFrames);
+  bool HoldSnapshot();
+  void ReleaseSnapshot();
+  bool TakeWriteLock();
+  void RollbackWrite();
+  // copiedLog: the log's length when a checkpoint last copied all of it, or -1.
+  void RestartLog(int copiedLog);
+  bool Stopping() const;
+  static int OnWalCommit(void* self, sqlite3* handle, const char* dbName, int walPages);
 
-  sqlite3* handle_ = nullptr;
+  sqlite3* handle_ = nullptr;   // writes the log restart
+  sqlite3* copier_ = nullptr;   // runs the checkpoints, also while handle_ holds the write lock
+  sqlite3* reader_ = nullptr;   // holds a read snapshot across a checkpoint
+  sqlite3_stmt* readBegin_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
+  sqlite3_stmt* readEnd_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* touch_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  bool requested_ = false;
+  std::counting_semaphore<> wake_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> requested_{false};
   std::atomic<bool> sizeRequestPending_{false};  // the log size asked for a checkpoint not yet run
   std::atomic<int> walPages_{0};
-  std::atomic<bool> restarting_{false};
+  std::atomic<std::uint64_t> workMark_{0};
+  int lastWritePages_ = 0;  // the log size after this thread's own last commit
   std::atomic<bool> failureLogged_{false};
   std::atomic<std::uint64_t> checkpoints_{0};
   std::atomic<std::uint64_t> restarts_{0};

@@ -4,7 +4,6 @@
 
 #include <limits>
 #include <vector>
-#include <thread>
 #include <utility>
 
 namespace stunt {
@@ -26,12 +25,11 @@ constexpr const char* kLoad = "SELECT key, type, value FROM prefs";
 
 // Opening is not part of a frame: a short wait lets another program finish a write.
 constexpr int kOpenBusyMs = 250;
-// A log header fsync that takes longer than this means a sick disk; the frame
-// then goes out with the next one rather than freeze the game. A deferred
-// frame is lost if the process dies before the next commit, so the limit is
-// generous: on a loaded machine the restart's fsync alone was seen past 200 ms.
-constexpr auto kBusyWaitLimit = std::chrono::milliseconds(1000);
-constexpr auto kBusyPoll = std::chrono::microseconds(20);
+constexpr const char* kReadSpillApplied = "SELECT seq FROM spill_applied WHERE id = 1";
+constexpr const char* kCreateSpillApplied =
+    "CREATE TABLE IF NOT EXISTS spill_applied(id INTEGER PRIMARY KEY CHECK (id = 1), seq INTEGER NOT NULL)";
+constexpr const char* kPutSpillApplied =
+    "INSERT INTO spill_applied(id, seq) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET seq = excluded.seq";
 
 // Only what SQLite itself calls corrupt or not a database is damage. Anything
 // else (full disk, read-only, I/O error, permission, no memory) says nothing
@@ -240,6 +238,14 @@ PrefDatabase::ReadResult PrefDatabase::ReadAll(
   }
   result.opened = true;
   result.reason.clear();
+  {
+    std::int64_t applied = 0;
+    int ignored = SQLITE_OK;
+    // A save that never held a frame aside has no such table.
+    if (QueryFirstColumn(handle, kReadSpillApplied, nullptr, &applied, &ignored) && applied > 0) {
+      result.spillApplied = static_cast<std::uint64_t>(applied);
+    }
+  }
   // Forward in key order; when that stops short, backward from the end until
   // it meets the last key read forward.
   std::string lastForward;
@@ -331,6 +337,16 @@ bool PrefDatabase::Load(const std::function<void(std::string_view key, PrefValue
   sqlite3_finalize(statement);
   if (rc != SQLITE_DONE) return false;
   sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  std::int64_t applied = 0;
+  int ignored = SQLITE_OK;
+  spillApplied_ = QueryFirstColumn(handle_, kReadSpillApplied, nullptr, &applied, &ignored) && applied > 0
+                      ? static_cast<std::uint64_t>(applied)
+                      : 0;
+  // The first write to an empty log writes its header and fsyncs it: done
+  // here, as the save opens, rather than in the first frame's commit. It
+  // changes nothing (the schema version stays), and when it fails (another
+  // program's lock, a full disk) the first commit does it instead.
+  sqlite3_exec(handle_, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
   return true;
 }
 
@@ -365,6 +381,17 @@ PrefDatabase::Status PrefDatabase::Put(std::string_view key, const PrefValue& va
   return status;
 }
 
+PrefDatabase::Status PrefDatabase::PutSpillApplied(std::uint64_t sequence) {
+  int rc = sqlite3_exec(handle_, kCreateSpillApplied, nullptr, nullptr, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(handle_, kPutSpillApplied, -1, &statement, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(sequence));
+  if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  if (rc == SQLITE_DONE || rc == SQLITE_OK) return Status::Ok;
+  return (rc & 0xff) == SQLITE_BUSY ? Status::Busy : Status::Failed;
+}
+
 PrefDatabase::Status PrefDatabase::Commit() {
   const Status status = Step(commit_);
   if (status == Status::Ok) ++commits_;
@@ -378,20 +405,6 @@ void PrefDatabase::Rollback() {
 std::string PrefDatabase::LastError() const { return sqlite3_errmsg(handle_); }
 
 void PrefDatabase::SetWalListener(std::function<void(int walPages)> listener) { walListener_ = std::move(listener); }
-
-void PrefDatabase::SetBusyWait(std::function<bool()> shouldWait) {
-  busyWait_ = std::move(shouldWait);
-  sqlite3_busy_handler(handle_, busyWait_ ? &PrefDatabase::OnBusy : nullptr, this);
-}
-
-int PrefDatabase::OnBusy(void* self, int attempts) {
-  auto* db = static_cast<PrefDatabase*>(self);
-  const auto now = std::chrono::steady_clock::now();
-  if (attempts == 0) db->busySince_ = now;
-  if (!db->busyWait_() || now - db->busySince_ > kBusyWaitLimit) return 0;
-  std::this_thread::sleep_for(kBusyPoll);
-  return 1;
-}
 
 int PrefDatabase::OnWalCommit(void* self, sqlite3* handle, const char* dbName, int walPages) {
   (void)handle;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,10 +21,9 @@ namespace stunt {
 // The connection runs WAL with synchronous=NORMAL (a commit appends to the log
 // and costs no fsync) and with automatic checkpoints off: the WAL hook replaces
 // SQLite's checkpoint-on-commit so that the caller can move checkpoints to a
-// background connection. During play a commit that finds the file locked waits
-// only while the caller's wait condition holds (the store's own checkpointer is
-// writing a log header, which takes one fsync at most); for any other lock
-// holder it reports Busy at once instead of stalling the frame.
+// background connection. During play a commit that finds the file locked
+// reports Busy at once instead of stalling the frame; the caller decides what
+// becomes of the frame's changes.
 class PrefDatabase {
  public:
   enum class Failure {
@@ -54,6 +52,7 @@ class PrefDatabase {
     bool complete = false; // every row was visited
     int visited = 0;
     int skipped = 0;       // rows of an unknown kind
+    std::uint64_t spillApplied = 0;  // see SpillApplied()
     std::string reason;    // why the read stopped short
   };
 
@@ -77,14 +76,15 @@ class PrefDatabase {
 
   Status Begin();
   Status Put(std::string_view key, const PrefValue& value);
+  // Records, in the open transaction, that the database now holds the changes
+  // of the held-aside records up to `sequence` (see PrefSpillFile).
+  Status PutSpillApplied(std::uint64_t sequence);
   Status Commit();
   void Rollback();
   std::string LastError() const;
 
   // Called on the game thread after each commit with the number of pages in the log.
   void SetWalListener(std::function<void(int walPages)> listener);
-  // Asked when the write lock is taken by someone else: true waits and retries.
-  void SetBusyWait(std::function<bool()> shouldWait);
 
   // Closes as a killed process would leave the file: no commit, no checkpoint,
   // the log stays where it is.
@@ -92,13 +92,14 @@ class PrefDatabase {
 
   std::uint64_t Commits() const { return commits_; }
   std::uint64_t RowsWritten() const { return rowsWritten_; }
+  // The last held-aside record whose changes the database held at Load (0: none ever).
+  std::uint64_t SpillApplied() const { return spillApplied_; }
 
  private:
   explicit PrefDatabase(sqlite3* handle) : handle_(handle) {}
   bool PrepareStatements(std::string* reason);
   Status Step(sqlite3_stmt* statement);
   static int OnWalCommit(void* self, sqlite3* handle, const char* dbName, int walPages);
-  static int OnBusy(void* self, int attempts);
 
   sqlite3* handle_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -106,10 +107,9 @@ class PrefDatabase {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   std::function<void(int)> walListener_;
-  std::function<bool()> busyWait_;
-  std::chrono::steady_clock::time_point busySince_;
   std::uint64_t commits_ = 0;
   std::uint64_t rowsWritten_ = 0;
+  std::uint64_t spillApplied_ = 0;
 };
 
 }  // namespace stunt

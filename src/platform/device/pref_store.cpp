@@ -9,6 +9,7 @@
 
 #include "platform/device/pref_checkpointer.h"
 #include "platform/device/pref_database.h"
+#include "platform/device/pref_spill.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reset_registry.h"
 
@@ -42,7 +43,10 @@ constexpr auto kRetryInterval = std::chrono::seconds(3);
 // At exit nothing is waiting for the frame: a lock held elsewhere (a slow log
 // restart under a loaded disk) is worth waiting for rather than losing the run.
 constexpr auto kExitCommitWait = std::chrono::seconds(10);
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+// A commit outside a frame (pause, quit) waits this long for the checkpointer;
+// on a loaded machine its fsyncs were seen past 200 ms.
+constexpr auto kCheckpointerWait = std::chrono::seconds(1);
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal", PrefSpillFile::kSuffix};
 
 // Keeps a damaged save and its log files as one set, "<save>.damaged-<n>"
 // plus the same suffixes. Every file is copied before any original is
@@ -107,16 +111,16 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::StopCheckpointer() {
-  if (db_) {
-    db_->SetWalListener({});
-    db_->SetBusyWait({});
-  }
+  if (db_) db_->SetWalListener({});
   checkpointer_.reset();  // joins its thread before the last connection closes
 }
 
 void PrefStore::CloseDatabase() {
   StopCheckpointer();
   db_.reset();  // the last close checkpoints and removes the log
+  // Nothing held aside is left once the database has all of it.
+  if (spill_) spill_->Close(spill_->LastSequence() <= spillApplied_);
+  spill_.reset();
 }
 
 void PrefStore::FlushForExit() {
@@ -137,6 +141,7 @@ void PrefStore::Abandon() {
   checkpointer_.reset();  // not the last connection: its close copies nothing
   if (db_) db_->CloseAsKilled();
   db_.reset();
+  spill_.reset();  // what it holds stays for the next open
   lock_.Release();
   Clear();
   health_ = Health::Memory;
@@ -159,8 +164,16 @@ std::unique_ptr<PrefStore> PrefStore::OpenReadOnlyCopy(const std::string& saveFo
 bool PrefStore::ReadFile(const std::string& path, std::map<std::string, PrefValue>* values, std::string* reason) {
   const PrefDatabase::ReadResult read = PrefDatabase::ReadAll(
       path, [values](std::string_view key, PrefValue&& value) { values->insert_or_assign(std::string(key), std::move(value)); });
-  if (!read.opened) *reason = read.reason;
-  return read.opened;
+  if (!read.opened) {
+    *reason = read.reason;
+    return false;
+  }
+  // A frame held aside is newer than every row.
+  PrefSpillFile::Record held;
+  if (PrefSpillFile::ReadLatest(path + PrefSpillFile::kSuffix, read.spillApplied, &held)) {
+    for (auto& [key, value] : held.changes) values->insert_or_assign(std::move(key), std::move(value));
+  }
+  return true;
 }
 
 std::unique_ptr<PrefStore> PrefStore::Open(const std::string& saveFolder) {
@@ -302,17 +315,24 @@ bool PrefStore::AttachAndLoad(std::unique_ptr<PrefDatabase> db, std::string* rea
     CloseDatabase();
     return false;
   }
+  // The changes of frames whose commit met a log restart, newer than the rows.
+  spill_ = std::make_unique<PrefSpillFile>(path_ + PrefSpillFile::kSuffix);
+  spillApplied_ = db_->SpillApplied();
+  PrefSpillFile::Record held;
+  const bool heldAside = spill_->Load(spillApplied_, &held);
+  for (auto& [key, value] : held.changes) Merge(key, std::move(value), true);
+  if (!heldAside) spill_->Clear();  // stale or cut records only
   health_ = Health::Saving;
   problem_.clear();
   checkpointer_ = PrefCheckpointer::Start(path_, reason);
-  if (!checkpointer_) {
+  if (checkpointer_) {
+    PrefCheckpointer* checkpointer = checkpointer_.get();
+    db_->SetWalListener([checkpointer](int walPages) { checkpointer->NoteWalPages(walPages); });
+  } else {
     // Still a working store: the log is checkpointed when the store closes.
     ReportError(path_, *reason + "; the log is checkpointed only at exit");
-    return true;
   }
-  PrefCheckpointer* checkpointer = checkpointer_.get();
-  db_->SetWalListener([checkpointer](int walPages) { checkpointer->NoteWalPages(walPages); });
-  db_->SetBusyWait([checkpointer] { return checkpointer->Restarting(); });
+  if (heldAside) Flush();  // into the database before the first frame
   return true;
 }
 
@@ -430,16 +450,42 @@ void PrefStore::Assign(Map::value_type* node, std::string_view key, PrefValue&& 
   dirty_.push_back(node);
 }
 
-void PrefStore::Flush() {
+void PrefStore::Flush() { Commit(true); }
+
+void PrefStore::Commit(bool waitForCheckpointer) {
   if (!db_ || dirty_.empty()) return;
-  PrefDatabase::Status status = db_->Begin();
-  if (status == PrefDatabase::Status::Busy) {
-    ++deferredCommits_;
-    return;
+  // While the checkpointer works, a commit would wait for its fsync or its
+  // write lock. A frame's changes are held aside instead, so that a kill
+  // before the next commit loses nothing; a commit outside a frame (pause,
+  // quit) waits for the checkpointer, up to a limit.
+  const auto giveUp = std::chrono::steady_clock::now() + kCheckpointerWait;
+  PrefDatabase::Status status = PrefDatabase::Status::Busy;
+  for (;;) {
+    const std::uint64_t mark = checkpointer_ ? checkpointer_->WorkMark() : 0;
+    bool checkpointerAtWork = (mark & 1) != 0;
+    if (!checkpointerAtWork) {
+      status = db_->Begin();
+      if (status != PrefDatabase::Status::Busy) break;
+      // Another program's lock: pending, as below. The checkpointer's, taken
+      // since the check above: as while it works.
+      checkpointerAtWork = checkpointer_ && checkpointer_->WorkMark() != mark;
+      if (!checkpointerAtWork) {
+        ++deferredCommits_;
+        return;
+      }
+    }
+    if (!waitForCheckpointer || std::chrono::steady_clock::now() >= giveUp) {
+      ++deferredCommits_;
+      HoldAside();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   for (auto it = dirty_.begin(); status == PrefDatabase::Status::Ok && it != dirty_.end(); ++it) {
     status = db_->Put((*it)->first, (*it)->second.value);
   }
+  const std::uint64_t held = spill_ ? spill_->LastSequence() : 0;
+  if (status == PrefDatabase::Status::Ok && held > spillApplied_) status = db_->PutSpillApplied(held);
   if (status == PrefDatabase::Status::Ok) status = db_->Commit();
   if (status != PrefDatabase::Status::Ok) {
     const std::string reason = db_->LastError();
@@ -457,8 +503,32 @@ void PrefStore::Flush() {
   }
   for (Map::value_type* node : dirty_) node->second.dirty = false;
   dirty_.clear();
+  if (held > spillApplied_) {
+    spillApplied_ = held;
+    spill_->Clear();
+  }
   if (commitFailing_) problem_.clear();
   commitFailing_ = false;
+}
+
+void PrefStore::HoldAside() {
+  if (!spill_) return;
+  std::vector<std::pair<std::string_view, const PrefValue*>> changes;
+  changes.reserve(dirty_.size());
+  for (const Map::value_type* node : dirty_) changes.emplace_back(node->first, &node->second.value);
+  std::string reason;
+  if (!spill_->Append(changes, &reason)) {
+    if (!holdFailing_) ReportError(path_, reason + "; the frame's changes go out with the next commit");
+    holdFailing_ = true;
+    return;
+  }
+  holdFailing_ = false;
+  ++heldFrames_;
+  heldAt_ = changeCount_;
+}
+
+bool PrefStore::ChangesKept() const {
+  return dirty_.empty() || (heldFrames_ > 0 && heldAt_ == changeCount_);
 }
 
 void PrefStore::EndOfFrame() {
@@ -467,7 +537,7 @@ void PrefStore::EndOfFrame() {
     RetryNow();
     return;
   }
-  Flush();
+  Commit(false);
 }
 
 void PrefStore::OnApplicationPause(bool paused) {
@@ -489,7 +559,11 @@ PrefStore::Stats PrefStore::GetStats() const {
     stats.commits = db_->Commits();
     stats.rowsWritten = db_->RowsWritten();
   }
-  if (checkpointer_) stats.checkpoints = checkpointer_->Checkpoints();
+  stats.heldFrames = heldFrames_;
+  if (checkpointer_) {
+    stats.checkpoints = checkpointer_->Checkpoints();
+    stats.logRestarts = checkpointer_->LogRestarts();
+  }
   return stats;
 }
 

@@ -18,6 +18,7 @@ namespace stunt {
 
 class PrefCheckpointer;
 class PrefDatabase;
+class PrefSpillFile;
 
 // The player's persistent key-value store: 32-bit integers, floats and strings
 // by key. Every read and write is served from memory; a write is seen by every
@@ -31,8 +32,13 @@ class PrefDatabase;
 // the value already stored marks nothing and costs no I/O. The file is a WAL
 // database with synchronous=NORMAL, so a commit appends to the log without an
 // fsync; checkpoints, and their fsyncs, run on a background connection (see
-// PrefCheckpointer). If another program holds the file's write lock at the end
-// of a frame, the frame's changes stay pending and go out with the next frame's,
+// PrefCheckpointer). No frame's commit waits for the checkpointer: while it
+// works (it fsyncs the log, or holds the write lock to start the log over),
+// the frame's changes are appended to a side file instead ("prefs.db-spill",
+// see PrefSpillFile), which a kill does not lose either, and go into the
+// database with the next commit; the next open takes in whatever a kill left
+// there. If another program holds the file's write lock at the end of a
+// frame, the frame's changes stay pending and go out with the next frame's,
 // still as one unit, rather than stall the frame.
 //
 // Outside failures. A save that cannot be opened or written for a reason that
@@ -66,8 +72,10 @@ class PrefStore : public EngineSystem {
   struct Stats {
     std::uint64_t commits = 0;          // transactions committed
     std::uint64_t rowsWritten = 0;      // values written to the file
-    std::uint64_t deferredCommits = 0;  // frames whose commit found the file locked
+    std::uint64_t deferredCommits = 0;  // frames whose commit found the file locked or the checkpointer at work
     std::uint64_t checkpoints = 0;      // checkpoints run by the background connection
+    std::uint64_t logRestarts = 0;      // log restarts written by the background connection
+    std::uint64_t heldFrames = 0;       // deferred frames held aside in the side file
   };
 
   enum class Health {
@@ -114,7 +122,9 @@ class PrefStore : public EngineSystem {
   void WriteFloat(std::string_view key, float value);
   void WriteString(std::string_view key, std::string_view value);
 
-  // Commits the changes made since the last commit in one transaction.
+  // Commits the changes made since the last commit in one transaction, outside
+  // a frame: it waits for the checkpointer (up to a second) rather than hold
+  // the changes aside. Another program's lock leaves them pending.
   void Flush();
   // The last commit of a run: the checkpointer stops first (its log restart
   // would otherwise defer the commit as busy, as a frame's is), and a write
@@ -151,6 +161,9 @@ class PrefStore : public EngineSystem {
   static bool ReadFile(const std::string& path, std::map<std::string, PrefValue>* values, std::string* reason);
   const std::string& FilePath() const { return path_; }
   std::size_t PendingChanges() const { return dirty_.size(); }
+  // True when a kill now would lose none of the changes made so far: they are
+  // committed, or held aside in the side file.
+  bool ChangesKept() const;
   // Counts every change of a value since the store opened: an observer that
   // saw the same count last time has nothing new to read.
   std::uint64_t ChangeCount() const { return changeCount_; }
@@ -179,6 +192,10 @@ class PrefStore : public EngineSystem {
   void Clear();
   void CloseDatabase();
   void StopCheckpointer();
+  // Flush, or a frame's commit, which never waits (see Persistence above).
+  void Commit(bool waitForCheckpointer);
+  // Appends every pending change to the side file (a commit met the checkpointer).
+  void HoldAside();
 
   const PrefValue* Find(std::string_view key) const;
   Map::value_type* FindNode(std::string_view key);
@@ -192,6 +209,11 @@ class PrefStore : public EngineSystem {
   std::vector<Map::value_type*> dirty_;  // map nodes keep their address across rehashing
   std::unique_ptr<PrefDatabase> db_;
   std::unique_ptr<PrefCheckpointer> checkpointer_;
+  std::unique_ptr<PrefSpillFile> spill_;
+  std::uint64_t spillApplied_ = 0;  // the last side-file record the database holds
+  std::uint64_t heldFrames_ = 0;
+  std::uint64_t heldAt_ = 0;  // changeCount_ when the side file last took every pending change
+  bool holdFailing_ = false;
   SaveFolderLock lock_;
   Health health_ = Health::Memory;
   std::string problem_;

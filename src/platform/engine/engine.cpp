@@ -57,10 +57,12 @@ void Engine::SafeHook(Component* c, const char* hook, F&& fn) {
 void Engine::Frame(double realStep) {
   // In the background a phone runs no frames for the game: real time passes
   // (the SDKs' answers fall due by it), game time stands still, and nothing
-  // of the game runs until the return. The platform's systems still see each
-  // frame end (the window keeps drawing and reading its events).
+  // of the game runs until the return. The platform's systems still see the
+  // time go by (web requests complete) and each frame end (the window keeps
+  // drawing and reading its events).
   if (paused_) {
     clock_.PassAway(realStep);
+    for (EngineSystem* s : systems_) s->AwayStep(realStep);
     for (EngineSystem* s : systems_) s->EndOfFrame();
     return;
   }

@@ -15,6 +15,10 @@ class EngineSystem {
     (void)gameDt;
     (void)realDt;
   }
+  // Each frame while the app is in the background, with the real time that
+  // passed: the game runs nothing, but what a phone's system does for the app
+  // goes on (web requests in flight complete).
+  virtual void AwayStep(double realDt) { (void)realDt; }
   // Frame order step 11, after deferred destroys.
   virtual void EndOfFrame() {}
   // The app goes to the background (true) or comes back (false), after the components heard it.

@@ -1,8 +1,8 @@
 #include "platform/packages/calendar_clock.h"
 
 #include <chrono>
-#include <ctime>
 
+#include "platform/device/device_clock.h"
 #include "platform/engine/reset_registry.h"
 
 namespace stunt {
@@ -12,10 +12,7 @@ const bool kResetClock = ResetRegistry::Add([] { CalendarClock::UseDeviceClock()
 
 std::int64_t CalendarClock::Today() {
   if (setDay_) return *setDay_;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DayNumber(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday));
+  return DeviceClock::Installed().LocalDay();
 }
 
 void CalendarClock::Set(std::int64_t dayNumber) { setDay_ = dayNumber; }

@@ -7,7 +7,8 @@ namespace stunt {
 
 // The calendar day the device believes it is, as a day number (days since
 // 1970-01-01 in the device's local time). Packages that pay once a day ask it;
-// tests and scripts set the day by hand. A new Engine goes back to the device clock.
+// tests and scripts set the day by hand. Unset, it is the local day of the
+// device's wall clock (DeviceClock). A new Engine goes back to the device clock.
 class CalendarClock {
  public:
   static std::int64_t Today();

@@ -1,9 +1,13 @@
 #include "platform/sdk/sim_consent_sdk.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
+#include "platform/device/device_clock.h"
 #include "platform/engine/log.h"
 #include "platform/sdk/sim_network.h"
 
@@ -13,6 +17,15 @@ namespace {
 constexpr int kUpdateErrorCode = 2;
 constexpr int kFormErrorCode = 5;
 constexpr const char* kNetworkErrorMessage = "Network error: no connection";
+
+std::string DateText(std::int64_t utcSeconds) {
+  using namespace std::chrono;
+  const year_month_day date{floor<days>(sys_seconds{seconds{utcSeconds}})};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
 
 }  // namespace
 
@@ -40,6 +53,12 @@ void SimConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& par
     return;
   }
   schedule_.After(latency, [this, done = std::move(done)] {
+    if (regionRequiresConsent_ && status_ == ConsentStatus::Obtained && AnswerExpired()) {
+      Log::Info("Consent: the answer given on " + DateText(answeredAt_) + " has expired; the form is due again");
+      status_ = ConsentStatus::Required;
+      adsAllowed_ = false;
+      answeredAt_ = 0;
+    }
     if (!regionRequiresConsent_) {
       status_ = ConsentStatus::NotRequired;
       adsAllowed_ = true;
@@ -58,10 +77,13 @@ void SimConsentSdk::SetStoreFile(std::string path) {
   if (storeFile_.empty()) return;
   std::ifstream in(storeFile_);
   if (!in) return;  // a first launch: nothing answered yet
+  std::string line;
+  std::getline(in, line);
+  std::istringstream fields(line);
   std::string status;
   int ads = 0;
   int region = 0;
-  if (!(in >> status >> ads >> region) || (status != "obtained" && status != "required" && status != "notrequired")) {
+  if (!(fields >> status >> ads >> region) || (status != "obtained" && status != "required" && status != "notrequired")) {
     Log::Warning("SimConsentSdk: the stored consent in '" + storeFile_ + "' is unreadable; asking again");
     return;
   }
@@ -70,6 +92,15 @@ void SimConsentSdk::SetStoreFile(std::string path) {
                                    : ConsentStatus::NotRequired;
   adsAllowed_ = ads == 1;
   storedRegionRequires_ = region == 1;
+  // A store written before answers were dated: the answer counts from this
+  // launch, so it is kept for a whole lifetime rather than dropped.
+  std::int64_t answeredAt = 0;
+  answeredAt_ = fields >> answeredAt ? answeredAt : 0;
+  if (status_ == ConsentStatus::Obtained && answeredAt_ == 0) answeredAt_ = DeviceClock::Installed().UtcSeconds();
+}
+
+bool SimConsentSdk::AnswerExpired() const {
+  return DeviceClock::Installed().UtcSeconds() - answeredAt_ >= answerLifetimeSeconds_;
 }
 
 void SimConsentSdk::SetRegionRequiresConsent(bool required) {
@@ -78,6 +109,7 @@ void SimConsentSdk::SetRegionRequiresConsent(bool required) {
   if (storedRegionRequires_ && *storedRegionRequires_ != required && status_ == ConsentStatus::Obtained) {
     status_ = ConsentStatus::Unknown;
     adsAllowed_ = false;
+    answeredAt_ = 0;
   }
 }
 
@@ -91,7 +123,8 @@ void SimConsentSdk::Save() {
   const std::string temporary = storeFile_ + ".tmp";
   {
     std::ofstream out(temporary, std::ios::trunc);
-    out << status << ' ' << (adsAllowed_ ? 1 : 0) << ' ' << (regionRequiresConsent_ ? 1 : 0) << '\n';
+    out << status << ' ' << (adsAllowed_ ? 1 : 0) << ' ' << (regionRequiresConsent_ ? 1 : 0) << ' ' << answeredAt_
+        << '\n';
     if (!out.flush()) {
       Log::Warning("SimConsentSdk: cannot store the consent answer in '" + storeFile_ + "'");
       return;
@@ -120,14 +153,14 @@ void SimConsentSdk::LoadAndShowConsentFormIfRequired(Completion done) {
     return;
   }
   ++formsShown_;
+  Log::Info("Consent: the consent form is shown");
   if (holdForm_) {
     heldForm_ = done ? std::move(done) : Completion([](const std::optional<ConsentError>&) {});
     return;
   }
   const bool consents = formChoice_ == FormChoice::Consents;
   schedule_.After(formLatency_ + SimNetwork::ShowLatency(), [this, consents, done = std::move(done)] {
-    status_ = ConsentStatus::Obtained;
-    adsAllowed_ = consents;
+    Answer(consents);
     Save();
     if (done) done(std::nullopt);
   });
@@ -138,12 +171,17 @@ bool SimConsentSdk::AnswerForm(bool consents) {
   Completion done = std::move(heldForm_);
   heldForm_ = nullptr;
   schedule_.After(0.0, [this, consents, done = std::move(done)] {
-    status_ = ConsentStatus::Obtained;
-    adsAllowed_ = consents;
+    Answer(consents);
     Save();
     done(std::nullopt);
   });
   return true;
+}
+
+void SimConsentSdk::Answer(bool consents) {
+  status_ = ConsentStatus::Obtained;
+  adsAllowed_ = consents;
+  answeredAt_ = DeviceClock::Installed().UtcSeconds();
 }
 
 bool SimConsentSdk::CanRequestAds() const { return adsAllowed_; }
@@ -164,6 +202,8 @@ void SimConsentSdk::Reset() {
   schedule_.Reset();
   storeFile_.clear();
   storedRegionRequires_.reset();
+  answeredAt_ = 0;
+  answerLifetimeSeconds_ = kDefaultAnswerLifetimeSeconds;
   status_ = ConsentStatus::Unknown;
   adsAllowed_ = false;
   regionRequiresConsent_ = false;

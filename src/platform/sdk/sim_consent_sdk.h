@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,13 +19,18 @@ namespace stunt {
 //   sim.SetStoreFile(saveFolder + "/consent.state");  // the answer outlives the launch
 //
 // Without a network the update fails, as the real service's does. With a
-// store file the status and the player's answer persist across launches, so
-// the form is not asked again unless the region changed.
+// store file the status and the player's answer (with the date it was given,
+// from the device's DeviceClock) persist across launches, so the form is not
+// asked again unless the region changed or the answer expired: an update made
+// a lifetime after the answer (13 months, counted as 395 days, unless set)
+// asks for the form again, as consent services renew a stored choice.
 class SimConsentSdk : public ConsentSdk {
  public:
   enum class Outcome { Succeeds, Fails, Silent };
   // What the player does with the form (or how the form fails).
   enum class FormChoice { Consents, Denies, Fails, Silent };
+
+  static constexpr std::int64_t kDefaultAnswerLifetimeSeconds = 395 * 86400;
 
   static SimConsentSdk& Default();
 
@@ -43,6 +49,11 @@ class SimConsentSdk : public ConsentSdk {
   void SetUpdateOutcome(Outcome outcome, double latencySeconds = 0.0, std::string errorMessage = "Update failed");
   void SetFormChoice(FormChoice choice, double latencySeconds = 0.0, std::string errorMessage = "Form failed");
   void SetStatus(ConsentStatus status) { status_ = status; }
+  // How long the player's answer holds before the form is asked again.
+  void SetAnswerLifetimeSeconds(std::int64_t seconds) { answerLifetimeSeconds_ = seconds; }
+  std::int64_t AnswerLifetimeSeconds() const { return answerLifetimeSeconds_; }
+  // When the answer in force was given (wall-clock UTC seconds; 0 when none).
+  std::int64_t AnsweredAt() const { return answeredAt_; }
   // A form that would consent or deny stays up, unanswered, until AnswerForm:
   // a person answers it on screen. Off unless asked.
   void SetHoldForm(bool hold) { holdForm_ = hold; }
@@ -64,10 +75,14 @@ class SimConsentSdk : public ConsentSdk {
 
  private:
   void Save();
+  void Answer(bool consents);
+  bool AnswerExpired() const;
 
   SimSdkSchedule schedule_;
   std::string storeFile_;
   std::optional<bool> storedRegionRequires_;
+  std::int64_t answeredAt_ = 0;
+  std::int64_t answerLifetimeSeconds_ = kDefaultAnswerLifetimeSeconds;
   ConsentStatus status_ = ConsentStatus::Unknown;
   bool adsAllowed_ = false;
   bool regionRequiresConsent_ = false;

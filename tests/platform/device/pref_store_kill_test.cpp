@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/device/pref_checkpointer.h"
 #include "platform/device/pref_store.h"
 #include "platform/device/raw_save.h"
 #include "platform/device/temp_folder.h"
@@ -23,10 +24,14 @@ namespace {
 constexpr int kKeys = 8;
 constexpr int kKills = 320;
 constexpr int kOpened = -1;  // reported once the child's store is open
+constexpr int kHeld = -2;    // reported before a frame that was held aside
 
 std::string FrameText(int frame, int key) { return std::to_string(frame) + std::string(900 + key * 50, '.'); }
 
-[[noreturn]] void PlayFrames(const std::string& folder, int reportFd) {
+// With slowRestarts, each log restart holds the write lock 3 ms longer, so that
+// many frames are held aside and many kills land while one is.
+[[noreturn]] void PlayFrames(const std::string& folder, int reportFd, bool slowRestarts) {
+  if (slowRestarts) PrefCheckpointer::SetRestartHoldForTesting([] { usleep(3000); });
   auto store = PrefStore::Open(folder);
   if (!store->Persistent()) _exit(3);
   const int opened = kOpened;
@@ -40,19 +45,23 @@ std::string FrameText(int frame, int key) { return std::to_string(frame) + std::
     } else {
       store->EndOfFrame();
     }
-    // A frame whose commit met the background log restart for too long goes
-    // out with the next one: only a frame that reached the file is reported.
-    if (store->PendingChanges() != 0) continue;
+    // Only a frame that reached the file (committed, or held aside when its
+    // commit met the background log restart) is reported.
+    if (!store->ChangesKept()) continue;
+    if (store->PendingChanges() != 0 && write(reportFd, &kHeld, sizeof kHeld) != static_cast<ssize_t>(sizeof kHeld)) {
+      _exit(4);
+    }
     if (write(reportFd, &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) _exit(4);
   }
 }
 
-// The last frame the child reported as committed, or `none` if it reported none.
-int LastReported(int fd, int none) {
+// The last frame the child reported as kept, or `none` if it reported none.
+int LastReported(int fd, int none, int* heldFrames) {
   int last = none;
   int frame = 0;
   while (read(fd, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame)) {
-    if (frame != kOpened) last = frame;
+    if (frame == kHeld) ++*heldFrames;
+    if (frame >= 0) last = frame;
   }
   return last;
 }
@@ -65,6 +74,7 @@ TEST(PrefStoreKillTest, AKilledProcessLosesAtMostTheFrameInProgress) {
   std::uniform_int_distribution<int> lifetimeUs(0, 15000);
   int stored = 0;
   int framesPlayed = 0;
+  int heldFrames = 0;
 
   for (int kill = 0; kill < kKills; ++kill) {
     int pipeFds[2];
@@ -73,7 +83,7 @@ TEST(PrefStoreKillTest, AKilledProcessLosesAtMostTheFrameInProgress) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(pipeFds[0]);
-      PlayFrames(folder.Path(), pipeFds[1]);
+      PlayFrames(folder.Path(), pipeFds[1], kill % 4 >= 2);
     }
     close(pipeFds[1]);
     // Every other child is killed at a random moment after its first committed
@@ -83,14 +93,17 @@ TEST(PrefStoreKillTest, AKilledProcessLosesAtMostTheFrameInProgress) {
     if (kill % 2 == 1) {
       int marker = 0;
       ASSERT_EQ(read(pipeFds[0], &marker, sizeof marker), static_cast<ssize_t>(sizeof marker));
-      ASSERT_EQ(read(pipeFds[0], &firstFrame, sizeof firstFrame), static_cast<ssize_t>(sizeof firstFrame));
+      do {
+        ASSERT_EQ(read(pipeFds[0], &firstFrame, sizeof firstFrame), static_cast<ssize_t>(sizeof firstFrame));
+        if (firstFrame == kHeld) ++heldFrames;
+      } while (firstFrame < 0);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(lifetimeUs(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with status " << status;
-    const int reported = LastReported(pipeFds[0], firstFrame);
+    const int reported = LastReported(pipeFds[0], firstFrame, &heldFrames);
     close(pipeFds[0]);
 
     SCOPED_TRACE("kill #" + std::to_string(kill) + ", last reported frame " + std::to_string(reported));
@@ -98,9 +111,8 @@ TEST(PrefStoreKillTest, AKilledProcessLosesAtMostTheFrameInProgress) {
       auto store = PrefStore::Open(folder.Path());
       ASSERT_TRUE(store->Persistent());
       const int frame = store->ReadInt("frame");
-      // The frame after the last reported one may have committed before the
-      // kill, carrying a deferred one with it.
-      ASSERT_TRUE(frame >= reported && frame <= reported + 2) << "found frame " << frame;
+      // The frame after the last reported one may have committed before the kill.
+      ASSERT_TRUE(frame >= reported && frame <= reported + 1) << "found frame " << frame;
       ASSERT_EQ(store->ReadFloat("frame as float"), static_cast<float>(frame));
       for (int key = 0; key < kKeys; ++key) {
         ASSERT_EQ(store->ReadString("text" + std::to_string(key)), frame == 0 ? "" : FrameText(frame, key))
@@ -113,6 +125,8 @@ TEST(PrefStoreKillTest, AKilledProcessLosesAtMostTheFrameInProgress) {
   }
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts());
   RecordProperty("frames_played", framesPlayed);
+  RecordProperty("frames_held_aside", heldFrames);
+  EXPECT_GT(heldFrames, 0) << "no kill came near a frame held aside";
   EXPECT_GE(framesPlayed, kKills / 2);  // the kills landed while frames were being played
 }
 

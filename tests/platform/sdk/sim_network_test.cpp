@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/device/host_calendar.h"
 #include "platform/device/host_device.h"
 #include "platform/engine/engine.h"
 #include "platform/sdk/banner_view.h"
@@ -228,6 +230,74 @@ TEST(SimConsentStoreTest, TheAnswerOutlivesTheLaunchUnlessTheRegionChanged) {
     engine.RunFor(1.0);
     EXPECT_EQ(sim.FormsShown(), launch.formShown ? 1 : 0);
     EXPECT_EQ(sim.CanRequestAds(), launch.adsAllowed);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// The answer is dated by the device's clock and expires a lifetime later (13
+// months by default, or as set): the launch after that asks again, and the new
+// answer starts a new lifetime. A store written before answers were dated keeps
+// its answer, counted from the launch that read it.
+TEST(SimConsentStoreTest, TheAnswerExpiresALifetimeAfterItWasGiven) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stunt_consent_expiry_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "consent.state").string();
+  constexpr std::int64_t kDay = DeviceClock::kSecondsPerDay;
+  struct Launch {
+    const char* name;
+    std::int64_t daysLater;  // since the launch before
+    std::int64_t lifetimeDays;  // 0: the default
+    bool formShown;
+  };
+  const Launch launches[] = {
+      {"first", 0, 0, true},
+      {"a year later", 365, 0, false},
+      {"thirteen months after the answer", 31, 0, true},
+      {"a day later", 1, 0, false},
+      {"a shorter lifetime, not yet over", 5, 7, false},
+      {"a shorter lifetime, over", 1, 7, true},
+  };
+  HostCalendar calendar;
+  calendar.SetUtcSeconds(HostCalendar::kEpochOfRuns);
+  for (const Launch& launch : launches) {
+    SCOPED_TRACE(launch.name);
+    calendar.MoveOn(launch.daysLater * kDay);
+    Engine engine;
+    calendar.Attach(engine.clock());
+    DeviceClock::Install(&calendar);
+    SimConsentSdk& sim = SimConsentSdk::Default();
+    if (launch.lifetimeDays > 0) sim.SetAnswerLifetimeSeconds(launch.lifetimeDays * kDay);
+    sim.SetStoreFile(file);
+    sim.SetRegionRequiresConsent(true);
+    sim.RequestConsentInfoUpdate({}, [&](const std::optional<ConsentError>&) {
+      sim.LoadAndShowConsentFormIfRequired(nullptr);
+    });
+    engine.RunFor(1.0);
+    EXPECT_EQ(sim.FormsShown(), launch.formShown ? 1 : 0);
+    EXPECT_EQ(sim.GetConsentStatus(), ConsentStatus::Obtained);
+    EXPECT_TRUE(sim.CanRequestAds());
+    calendar.Detach();
+  }
+
+  {
+    SCOPED_TRACE("an undated store");
+    std::ofstream(file, std::ios::trunc) << "obtained 1 1\n";
+    calendar.MoveOn(1000 * kDay);
+    Engine engine;
+    calendar.Attach(engine.clock());
+    DeviceClock::Install(&calendar);
+    SimConsentSdk& sim = SimConsentSdk::Default();
+    sim.SetStoreFile(file);
+    sim.SetRegionRequiresConsent(true);
+    EXPECT_EQ(sim.AnsweredAt(), calendar.UtcSeconds());
+    sim.RequestConsentInfoUpdate({}, [&](const std::optional<ConsentError>&) {
+      sim.LoadAndShowConsentFormIfRequired(nullptr);
+    });
+    engine.RunFor(1.0);
+    EXPECT_EQ(sim.FormsShown(), 0);
+    EXPECT_TRUE(sim.CanRequestAds());
+    calendar.Detach();
   }
   std::filesystem::remove_all(folder);
 }

@@ -169,21 +169,26 @@ TEST(Simulation, ReportDoesNotDependOnTheWorkerCount) {
   TempFolder folder;
   const std::string player = WriteFile(folder, "player.json", kEagerPlayer);
   const std::string remote = WriteFile(folder, "remote.json", R"({"Interstitial_time": 45})");
+  const char* files[] = {"report.txt", "sessions.csv", "sessions.jsonl", "report.html"};
   std::string summaries[2];
-  std::string csvs[2];
-  const int workers[2] = {1, 3};
+  std::string outputs[2][4];
+  const int workers[2] = {1, 4};
   for (int i = 0; i < 2; ++i) {
     const std::string out = folder.File("out" + std::to_string(i));
-    const std::string command = std::string(STUNT_GAME_BINARY) + " simulate --sessions 6 --seed 5 --remote " + remote +
-                                " --player " + player + " --out " + out + " --workers " +
+    const std::string command = std::string(STUNT_GAME_BINARY) + " simulate --sessions 10 --seed 5 --remote " +
+                                remote + " --player " + player + " --out " + out + " --workers " +
                                 std::to_string(workers[i]) + " > " + out + ".txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    csvs[i] = ReadAll(out + "/sessions.csv");
+    for (int f = 0; f < 4; ++f) outputs[i][f] = ReadAll(out + "/" + files[f]);
     const std::string text = ReadAll(out + ".txt");
     summaries[i] = text.substr(0, text.find("speed:"));
+    // Every worker says how long it waited for the last one.
+    EXPECT_NE(text.find("workers: " + std::to_string(workers[i]) + ", idle at the end of the run: most "),
+              std::string::npos)
+        << text;
   }
-  EXPECT_EQ(std::count(csvs[0].begin(), csvs[0].end(), '\n'), 7);
-  EXPECT_EQ(csvs[0], csvs[1]);
+  EXPECT_EQ(std::count(outputs[0][1].begin(), outputs[0][1].end(), '\n'), 11);
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(outputs[0][f], outputs[1][f]) << files[f];
   EXPECT_EQ(summaries[0], summaries[1]);
 }
 

@@ -78,6 +78,7 @@ struct Run {
   std::string label;
   std::vector<SessionRecord> records;
   double wallSeconds = 0.0;
+  std::vector<double> workerIdleSeconds;  // see SimulationRunner::Result
 };
 
 // What a slice's folder says about the run it belongs to.
@@ -202,6 +203,14 @@ int Publish(std::vector<Run>& runs, int sessions, uint64_t seed, const std::stri
     const double minutes = r.PlayedMinutes();
     std::printf("speed: %.0f simulated minutes in %.2f s wall (%.3f ms wall per simulated minute)\n", minutes,
                 run.wallSeconds, minutes > 0.0 ? 1000.0 * run.wallSeconds / minutes : 0.0);
+    if (!run.workerIdleSeconds.empty()) {
+      const std::vector<double>& idle = run.workerIdleSeconds;
+      double sum = 0.0;
+      for (const double s : idle) sum += s;
+      const double most = *std::max_element(idle.begin(), idle.end());
+      std::printf("workers: %zu, idle at the end of the run: most %.3f s (%.1f %% of the wall time), mean %.3f s\n",
+                  idle.size(), most, 100.0 * most / run.wallSeconds, sum / static_cast<double>(idle.size()));
+    }
   }
   std::printf("wrote %s in %s: report.txt, %sreport.html\n", written ? "all" : "part", out.c_str(), names.c_str());
   int status = written ? 0 : 1;
@@ -230,7 +239,7 @@ int Merge(const SimulateOptions& options) {
       return 2;
     }
     if (runs.empty()) {
-      for (const std::string& label : slice->labels) runs.push_back({label, {}, 0.0});
+      for (const std::string& label : slice->labels) runs.push_back({label, {}, 0.0, {}});
     }
     for (size_t i = 0; i < runs.size(); ++i) {
       const std::string path = dir + "/" + FileName(i, runs.size(), "jsonl");
@@ -370,7 +379,8 @@ int RunSimulateCommand(const SimulateOptions& options) {
     SimulationRunner::Result result = SimulationRunner::Run(one);
     stopped = result.stopped;
     runs.push_back({labels[i], std::move(result.records),
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                    std::move(result.workerIdleSeconds)});
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);

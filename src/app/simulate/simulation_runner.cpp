@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -39,16 +43,56 @@ std::string WorkerFile(const SimulationRunner::Setup& setup, int worker) {
 // one whenever it is free, so players that take longer than others never leave
 // one worker with a queue while the rest idle. Every player's sessions depend
 // on its seed only, and the records are put in order at the end, so the split
-// changes nothing in the results.
-struct PlayerQueue {
+// changes nothing in the results. Each worker also notes when it ran out of
+// players (monotonic clock, shared by all processes), so the run can say how
+// long each one idled before the last finished.
+struct alignas(std::atomic<int64_t>) PlayerQueue {
   std::atomic<int> next{0};
+  int workers = 0;
+  // Each worker's finish time follows the queue in the same mapping.
+  std::atomic<int64_t>& FinishedNs(int worker) { return reinterpret_cast<std::atomic<int64_t>*>(this + 1)[worker]; }
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the player queue is shared between processes");
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the finish times are shared between processes");
 
-PlayerQueue* SharedPlayerQueue() {
-  void* page = mmap(nullptr, sizeof(PlayerQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+size_t PlayerQueueBytes(int workers) {
+  return sizeof(PlayerQueue) + static_cast<size_t>(std::max(0, workers)) * sizeof(std::atomic<int64_t>);
+}
+
+PlayerQueue* SharedPlayerQueue(int workers) {
+  void* page =
+      mmap(nullptr, PlayerQueueBytes(workers), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (page == MAP_FAILED) return nullptr;
-  return new (page) PlayerQueue();
+  auto* queue = new (page) PlayerQueue();
+  queue->workers = workers;
+  for (int w = 0; w < workers; ++w) new (&queue->FinishedNs(w)) std::atomic<int64_t>(0);
+  return queue;
+}
+
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A folder in memory (tmpfs) for the players' saves, or "" when there is none
+// with room to spare. The saves live only while their player plays, but every
+// checkpoint and close of a save on disk waits for an fsync: on a disk that is
+// most of a session's wall time, and in memory it is nothing. What the game
+// does is the same. A save with its log stays under 1 MB; a worker is given
+// 16 MB of room, so a small tmpfs never fills and fails the store's writes.
+std::string MemorySaveRoot(int workers) {
+  struct statfs fs {};
+  if (statfs("/dev/shm", &fs) != 0 || fs.f_type != TMPFS_MAGIC || access("/dev/shm", W_OK | X_OK) != 0) return {};
+  const auto room = static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_bsize);
+  if (room < static_cast<unsigned long long>(std::max(1, workers)) * (16ULL << 20)) return {};
+  char name[] = "/dev/shm/stunt-simulate-XXXXXX";
+  if (mkdtemp(name) == nullptr) return {};
+  return name;
+}
+
+std::string SaveRoot(const SimulationRunner::Setup& setup) {
+  return setup.saveRoot.empty() ? setup.scratchDir : setup.saveRoot;
 }
 
 // The players of the setup's slice.
@@ -80,8 +124,22 @@ std::vector<int> SlicePlayers(const SimulationRunner::Setup& setup) {
     }
   }
   out.close();
+  if (queue && worker < queue->workers) queue->FinishedNs(worker).store(MonotonicNs());
   std::fflush(nullptr);
   _exit(out ? 0 : 1);
+}
+
+// How long each worker waited, once out of players, for the last to finish.
+std::vector<double> IdleAtTheEnd(PlayerQueue& queue, int workers) {
+  std::vector<double> idle;
+  int64_t last = 0;
+  for (int w = 0; w < workers; ++w) last = std::max(last, queue.FinishedNs(w).load());
+  for (int w = 0; w < workers; ++w) {
+    const int64_t finished = queue.FinishedNs(w).load();
+    if (finished == 0) return {};  // a worker that failed says nothing about the split
+    idle.push_back(static_cast<double>(last - finished) / 1e9);
+  }
+  return idle;
 }
 
 }  // namespace
@@ -100,7 +158,7 @@ std::vector<SessionRecord> SimulationRunner::RunPlayer(const Setup& setup, int p
   const int perPlayer = std::max(1, setup.model.sessionsPerPlayer);
   const uint64_t seed = PlayerSeed(setup, player);
   ProgramOptions program;
-  program.saveFolder = setup.scratchDir + "/player-" + std::to_string(player);
+  program.saveFolder = SaveRoot(setup) + "/player-" + std::to_string(player);
   program.saveGiven = true;
   program.seed = seed;
   program.quiet = true;
@@ -145,12 +203,14 @@ int SimulationRunner::SessionsInSlice(const Setup& setup) {
   return sessions;
 }
 
-SimulationRunner::Result SimulationRunner::Run(const Setup& setup) {
+SimulationRunner::Result SimulationRunner::Run(const Setup& given) {
   std::error_code ec;
-  std::filesystem::create_directories(setup.scratchDir, ec);
+  std::filesystem::create_directories(given.scratchDir, ec);
+  Setup setup = given;
   const int players = static_cast<int>(SlicePlayers(setup).size());
   const int workers = std::clamp(setup.workers, 1, std::max(1, players));
-  PlayerQueue* queue = SharedPlayerQueue();
+  if (setup.saveRoot.empty()) setup.saveRoot = MemorySaveRoot(workers);
+  PlayerQueue* queue = SharedPlayerQueue(workers);
   int done[2] = {-1, -1};
   if (pipe(done) != 0) Log::Error("Simulation: no progress pipe; sessions are counted at the end");
   std::fflush(nullptr);
@@ -198,7 +258,10 @@ SimulationRunner::Result SimulationRunner::Run(const Setup& setup) {
       Log::Error("Simulation: worker " + std::to_string(w) + " failed; its sessions are missing");
     }
   }
-  if (queue) munmap(queue, sizeof(PlayerQueue));
+  if (queue) {
+    if (!result.stopped) result.workerIdleSeconds = IdleAtTheEnd(*queue, workers);
+    munmap(queue, PlayerQueueBytes(workers));
+  }
   if (!result.stopped) {
     for (int w = 0; w < workers; ++w) {
       std::ifstream in(WorkerFile(setup, w));
@@ -211,6 +274,7 @@ SimulationRunner::Result SimulationRunner::Run(const Setup& setup) {
               [](const SessionRecord& a, const SessionRecord& b) { return a.index < b.index; });
   }
   std::filesystem::remove_all(setup.scratchDir, ec);
+  if (setup.saveRoot != given.saveRoot) std::filesystem::remove_all(setup.saveRoot, ec);
   return result;
 }
 

@@ -29,7 +29,10 @@ class SimulationRunner {
     uint64_t seed = 1;
     int sessions = 1;
     int workers = 1;
-    std::string scratchDir;  // saves and the workers' records; made and removed here
+    std::string scratchDir;  // the workers' records (and the saves when saveRoot is ""); made and removed here
+    // Where the players' saves go; "" lets Run pick a folder in memory (and
+    // remove it), or the scratch folder when there is none.
+    std::string saveRoot;
     bool trace = false;      // print each session's transcript
     int shard = 0;
     int shards = 1;
@@ -42,6 +45,9 @@ class SimulationRunner {
   struct Result {
     std::vector<SessionRecord> records;
     bool stopped = false;  // stopRequested said so; the scratch folder is gone all the same
+    // Per worker, the seconds between its last player and the end of the
+    // last worker's (empty when stopped or when a worker failed).
+    std::vector<double> workerIdleSeconds;
   };
 
   // The slice's sessions, in session order. A worker that fails leaves its

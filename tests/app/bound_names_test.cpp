@@ -72,6 +72,7 @@ struct Expected {
 };
 
 const std::vector<Expected>& ExpectedNames() {
+  // clang-format off
   static const std::vector<Expected> table = {
       {"GameLoader", nullptr, {
          "sceneName", "LoadingPanel", "PrivacyPolicyPanel", "fill", "percent", "loadingFillIcon",
@@ -346,6 +347,7 @@ const std::vector<Expected>& ExpectedNames() {
       {"FirebaseManager", "_defaultValues", {
          "Key", "Value", "Type"}},
   };
+  // clang-format on
   return table;
 }
 
@@ -371,6 +373,7 @@ bool Listed(const char* className, const char* name) {
 }
 
 TEST(BoundNames, EveryNamedFieldAndOperationIsBoundOnItsClass) {
+  // clang-format off
   const std::map<std::string, std::function<Component*(GameObject&)>> make = {
     {"AdManager", [](GameObject& o) -> Component* { return o.AddComponent<AdManager>(); }},
     {"AdMobInitialization", [](GameObject& o) -> Component* { return o.AddComponent<AdMobInitialization>(); }},
@@ -423,6 +426,7 @@ TEST(BoundNames, EveryNamedFieldAndOperationIsBoundOnItsClass) {
     {"_CrossManage", [](GameObject& o) -> Component* { return o.AddComponent<_CrossManage>(); }},
     {"lottery", [](GameObject& o) -> Component* { return o.AddComponent<lottery>(); }},
   };
+  // clang-format on
   Engine engine;
   GameObject* holder = engine.CreateObject("holder");
   holder->SetActive(false);  // built, never started: only the tables are read

@@ -25,6 +25,7 @@ namespace {
 // for a whole platform class ("Class.*") whose operations the game's code
 // drives. Keep it in this one table; an operation that a button starts to
 // reach must leave it.
+// clang-format off
 const std::map<std::string, std::string> kNotReachedByTheScenes = {
     {"AdManager.BroadcastAdResult", "callback: an ad request the facade and the format wrappers make directly, not by name"},
     {"AdManager.CanShowAppOpenAd", "query: a query the game's code asks directly; scripts read it as a value"},
@@ -330,6 +331,7 @@ const std::map<std::string, std::string> kNotReachedByTheScenes = {
     {"lottery.loadingnum_increament", "callback: a step of the draw: the video's reward callback and the bar's timers"},
     {"lottery.show_popup", "callback: a step of the draw: the video's reward callback and the bar's timers"},
 };
+// clang-format on
 
 bool Listed(const std::string& op) {
   return kNotReachedByTheScenes.contains(op) || kNotReachedByTheScenes.contains(op.substr(0, op.find('.')) + ".*");

@@ -39,13 +39,13 @@ void BM_FrameWithComponents(benchmark::State& state) {
   const size_t slotsBefore = arena.LiveBytes();
   for (int i = 0; i < count; ++i) engine.CreateObject("o")->AddComponent<Spinner>();
   engine.Frame();
-  const size_t heap = mallinfo2().uordblks - heapBefore - (arena.SlabCount() - slabsBefore) * ComponentArena::kSlabBytes;
+  const size_t heap =
+      mallinfo2().uordblks - heapBefore - (arena.SlabCount() - slabsBefore) * ComponentArena::kSlabBytes;
   const size_t bytes = heap + (arena.LiveBytes() - slotsBefore);
   for (auto _ : state) engine.Frame(0.0);
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bytes_per_object"] = static_cast<double>(bytes) / count;
 }
 BENCHMARK(BM_FrameWithComponents)->Arg(1000)->Arg(10000)->Arg(100000);

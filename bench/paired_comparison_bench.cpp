@@ -27,7 +27,8 @@ std::vector<SessionRecord> Sessions(int players, uint64_t salt) {
       r.seconds = 600.0;
       r.impressionsByFormat["interstitial"] = next() % 6;
       r.rewardedViews = next() % 8;
-      for (int k = 0; k < 30; k += 3) r.impressionsByPlacement["placement_" + std::to_string(k + next() % 3)] = next() % 4;
+      for (int k = 0; k < 30; k += 3)
+        r.impressionsByPlacement["placement_" + std::to_string(k + next() % 3)] = next() % 4;
       r.coinsBySource["level_win"] = 100 * next();
       r.revenue = 0.01 * next();
       r.shortestInterstitialGap = next() % 2 ? 60.0 + next() : -1.0;

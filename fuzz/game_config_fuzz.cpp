@@ -23,8 +23,8 @@
 #include "platform/sdk/remote_config_value.h"
 #include "platform/sdk/sim_service_sdk.h"
 #include "scenes/consent_scenes.h"
-#include "scenes/game_scenes.h"
 #include "scenes/game_config.h"
+#include "scenes/game_scenes.h"
 #include "scenes/track_builder.h"
 #include "scenes/vehicle_builder.h"
 
@@ -34,13 +34,17 @@ namespace {
 using Json = nlohmann::json;
 
 // Every section the game reads by pointer.
-constexpr const char* kNumbers[] = {
-    "/ad_manager/load_requests_delay", "/ads/minimum_ram_mb",           "/ads/no_rewarded_duration",
-    "/ads_facade/ad_loading_wait",     "/ads_facade/unique_click_window", "/connectivity/network_check_delay",
-    "/loading/splash_hand_over_seconds", "/loading/start_up_loading_time", "/reward_panels/gift_box_seconds"};
-constexpr const char* kTexts[] = {"/attribution/app_key",       "/connectivity/primary_probe_url",
-                                  "/connectivity/secondary_probe_url", "/loading/start_up_scene",
-                                  "/menu_links/rate_us",        "/urls/privacy_policy"};
+constexpr const char* kNumbers[] = {"/ad_manager/load_requests_delay",   "/ads/minimum_ram_mb",
+                                    "/ads/no_rewarded_duration",         "/ads_facade/ad_loading_wait",
+                                    "/ads_facade/unique_click_window",   "/connectivity/network_check_delay",
+                                    "/loading/splash_hand_over_seconds", "/loading/start_up_loading_time",
+                                    "/reward_panels/gift_box_seconds"};
+constexpr const char* kTexts[] = {"/attribution/app_key",
+                                  "/connectivity/primary_probe_url",
+                                  "/connectivity/secondary_probe_url",
+                                  "/loading/start_up_scene",
+                                  "/menu_links/rate_us",
+                                  "/urls/privacy_policy"};
 constexpr const char* kFlags[] = {"/ads/use_cmp_scene", "/loading/wait_for_ad_loading"};
 // Building every level of a big file would make each input slow; a few per mode find the same faults.
 constexpr size_t kTracksPerMode = 3;

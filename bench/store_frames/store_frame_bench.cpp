@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::vector<std::string> names;
-    for (int k = 0; k < static_cast<int>(keys); ++k) names.push_back(k % 2 ? "Session_time" + std::to_string(k) : "TotalEarning" + std::to_string(k));
+    for (int k = 0; k < static_cast<int>(keys); ++k)
+      names.push_back(k % 2 ? "Session_time" + std::to_string(k) : "TotalEarning" + std::to_string(k));
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const auto period = fps > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps))
@@ -205,8 +206,8 @@ int main(int argc, char** argv) {
       if (after >= nextReport) {
         nextReport += std::chrono::minutes(10);
         std::fprintf(stderr, "%.0f min: %llu frames, worst %.3f ms\n",
-                     std::chrono::duration<double>(after - start).count() / 60,
-                     static_cast<unsigned long long>(frames), histogram.WorstFrames().front().nanos / 1e6);
+                     std::chrono::duration<double>(after - start).count() / 60, static_cast<unsigned long long>(frames),
+                     histogram.WorstFrames().front().nanos / 1e6);
       }
     }
     stats = store->GetStats();
@@ -224,7 +225,7 @@ int main(int argc, char** argv) {
   if (runDelay.Known()) PrintFigures("store-caused (wall time less waiting for a CPU)", storeCaused);
   std::printf("commits %llu  frames held aside %llu  deferred %llu  checkpoints %llu  log restarts %llu\n",
               static_cast<unsigned long long>(stats.commits), static_cast<unsigned long long>(stats.heldFrames),
-              static_cast<unsigned long long>(stats.deferredCommits), static_cast<unsigned long long>(stats.checkpoints),
-              static_cast<unsigned long long>(stats.logRestarts));
+              static_cast<unsigned long long>(stats.deferredCommits),
+              static_cast<unsigned long long>(stats.checkpoints), static_cast<unsigned long long>(stats.logRestarts));
   return 0;
 }

@@ -245,7 +245,8 @@ bool AdsManager::WouldShowRewarded() const {
   if (!AllAdsOn()) return false;
   if (!CheckCanShowAd(RVD_Type.Main_Ad) && !CheckCanShowAd(Interstitial_Type.Fallback_Ad)) return false;
   return IsRewardedAvailable(RVD_Type.Main_Ad) || IsRewardedInterstitialAvailable(RVD_Type.Main_Ad) ||
-         IsInterstitialAvailable(Interstitial_Type.Main_Ad, -1) || IsInterstitialAvailable(Interstitial_Type.Fallback_Ad, -1);
+         IsInterstitialAvailable(Interstitial_Type.Main_Ad, -1) ||
+         IsInterstitialAvailable(Interstitial_Type.Fallback_Ad, -1);
 }
 
 void AdsManager::ShowRewarded(int adIndex, bool reload, Action onViewSuccess, Action onAdClose, Action onViewFail,
@@ -375,7 +376,8 @@ void AdsManager::Show_AppOpen(Action unused, Action onAdClose) {
 void AdsManager::Show_AppOpen(AD_TYPE network, Action onAdClose) {
   if (!IsAdMob(network)) return;
   Log::Info("Appopen Called from Admob");
-  if (AdManager* manager = Network()) manager->ShowAppopenAd(-1, nullptr, nullptr, nullptr, nullptr, std::move(onAdClose));
+  if (AdManager* manager = Network())
+    manager->ShowAppopenAd(-1, nullptr, nullptr, nullptr, nullptr, std::move(onAdClose));
 }
 
 void AdsManager::LoadAppOpen(AD_TYPE network, int adIndex, bool reload) {
@@ -390,8 +392,8 @@ Routine AdsManager::LoadAppOpenRoutine(AD_TYPE network, int adIndex, bool reload
   WaitUntil initialised(NetworkInitialised);
   co_await initialised;
   if (AdManager* manager = Network()) {
-    manager->LoadAppOpenAd(adIndex, reload, nullptr, nullptr, nullptr, [] {}, [] {}, nullptr,
-                           [] { Log::Info("Admob View Failed"); });
+    manager->LoadAppOpenAd(
+        adIndex, reload, nullptr, nullptr, nullptr, [] {}, [] {}, nullptr, [] { Log::Info("Admob View Failed"); });
   }
 }
 

@@ -316,9 +316,9 @@ void AllAdsController::ShowRewarded(Action onRewardGranted, Action onNoReward) {
     RunAction(grant);
   };
   // Whether anything can play before the facade takes the request.
-  const bool videoReady = facade->CanShow_Ads() &&
-                          (facade->Check_Rewarded_Available() || facade->IsRewardedInterstitialAvailable(facade->RVD_Type.Main_Ad) ||
-                           facade->Check_Any_Interstitial_Available());
+  const bool videoReady = facade->CanShow_Ads() && (facade->Check_Rewarded_Available() ||
+                                                    facade->IsRewardedInterstitialAvailable(facade->RVD_Type.Main_Ad) ||
+                                                    facade->Check_Any_Interstitial_Available());
   // A close or failure settles on the next frame, so a reward reported with
   // it (or an interstitial shown in the video's place) lands first.
   Engine* e = &engine();

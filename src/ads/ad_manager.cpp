@@ -481,8 +481,9 @@ void AdManager::DestroyBannerAd(int adIndex, bool stopReloading) {
   BannerAd* banner = _bannerAd.Get();
   if (!banner) return;
   if (!CanShowAd()) {
-    return Enqueue(RequestKey("DestroyBannerAd", {adIndex, stopReloading ? 1 : 0}), {},
-                   [this, adIndex, stopReloading](const std::vector<Action>&) { DestroyBannerAd(adIndex, stopReloading); });
+    return Enqueue(
+        RequestKey("DestroyBannerAd", {adIndex, stopReloading ? 1 : 0}), {},
+        [this, adIndex, stopReloading](const std::vector<Action>&) { DestroyBannerAd(adIndex, stopReloading); });
   }
   banner->DestroyBannerAd(adIndex, stopReloading);
 }
@@ -518,12 +519,10 @@ void AdManager::LoadInterstitialAd(int adIndex, Action onAdRequested, Action onL
     return Enqueue(RequestKey("LoadInterstitialAd", {adIndex}), {onAdRequested, onLoadSuccess, onLoadFail},
                    [this, adIndex](const std::vector<Action>& c) { LoadInterstitialAd(adIndex, c[0], c[1], c[2]); });
   }
-  interstitial->LoadInterstititalAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
-                                    std::move(onLoadFail));
+  interstitial->LoadInterstititalAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess), std::move(onLoadFail));
 }
 
-void AdManager::LoadInterstitialAdOneTime(int adIndex, Action onAdRequested, Action onLoadSuccess,
-                                          Action onLoadFail) {
+void AdManager::LoadInterstitialAdOneTime(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail) {
   InterstitiallAd* interstitial = _interstitiallAd.Get();
   if (!interstitial) return;
   interstitial->LoadInterstititalAdOneTime(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
@@ -543,14 +542,14 @@ void AdManager::InstantInterstitialAd(int adIndex, Action onAdRequested, Action 
                                     Combine(std::move(onViewFail), FireInstantFinished()));
 }
 
-void AdManager::DisplayInterstitialAd(int adIndex, bool reload, Action onAdOpen, Action onAdClose,
-                                      Action onViewSuccess, Action onViewFail) {
+void AdManager::DisplayInterstitialAd(int adIndex, bool reload, Action onAdOpen, Action onAdClose, Action onViewSuccess,
+                                      Action onViewFail) {
   InterstitiallAd* interstitial = _interstitiallAd.Get();
   if (!interstitial) return;
   interstitialAdEvents_.OnAdCalled().Invoke();
   if (!CanShowAd()) return;
-  interstitial->ShowInterstitialAd(adIndex, reload, std::move(onAdOpen), std::move(onAdClose),
-                                   std::move(onViewSuccess), std::move(onViewFail));
+  interstitial->ShowInterstitialAd(adIndex, reload, std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess),
+                                   std::move(onViewFail));
 }
 
 void AdManager::StopInterstitialLoading(int adIndex) {
@@ -561,15 +560,13 @@ void AdManager::StopInterstitialLoading(int adIndex) {
 
 // --- Rewarded interstitial and rewarded -------------------------------------
 
-void AdManager::LoadRewardedInterstitialAd(int adIndex, Action onAdRequested, Action onLoadSuccess,
-                                           Action onLoadFail) {
+void AdManager::LoadRewardedInterstitialAd(int adIndex, Action onAdRequested, Action onLoadSuccess, Action onLoadFail) {
   InterstitialRewardedAd* wrapper = _interstitialRewardedAd.Get();
   if (!wrapper) return;
   if (!CanShowAd()) {
-    return Enqueue(RequestKey("LoadRewardedInterstitialAd", {adIndex}), {onAdRequested, onLoadSuccess, onLoadFail},
-                   [this, adIndex](const std::vector<Action>& c) {
-                     LoadRewardedInterstitialAd(adIndex, c[0], c[1], c[2]);
-                   });
+    return Enqueue(
+        RequestKey("LoadRewardedInterstitialAd", {adIndex}), {onAdRequested, onLoadSuccess, onLoadFail},
+        [this, adIndex](const std::vector<Action>& c) { LoadRewardedInterstitialAd(adIndex, c[0], c[1], c[2]); });
   }
   wrapper->LoadRewardedInterstitialAd(adIndex, std::move(onAdRequested), std::move(onLoadSuccess),
                                       std::move(onLoadFail));
@@ -644,9 +641,8 @@ void AdManager::StopRewardedLoading(int adIndex) {
 
 // --- App open ---------------------------------------------------------------
 
-void AdManager::LoadAppOpenAd(int adIndex, bool reload, Action onAdRequested, Action onLoadSuccess,
-                              Action onLoadFail, Action onAdOpen, Action onAdClose, Action onViewSuccess,
-                              Action onViewFail) {
+void AdManager::LoadAppOpenAd(int adIndex, bool reload, Action onAdRequested, Action onLoadSuccess, Action onLoadFail,
+                              Action onAdOpen, Action onAdClose, Action onViewSuccess, Action onViewFail) {
   AppOpenedAd* appOpen = _appOpenedAd.Get();
   if (!appOpen) return;
   if (!CanShowAd()) {
@@ -670,8 +666,8 @@ void AdManager::LoadAppOpenAd(int adIndex) {
   appOpen->LoadAppOpenAd(adIndex, /*reload=*/true);
 }
 
-void AdManager::ShowAppopenAd(int adIndex, Action onShow, Action onAdNotAvailable, Action onViewFail,
-                              Action onAdOpen, Action onAdClose) {
+void AdManager::ShowAppopenAd(int adIndex, Action onShow, Action onAdNotAvailable, Action onViewFail, Action onAdOpen,
+                              Action onAdClose) {
   AppOpenedAd* appOpen = _appOpenedAd.Get();
   if (!appOpen || !CanShowAd()) return;
   appOpen->ShowAppOpenAd(adIndex, std::move(onShow), std::move(onAdNotAvailable), std::move(onViewFail),

@@ -169,9 +169,9 @@ class AdManager : public Component {
   void LoadRewardedInterstitialAd(int adIndex, Action onAdRequested = nullptr, Action onLoadSuccess = nullptr,
                                   Action onLoadFail = nullptr);
   void InstantRewardedInterstitialAd(int adIndex, Action onAdRequested = nullptr, Action onLoadSuccess = nullptr,
-                                     Action onLoadFail = nullptr, Action onAdOpen = nullptr,
-                                     Action onAdClose = nullptr, Action onViewSuccess = nullptr,
-                                     Action onViewFail = nullptr, Action onRewardGranted = nullptr);
+                                     Action onLoadFail = nullptr, Action onAdOpen = nullptr, Action onAdClose = nullptr,
+                                     Action onViewSuccess = nullptr, Action onViewFail = nullptr,
+                                     Action onRewardGranted = nullptr);
   void DisplayRewardedInterstitialAd(int adIndex, bool reload, Action onAdOpen = nullptr, Action onAdClose = nullptr,
                                      Action onViewSuccess = nullptr, Action onViewFail = nullptr,
                                      Action onRewardGranted = nullptr);
@@ -179,11 +179,9 @@ class AdManager : public Component {
                       Action onLoadFail = nullptr);
   void InstantRewardedAd(int adIndex, Action onAdRequested = nullptr, Action onLoadSuccess = nullptr,
                          Action onLoadFail = nullptr, Action onAdOpen = nullptr, Action onAdClose = nullptr,
-                         Action onViewSuccess = nullptr, Action onViewFail = nullptr,
-                         Action onRewardGranted = nullptr);
+                         Action onViewSuccess = nullptr, Action onViewFail = nullptr, Action onRewardGranted = nullptr);
   void DisplayRewardedAd(int adIndex, bool reload, Action onAdOpen = nullptr, Action onAdClose = nullptr,
-                         Action onViewSuccess = nullptr, Action onViewFail = nullptr,
-                         Action onRewardGranted = nullptr);
+                         Action onViewSuccess = nullptr, Action onViewFail = nullptr, Action onRewardGranted = nullptr);
   void StopRewardedLoading(int adIndex);
 
   // --- App open ------------------------------------------------------------

@@ -68,8 +68,7 @@ Routine AdMobInitialization::StartUp() {
   }
   co_await WaitForSeconds(kStartDelay);
   Log::Info("Initializing Admob...");
-  AdNetworkSdk::Installed().Initialize(
-      [self](const InitializationStatus& status) { OnSdkInitialized(self, status); });
+  AdNetworkSdk::Installed().Initialize([self](const InitializationStatus& status) { OnSdkInitialized(self, status); });
   WaitUntil online([] { return Connected(); });
   co_await online;
   CheckGDPRConsent();

@@ -81,7 +81,8 @@ void AdsLoading::OpenWifiSettingsScreen(int isWifi) {
   }
   const bool wifi = isWifi != 0;
   Analytics::LogEvent(wifi ? "wifi_click" : "data_click", gameObject());
-  const IntentResult result = AndroidBridge::Installed().StartActivity(wifi ? kWifiSettingsAction : kDataSettingsAction);
+  const IntentResult result =
+      AndroidBridge::Installed().StartActivity(wifi ? kWifiSettingsAction : kDataSettingsAction);
   if (!result.ok) Log::Warning("Wifie Exception: " + result.error);
 }
 

@@ -48,9 +48,7 @@ const ClassBindings* ConnectionDetector::GetBindings() const {
   return &bindings;
 }
 
-void ConnectionDetector::Awake() {
-  duplicate_ = !ClaimServiceInstance(Main, *this);
-}
+void ConnectionDetector::Awake() { duplicate_ = !ClaimServiceInstance(Main, *this); }
 
 void ConnectionDetector::Start() {
   if (duplicate_) return;

@@ -34,8 +34,7 @@ FullScreenAd::Handlers FullScreenShow::Handlers(const Format& format, const Full
     SetActive(format, false);
     RunAction(afterCompletion);
   };
-  handlers.failedToShow = [format, onViewFail = callbacks.onViewFail, afterCompletion,
-                           finished](const AdError& error) {
+  handlers.failedToShow = [format, onViewFail = callbacks.onViewFail, afterCompletion, finished](const AdError& error) {
     if (*finished) {
       Log::Warning(std::string(kRepeatedClose) + format.failedToShow + error.Text());
       return;

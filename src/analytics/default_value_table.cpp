@@ -46,7 +46,8 @@ bool ParseDefaultValues(const nlohmann::json& table, std::vector<DefaultValue>& 
       Log::Warning(where + " (" + key + ") has no Value text; skipped");
       continue;
     }
-    const std::string typeName = entry.contains("Type") && entry["Type"].is_string() ? entry["Type"].get<std::string>() : "";
+    const std::string typeName =
+        entry.contains("Type") && entry["Type"].is_string() ? entry["Type"].get<std::string>() : "";
     const std::optional<DefaultValue::ValueType> type = TypeByName(typeName);
     if (!type) {
       Log::Warning(where + " (" + key + ") has an unknown Type '" + typeName + "'; skipped");

@@ -36,8 +36,8 @@ void FirebaseHandler::SetScreen(const std::string& screenName) {
   if (FirebaseManager* manager = FirebaseManager::Main) {
     manager->SetScreen(screenName, sender);
   } else {
-    Log::Warning("FirebaseHandler on " + gameObject()->name() + ": no FirebaseManager is live; screen " +
-                 screenName + " not set");
+    Log::Warning("FirebaseHandler on " + gameObject()->name() + ": no FirebaseManager is live; screen " + screenName +
+                 " not set");
   }
 }
 

@@ -36,9 +36,7 @@ auto WhileAlive(const std::shared_ptr<Life>& life, Step step) {
   };
 }
 
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
-}
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
 
 std::string FetchTimeText(int64_t fetchTimeMs) {
   const std::time_t seconds = static_cast<std::time_t>(fetchTimeMs / 1000);

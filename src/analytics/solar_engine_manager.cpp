@@ -39,8 +39,7 @@ void SolarEngineManager::OnInitCompleted(int code) {
   Log::Info("Attribution initCompletedCallback: " + std::to_string(code));
 }
 
-void SolarEngineManager::OnAttribution(int code,
-                                       const std::optional<std::map<std::string, std::string>>& attribution) {
+void SolarEngineManager::OnAttribution(int code, const std::optional<std::map<std::string, std::string>>& attribution) {
   if (code != 0) {
     Log::Info("Attribution callback error code: " + std::to_string(code));
     return;

@@ -114,16 +114,15 @@ bool ReadNumber(const std::string& text, double min, double max, double* out) {
   if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return false;
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < min ||
-      value > max) {
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < min || value > max) {
     return false;
   }
   *out = value;
   return true;
 }
 
-std::string RangeError(const std::string& flag, const std::string& what, const std::string& min,
-                       const std::string& max, const std::string& text) {
+std::string RangeError(const std::string& flag, const std::string& what, const std::string& min, const std::string& max,
+                       const std::string& text) {
   return flag + " needs " + what + " from " + min + " to " + max + ", not '" + text + "'";
 }
 
@@ -164,15 +163,16 @@ void Command::SetGroup(const std::string& group) { group_ = group; }
 void Command::SetFooter(const std::string& footer) { app_->footer(footer); }
 
 void Command::Switch(const std::string& names, bool* out, const std::string& help) {
-  app_->add_flag_callback(names, [out] { *out = true; }, help)
+  app_->add_flag_callback(
+          names, [out] { *out = true; }, help)
       ->disable_flag_override()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->group(group_);
   for (const std::string& name : CLI::detail::split_names(names)) values_.emplace_back(name, "");
 }
 
-void Command::Text(const std::string& names, const std::string& valueName, std::string* out,
-                   const std::string& help, bool* given) {
+void Command::Text(const std::string& names, const std::string& valueName, std::string* out, const std::string& help,
+                   bool* given) {
   Custom(
       names, valueName,
       [out, given](const std::string& value) {
@@ -263,7 +263,8 @@ void Command::Repeated(const std::string& names, const std::vector<std::string>&
       [this, flag = CLI::detail::split_names(names).back(), read = std::move(read), count,
        typeName](const CLI::results_t& results) {
         for (const std::string& value : results) {
-          if (IsFlag(value)) throw CLI::ValidationError(flag + " needs " + std::to_string(count) + " values (" + typeName + ")");
+          if (IsFlag(value))
+            throw CLI::ValidationError(flag + " needs " + std::to_string(count) + " values (" + typeName + ")");
         }
         for (size_t i = 0; i + count <= results.size(); i += count) {
           const std::vector<std::string> values(results.begin() + static_cast<std::ptrdiff_t>(i),
@@ -273,13 +274,8 @@ void Command::Repeated(const std::string& names, const std::vector<std::string>&
         return true;
       },
       help);
-  option->type_name(typeName)
-      ->type_size(static_cast<int>(count))
-      ->expected(1)
-      ->allow_extra_args(false)
-      ->group(group_);
-  values_.emplace_back(CLI::detail::split_names(names).back(),
-                       std::to_string(count) + " values (" + typeName + ")");
+  option->type_name(typeName)->type_size(static_cast<int>(count))->expected(1)->allow_extra_args(false)->group(group_);
+  values_.emplace_back(CLI::detail::split_names(names).back(), std::to_string(count) + " values (" + typeName + ")");
 }
 
 void Command::Positionals(const std::string& name, const std::string& valueName, std::vector<std::string>* out,
@@ -298,9 +294,7 @@ bool Command::IsFlag(const std::string& text) const {
 
 bool Command::Chosen() const { return app_->parsed(); }
 
-std::string Command::Path() const {
-  return parent_ ? parent_->Path() + " " + app_->get_name() : app_->get_name();
-}
+std::string Command::Path() const { return parent_ ? parent_->Path() + " " + app_->get_name() : app_->get_name(); }
 
 std::string Command::Help() const { return app_->help(parent_ ? parent_->Path() : ""); }
 

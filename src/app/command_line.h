@@ -38,8 +38,8 @@ bool ReadWholeNumber(const std::string& text, uint64_t min, uint64_t max, uint64
 bool ReadNumber(const std::string& text, double min, double max, double* out);
 
 // "<flag> needs <what> from <min> to <max>, not '<text>'": the one wording of a value out of its range.
-std::string RangeError(const std::string& flag, const std::string& what, const std::string& min,
-                       const std::string& max, const std::string& text);
+std::string RangeError(const std::string& flag, const std::string& what, const std::string& min, const std::string& max,
+                       const std::string& text);
 
 // A command (the program, or one of its subcommands) and its flags. The
 // setters run once parsing has succeeded, in the order the flags were given.
@@ -68,8 +68,8 @@ class Command {
   void WholeNumber(const std::string& names, const std::string& valueName, uint64_t min, uint64_t max,
                    std::function<void(uint64_t)> set, const std::string& help);
   // A decimal number from `min` to `max`; `what` names it in the error ("seconds", "minutes").
-  void Number(const std::string& names, const std::string& valueName, const std::string& what, double min,
-              double max, double* out, const std::string& help);
+  void Number(const std::string& names, const std::string& valueName, const std::string& what, double min, double max,
+              double* out, const std::string& help);
   // A flag of one value read by `read`, which returns the error's wording
   // ("needs WIDTHxHEIGHT ...") or "" when the value is good.
   void Custom(const std::string& names, const std::string& valueName,
@@ -97,7 +97,7 @@ class Command {
 
  private:
   Command(Command* parent, CLI::App* app);
-  std::string Path() const;  // "stunt_game simulate"
+  std::string Path() const;                    // "stunt_game simulate"
   bool IsFlag(const std::string& text) const;  // one of this command's flags, "--seed" or "--seed=3"
   std::string ErrorWording(const std::string& cliMessage, bool extras) const;
 

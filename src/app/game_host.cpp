@@ -20,7 +20,8 @@
 namespace stunt {
 namespace {
 
-constexpr const char* kAdFormats[] = {"interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "native"};
+constexpr const char* kAdFormats[] = {"interstitial", "rewarded", "rewarded_interstitial",
+                                      "app_open",     "banner",   "native"};
 
 }  // namespace
 
@@ -57,7 +58,8 @@ bool GameHost::Boot(std::string* error) {
     *error = "cannot create the save folder '" + options_.saveFolder + "': " + ec.message();
     return false;
   }
-  Log::SetConsoleWriter([](const LogLine&) {});  // the transcript shows what matters; the save's trouble goes to stderr below
+  Log::SetConsoleWriter(
+      [](const LogLine&) {});  // the transcript shows what matters; the save's trouble goes to stderr below
   // The save first: a save in use by another copy of the game stops the start.
   std::unique_ptr<PrefStore> store =
       options_.readOnlySave ? PrefStore::OpenReadOnlyCopy(options_.saveFolder) : PrefStore::Open(options_.saveFolder);
@@ -67,7 +69,8 @@ bool GameHost::Boot(std::string* error) {
              "; close it, or add --read-only-save to play without saving";
     return false;
   }
-  if (!store->Problem().empty()) std::fprintf(stderr, "stunt_game: %s: %s\n", store->FilePath().c_str(), store->Problem().c_str());
+  if (!store->Problem().empty())
+    std::fprintf(stderr, "stunt_game: %s: %s\n", store->FilePath().c_str(), store->Problem().c_str());
   ++boots_;
   engine_ = std::make_unique<Engine>(Engine::Options{options_.seed + static_cast<uint64_t>(boots_ - 1)});
   profiledSceneId_ = engine_->ActiveSceneId();
@@ -157,7 +160,8 @@ void GameHost::Frame() {
 void GameHost::ProfileFrame(double wallSeconds) {
   // A frame that switches scenes counts for the scene it built.
   const std::string& scene = engine_->ActiveSceneName();
-  auto it = std::find_if(profile_.begin(), profile_.end(), [&scene](const SceneProfile& p) { return p.scene == scene; });
+  auto it =
+      std::find_if(profile_.begin(), profile_.end(), [&scene](const SceneProfile& p) { return p.scene == scene; });
   if (it == profile_.end()) it = profile_.insert(profile_.end(), SceneProfile{scene});
   ++it->frames;
   it->gameSeconds += engine_->clock().DeltaTime();

@@ -18,7 +18,8 @@ std::optional<double> IntervalWatch::OnFrameEvents(const std::vector<std::string
   bool rewardedThisFrame = false;
   for (const std::string& name : names) {
     if (name == "default_rewarded_state" || name == "main_rewarded_failed" ||
-        name == "main_rewarded_interstitial_failed") rewardedThisFrame = true;
+        name == "main_rewarded_interstitial_failed")
+      rewardedThisFrame = true;
   }
   std::optional<double> breach;
   for (const std::string& name : names) {

@@ -1,10 +1,10 @@
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
-#include "app/game_host.h"
 #include "app/command_line.h"
+#include "app/game_host.h"
 #include "app/input_files.h"
 #include "app/program_options.h"
 #include "app/scenario_runner.h"
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The files named on the command line, before anything runs.
-  if (!options->configPath.empty() && (!input_files::CheckInputFile(options->configPath, &error) ||
-                                       !GameConfig::Load(options->configPath, &error))) {
+  if (!options->configPath.empty() &&
+      (!input_files::CheckInputFile(options->configPath, &error) || !GameConfig::Load(options->configPath, &error))) {
     std::fprintf(stderr, "stunt_game: %s\n", error.c_str());
     return 2;
   }
@@ -119,10 +119,10 @@ int main(int argc, char** argv) {
   host.Shutdown(true);
   transcript.FinishEvents();
   const int signal = g_interrupted;
-  const char* outcome = !result.passed ? "script failed"
-                        : signal == SIGINT ? "interrupted by SIGINT, the save is committed"
+  const char* outcome = !result.passed      ? "script failed"
+                        : signal == SIGINT  ? "interrupted by SIGINT, the save is committed"
                         : signal == SIGTERM ? "interrupted by SIGTERM, the save is committed"
-                                           : "done";
+                                            : "done";
   std::printf("stunt_game: %s, %zu transcript lines, last scene \"%s\" at %.2f s, transcript hash %016llx\n", outcome,
               transcript.LineCount(), scene.c_str(), gameTime, static_cast<unsigned long long>(transcript.Hash()));
   if (!host.Unsaved().empty()) {

@@ -10,14 +10,14 @@ class Command;
 
 // What the stunt_game command line asks for.
 struct ProgramOptions {
-  std::string saveFolder;   // --save DIR (default: under the user's data folder)
+  std::string saveFolder;  // --save DIR (default: under the user's data folder)
   bool saveGiven = false;
-  std::string configPath;   // --config FILE
-  std::string remotePath;   // --remote FILE: fetched remote-config values
-  std::string scriptPath;   // --script FILE
-  std::string eventsPath;   // --events FILE: events as JSON lines
-  std::string network = "online";   // online|offline|flaky
-  std::string ads = "fill";         // fill|nofill|flaky
+  std::string configPath;               // --config FILE
+  std::string remotePath;               // --remote FILE: fetched remote-config values
+  std::string scriptPath;               // --script FILE
+  std::string eventsPath;               // --events FILE: events as JSON lines
+  std::string network = "online";       // online|offline|flaky
+  std::string ads = "fill";             // fill|nofill|flaky
   std::string consent = "notrequired";  // required|notrequired|error|denied|silent
   // --sdk-latency phone|zero: the simulated SDKs answer after seeded,
   // phone-like latencies (the default) or at the next frame.

@@ -261,7 +261,8 @@ GameObject* ScenarioRunner::FindObject(const std::string& path, std::string* why
     if (!child || !child->gameObject() || child->gameObject()->IsPendingDestroy()) {
       names.clear();
       for (int i = 0; i < current->transform().ChildCount(); ++i) {
-        if (Transform* t = current->transform().GetChild(i); t && t->gameObject()) names.push_back(t->gameObject()->name());
+        if (Transform* t = current->transform().GetChild(i); t && t->gameObject())
+          names.push_back(t->gameObject()->name());
       }
       *why = current->name() + " has no child '" + part + "'" + NearestText(NearestOf(names, part));
       return nullptr;

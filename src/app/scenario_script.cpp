@@ -102,15 +102,16 @@ class LineParser {
 
   // Reads a condition starting at the current word.
   bool Condition(ScenarioCondition* c, std::string* expected, int depth = 0) {
-    static const char* kConditions = "a condition (scene, pref, event, no event, log, no log, shown, hidden, value, "
-                                     "active, inactive, not)";
+    static const char* kConditions =
+        "a condition (scene, pref, event, no event, log, no log, shown, hidden, value, "
+        "active, inactive, not)";
     if (AtEnd()) {
       *expected = kConditions;
       return false;
     }
     const std::string word = Take();
     if (word == "scene" || word == "event" || word == "log") {
-      c->kind = word == "scene" ? ScenarioCondition::Kind::Scene
+      c->kind = word == "scene"   ? ScenarioCondition::Kind::Scene
                 : word == "event" ? ScenarioCondition::Kind::Event
                                   : ScenarioCondition::Kind::Log;
       if (!TakeQuoted(&c->text)) {
@@ -421,9 +422,10 @@ bool ParseLine(const std::string& text, int lineNumber, ScenarioCommand* cmd, bo
       return noMore();
     }
   }
-  *expected = "a command (wait, until, call, press, press!, drive, crash, network, ads, consent, probe, memory, "
-              "calendar, background, foreground, restart, kill, set, expect, mark), not '" +
-              verb + "'";
+  *expected =
+      "a command (wait, until, call, press, press!, drive, crash, network, ads, consent, probe, memory, "
+      "calendar, background, foreground, restart, kill, set, expect, mark), not '" +
+      verb + "'";
   return false;
 }
 

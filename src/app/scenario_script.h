@@ -13,11 +13,11 @@ struct ScenarioCondition {
   // Scene name, pref key, event name, log text, Class (Shown/Hidden/Value) or
   // object path (Active/Inactive, and Value when `path` is set).
   std::string text;
-  std::string field;      // Shown/Hidden/Value: the bound field ("name" or "name[i]")
-  std::string op;         // Pref/Value: == != < <= > >=
-  std::string value;      // Pref/Value: the value as written
-  bool quoted = false;    // Value: the value was written in quotes (a text)
-  bool path = false;      // Value: `text` is an object path, `field` a member of one of its components
+  std::string field;                     // Shown/Hidden/Value: the bound field ("name" or "name[i]")
+  std::string op;                        // Pref/Value: == != < <= > >=
+  std::string value;                     // Pref/Value: the value as written
+  bool quoted = false;                   // Value: the value was written in quotes (a text)
+  bool path = false;                     // Value: `text` is an object path, `field` a member of one of its components
   std::vector<ScenarioCondition> inner;  // Not: the condition that must not hold
   std::string Describe() const;
 };
@@ -50,20 +50,20 @@ struct ScenarioCommand {
   };
   Kind kind = Kind::Wait;
   int line = 0;
-  std::string source;  // the line as written
-  double seconds = 0.0;               // Wait; Until's limit; AdsLatency; ProbeLatency
-  int megabytes = 0;                  // Memory
-  long long span = 0;                 // Calendar: seconds the device's date moves on
+  std::string source;                          // the line as written
+  double seconds = 0.0;                        // Wait; Until's limit; AdsLatency; ProbeLatency
+  int megabytes = 0;                           // Memory
+  long long span = 0;                          // Calendar: seconds the device's date moves on
   std::optional<ScenarioCondition> condition;  // Until, Expect
-  std::string className;              // Call
-  std::string operation;              // Call
-  std::optional<int> argument;        // Call
-  std::optional<std::string> textArgument;  // Call with a quoted argument
+  std::string className;                       // Call
+  std::string operation;                       // Call
+  std::optional<int> argument;                 // Call
+  std::optional<std::string> textArgument;     // Call with a quoted argument
   // Network: online|offline; Ads/AdsLatency: format; SetPref: key; Press/PressRefused: path;
   // Consent: required|notrequired|error|denied|silent; Probe: ok|fail
   std::string target;
-  std::string mode;                   // Ads: fill|nofill|failshow|closeearly; SetPref: int|float|string
-  std::string value;                  // SetPref
+  std::string mode;   // Ads: fill|nofill|failshow|closeearly; SetPref: int|float|string
+  std::string value;  // SetPref
 };
 
 // Scenario scripts: one command per line, `#` starts a comment. Parse errors

@@ -14,8 +14,8 @@
 #include "ad_policy/all_ads_controller.h"
 #include "ads/ad_manager.h"
 #include "analytics/firebase_manager.h"
-#include "app/game_host.h"
 #include "app/command_line.h"
+#include "app/game_host.h"
 #include "app/interval_watch.h"
 #include "app/program_options.h"
 #include "app/transcript.h"
@@ -266,7 +266,8 @@ class SoakSession {
     host_->Shutdown(false);
     SavedValues onDisk;
     std::string reason;
-    if (!PrefStore::ReadFile(SavePath(), &onDisk, &reason)) return Breach("after a kill the save cannot be read: " + reason);
+    if (!PrefStore::ReadFile(SavePath(), &onDisk, &reason))
+      return Breach("after a kill the save cannot be read: " + reason);
     const std::string difference = FirstDifference(committed_, onDisk);
     if (!difference.empty()) return Breach("after a kill the save is not the last committed frame: " + difference);
     return true;
@@ -363,7 +364,8 @@ class SoakSession {
     const std::vector<std::string> names = analytics.EventNamesSince(eventsSeen_);
     eventsSeen_ += names.size();
     if (const auto gap = interval_.OnFrameEvents(names, GameTime())) {
-      return Breach("an interstitial was asked for " + std::to_string(*gap) + " s after the last full-screen ad closed");
+      return Breach("an interstitial was asked for " + std::to_string(*gap) +
+                    " s after the last full-screen ad closed");
     }
     return true;
   }
@@ -404,8 +406,8 @@ class SoakSession {
   bool appOpenHooked_ = false;
   IntervalWatch interval_;
   std::optional<Snapshot> afterKill_;
-  SavedValues committed_;          // what the file holds after the last committed frame
-  uint64_t committedAt_ = ~0ULL;   // the store's change count when committed_ was taken
+  SavedValues committed_;         // what the file holds after the last committed frame
+  uint64_t committedAt_ = ~0ULL;  // the store's change count when committed_ was taken
   int highestProgress_[2] = {0, 0};
 };
 
@@ -475,7 +477,11 @@ SoakReport RunSoak(const SoakOptions& options) {
     first /= static_cast<long>(n / 3);
     last /= static_cast<long>(n / 3);
     if (last - first > kMemoryGrowthLimitKb) {
-      report.breach = SoakReport::Breach{options.seed, static_cast<int>(n - 1), 0, 0, 0.0,
+      report.breach = SoakReport::Breach{options.seed,
+                                         static_cast<int>(n - 1),
+                                         0,
+                                         0,
+                                         0.0,
                                          "resident memory grew from " + std::to_string(first) + " KB to " +
                                              std::to_string(last) + " KB across the sessions"};
     }

@@ -58,7 +58,7 @@ struct SoakReport {
   int faults = 0;  // fault settings applied
   int interstitials = 0;
   int rewardedVideos = 0;
-  int rewardsIgnored = 0;  // second rewards a network reported for one video
+  int rewardsIgnored = 0;        // second rewards a network reported for one video
   std::vector<long> residentKb;  // after each session
   std::optional<Breach> breach;
 

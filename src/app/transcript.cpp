@@ -213,8 +213,9 @@ void Transcript::ObservePrefs() {
     const char* key;
     const char* label;
   };
-  for (const Watched& w : {Watched{PrefKeys::TotalEarning, "coins"}, Watched{PrefKeys::LevelsCompleted, "progress mode 0"},
-                           Watched{PrefKeys::LevelsCompleted2, "progress mode 1"}}) {
+  for (const Watched& w :
+       {Watched{PrefKeys::TotalEarning, "coins"}, Watched{PrefKeys::LevelsCompleted, "progress mode 0"},
+        Watched{PrefKeys::LevelsCompleted2, "progress mode 1"}}) {
     const int value = PrefStore::GetInt(w.key);
     auto it = prefs_.find(w.key);
     if (it != prefs_.end() && it->second == value) continue;
@@ -242,8 +243,8 @@ std::string Transcript::Line(const std::string& text) {
 
 void Transcript::JsonLine(const std::string& kind, const std::string& name) {
   if (!eventsFile_) return;
-  std::fprintf(eventsFile_, "{\"t\":%.2f,\"kind\":\"%s\",\"name\":\"%s\"}\n", engine_ ? engine_->clock().GameTime() : 0.0,
-               kind.c_str(), JsonEscape(name).c_str());
+  std::fprintf(eventsFile_, "{\"t\":%.2f,\"kind\":\"%s\",\"name\":\"%s\"}\n",
+               engine_ ? engine_->clock().GameTime() : 0.0, kind.c_str(), JsonEscape(name).c_str());
 }
 
 }  // namespace stunt

@@ -125,7 +125,8 @@ void AdPainter::PaintBanners(ImDrawList& draw, int width, int height, float scal
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
   // The SDK's units across the screen's width, as the sim reports adaptive banners.
-  const float unit = w / static_cast<float>(std::max(1, SimAdNetworkSdk::Default().AnchoredAdaptiveBannerSize(AdSize::kFullWidth).width));
+  const float unit = w / static_cast<float>(std::max(
+                             1, SimAdNetworkSdk::Default().AnchoredAdaptiveBannerSize(AdSize::kFullWidth).width));
   for (const SimAdNetworkSdk::BannerViewRecord& banner : SimAdNetworkSdk::Default().BannerViews()) {
     if (!banner.visible || !banner.loaded || banner.destroyed) continue;
     float bw = std::min(w, static_cast<float>(banner.size.width > 0 ? banner.size.width : 320) * unit);
@@ -157,8 +158,8 @@ void AdPainter::PaintNatives(ImDrawList& draw, int width, int height, float scal
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
   // SDK units to window pixels, as for the banners.
-  const float unit =
-      w / static_cast<float>(std::max(1, SimAdNetworkSdk::Default().AnchoredAdaptiveBannerSize(AdSize::kFullWidth).width));
+  const float unit = w / static_cast<float>(std::max(
+                             1, SimAdNetworkSdk::Default().AnchoredAdaptiveBannerSize(AdSize::kFullWidth).width));
   for (const SimAdNetworkSdk::NativeAdRecord& native : SimAdNetworkSdk::Default().NativeAds()) {
     if (!native.visible || native.destroyed || native.renders.empty()) continue;
     using Form = SimAdNetworkSdk::NativeRender::Form;

@@ -52,7 +52,8 @@ void DrawDataRenderer::Render(const ImDrawData& data, const ImDrawList* coverLis
       const float x1 = std::min(static_cast<float>(width), (command.ClipRect.z - offset.x) * scale.x);
       const float y1 = std::min(static_cast<float>(height), (command.ClipRect.w - offset.y) * scale.y);
       if (x1 <= x0 || y1 <= y0) continue;
-      const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+      const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                       static_cast<int>(y1 - y0)};
       SDL_RenderSetClipRect(renderer_, &r);
       auto* texture = static_cast<SDL_Texture*>(command.GetTexID());
       const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
@@ -80,17 +81,17 @@ void DrawDataRenderer::Send(const ImDrawList& list, const ImDrawCmd& command, un
   // A plain triangle blends by the renderer's draw mode; an opaque one is written as it is.
   if (fill != static_cast<int>(Fill::Textured)) {
     texture = nullptr;
-    SDL_SetRenderDrawBlendMode(renderer_, fill == static_cast<int>(Fill::Opaque) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               fill == static_cast<int>(Fill::Opaque) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
   const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
   const auto* bytes = reinterpret_cast<const char*>(vertices);
-  SDL_RenderGeometryRaw(renderer_, texture, reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)),
-                        sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)),
-                        sizeof(ImDrawVert),
-                        texture ? reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, uv)) : nullptr,
-                        texture ? static_cast<int>(sizeof(ImDrawVert)) : 0,
-                        list.VtxBuffer.Size - static_cast<int>(command.VtxOffset),
-                        list.IdxBuffer.Data + command.IdxOffset + from, static_cast<int>(to - from), sizeof(ImDrawIdx));
+  SDL_RenderGeometryRaw(
+      renderer_, texture, reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)), sizeof(ImDrawVert),
+      reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)), sizeof(ImDrawVert),
+      texture ? reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, uv)) : nullptr,
+      texture ? static_cast<int>(sizeof(ImDrawVert)) : 0, list.VtxBuffer.Size - static_cast<int>(command.VtxOffset),
+      list.IdxBuffer.Data + command.IdxOffset + from, static_cast<int>(to - from), sizeof(ImDrawIdx));
 }
 
 }  // namespace stunt

@@ -34,7 +34,9 @@ std::string FrameStats::Summary(int width, int height, const std::string& render
   const double mean = (logicSum + drawSum) / n;
   std::vector<double> sorted = total;
   std::sort(sorted.begin(), sorted.end());
-  const auto at = [&sorted](double q) { return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))]; };
+  const auto at = [&sorted](double q) {
+    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+  };
   // The frames that missed a 60 Hz display's refresh.
   constexpr double kRefresh = 1.0 / 60.0;
   const auto late = std::count_if(sorted.begin(), sorted.end(), [](double t) { return t > kRefresh; });
@@ -45,7 +47,8 @@ std::string FrameStats::Summary(int width, int height, const std::string& render
   char text[512];
   std::snprintf(text, sizeof text,
                 "frame stats: %zu frames at %dx%d (%s renderer): frame mean %.2f ms, median %.2f ms, 95th %.2f ms, "
-                "max %.2f ms, max after the first second %.2f ms, %td over 16.7 ms (%.0f frames a second of work); logic mean %.2f ms (%.0f%%), drawing mean %.2f ms\n",
+                "max %.2f ms, max after the first second %.2f ms, %td over 16.7 ms (%.0f frames a second of work); "
+                "logic mean %.2f ms (%.0f%%), drawing mean %.2f ms\n",
                 total.size(), width, height, renderer.c_str(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
                 sorted.back() * 1e3, settled * 1e3, late, mean > 0.0 ? 1.0 / mean : 0.0, logicSum / n * 1e3,
                 logicSum + drawSum > 0.0 ? 100.0 * logicSum / (logicSum + drawSum) : 0.0, drawSum / n * 1e3);

@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     return 3;
   }
   if (!result.passed) {
-    std::fprintf(stderr, "stunt_window: line %d: %s\n  %s\n", result.line, result.source.c_str(), result.reason.c_str());
+    std::fprintf(stderr, "stunt_window: line %d: %s\n  %s\n", result.line, result.source.c_str(),
+                 result.reason.c_str());
     return 1;
   }
   if (!transcript.EventsError().empty()) {

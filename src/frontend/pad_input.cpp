@@ -104,7 +104,8 @@ void PadInput::PlayPlan(double gameSeconds) {
       SDL_JoystickSetVirtualButton(virtual_, step.index, step.value > 0.5f ? SDL_PRESSED : SDL_RELEASED);
     } else {
       // A trigger's 0..1 spans the whole raw range, as on a real pad (at rest at its low end).
-      const bool trigger = step.index == SDL_CONTROLLER_AXIS_TRIGGERLEFT || step.index == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      const bool trigger =
+          step.index == SDL_CONTROLLER_AXIS_TRIGGERLEFT || step.index == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
       const float v = trigger ? std::clamp(step.value, 0.0f, 1.0f) * 2.0f - 1.0f : std::clamp(step.value, -1.0f, 1.0f);
       SDL_JoystickSetVirtualAxis(virtual_, step.index, static_cast<Sint16>(std::lround(v * 32767.5f - 0.5f)));
     }
@@ -195,7 +196,9 @@ void PadInput::OnAxis(int axis, int value) {
 void PadInput::Set(Control control, Source source, bool on) {
   bool& slot = held_[control][source];
   if (slot == on) return;
-  const auto anyHeld = [&] { return std::any_of(std::begin(held_[control]), std::end(held_[control]), [](bool b) { return b; }); };
+  const auto anyHeld = [&] {
+    return std::any_of(std::begin(held_[control]), std::end(held_[control]), [](bool b) { return b; });
+  };
   const bool before = anyHeld();
   slot = on;
   const bool after = anyHeld();

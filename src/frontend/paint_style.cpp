@@ -31,11 +31,10 @@ constexpr PaintStyle::Rgb kGrey{110, 116, 134};
 // The body colours of the vehicles, by index, on the vehicle screen and the track.
 PaintStyle::Rgb Palette(int index) {
   static constexpr PaintStyle::Rgb kPalette[] = {PaintStyle::kVehicle, {30, 110, 230}, {250, 190, 20}, {40, 170, 80},
-                                                 {150, 60, 200},       {240, 120, 20},  {20, 180, 190}, {90, 90, 100},
+                                                 {150, 60, 200},       {240, 120, 20}, {20, 180, 190}, {90, 90, 100},
                                                  {230, 230, 235},      {200, 40, 130}};
   return kPalette[static_cast<size_t>(std::max(index, 0)) % std::size(kPalette)];
 }
-
 
 ImU32 Rgba(float r, float g, float b, float alpha) { return PaintStyle::Rgba(r, g, b, alpha); }
 
@@ -105,7 +104,7 @@ void Rays(ImDrawList& draw, ImVec2 a, ImVec2 b, float alpha) {
 // A driving control: a round pad coloured by what it does.
 bool ControlPad(ImDrawList& draw, const std::string& sprite, ImVec2 a, ImVec2 b, float scale, float alpha) {
   static constexpr std::pair<std::string_view, PaintStyle::Rgb> kPads[] = {
-      {"GasButton", {46, 176, 84}},       {"BrakeButton", {206, 58, 58}},  {"LeanBackButton", {38, 118, 218}},
+      {"GasButton", {46, 176, 84}},          {"BrakeButton", {206, 58, 58}},  {"LeanBackButton", {38, 118, 218}},
       {"LeanForwardButton", {38, 118, 218}}, {"NitroButton", {20, 170, 210}}, {"SteeringWheel", {90, 96, 120}}};
   for (const auto& [name, colour] : kPads) {
     if (sprite != name) continue;
@@ -183,16 +182,22 @@ void PaintStyle::CarBody(ImDrawList& draw, const CarFrame& frame, const Rgb& bod
   const float metre = std::sqrt(frame.along.x * frame.along.x + frame.along.y * frame.along.y);
   // Wheel arches, dark, behind the wheels the caller draws.
   for (const float x : {-VehicleBuilder::kAxleOffsetX, VehicleBuilder::kAxleOffsetX}) {
-    draw.AddCircleFilled(frame.At(x, VehicleBuilder::kAxleOffsetY + 0.1f), (VehicleBuilder::kWheelRadius + 0.12f) * metre,
-                         Rgba(20, 20, 24, alpha), 20);
+    draw.AddCircleFilled(frame.At(x, VehicleBuilder::kAxleOffsetY + 0.1f),
+                         (VehicleBuilder::kWheelRadius + 0.12f) * metre, Rgba(20, 20, 24, alpha), 20);
   }
   // Cabin, then its windows split by the door pillar.
   polygon({{-1.2f, 0.25f}, {1.1f, 0.25f}, {0.55f, 0.95f}, {-0.8f, 0.95f}}, Shade(body, 0.82f, alpha));
   polygon({{-1.0f, 0.3f}, {-0.12f, 0.3f}, {-0.12f, 0.86f}, {-0.68f, 0.86f}}, Rgba(170, 220, 255, alpha));
   polygon({{0.02f, 0.3f}, {0.9f, 0.3f}, {0.48f, 0.86f}, {0.02f, 0.86f}}, Rgba(150, 205, 250, alpha));
   // The body: a low wedge with rounded corners, in the vehicle's colour.
-  polygon({{-2.05f, -0.3f}, {-1.9f, -0.5f}, {1.95f, -0.5f}, {2.12f, -0.3f}, {2.12f, 0.02f}, {1.9f, 0.25f},
-           {-1.95f, 0.35f}, {-2.05f, 0.2f}},
+  polygon({{-2.05f, -0.3f},
+           {-1.9f, -0.5f},
+           {1.95f, -0.5f},
+           {2.12f, -0.3f},
+           {2.12f, 0.02f},
+           {1.9f, 0.25f},
+           {-1.95f, 0.35f},
+           {-2.05f, 0.2f}},
           Shade(body, 1.0f, alpha));
   // A light stripe along the side, a headlight and a tail light.
   polygon({{-1.9f, -0.08f}, {2.0f, -0.08f}, {2.0f, 0.02f}, {-1.9f, 0.02f}}, Shade(body, 1.35f, alpha));
@@ -253,8 +258,8 @@ void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Colo
   }
   if (sprite == "level_done" || sprite == "claimed" || sprite == "won_mark") {
     draw.AddRectFilled(a, b, Rgba(40, 170, 80, 0.35f * alpha), r);
-    const ImVec2 tick[] = {{a.x + w * 0.25f, a.y + h * 0.55f}, {a.x + w * 0.42f, a.y + h * 0.72f},
-                           {a.x + w * 0.76f, a.y + h * 0.32f}};
+    const ImVec2 tick[] = {
+        {a.x + w * 0.25f, a.y + h * 0.55f}, {a.x + w * 0.42f, a.y + h * 0.72f}, {a.x + w * 0.76f, a.y + h * 0.32f}};
     draw.AddPolyline(tick, 3, Rgba(120, 255, 140, alpha), 0, std::max(3.0f, 10.0f * scale));
     return;
   }
@@ -293,8 +298,7 @@ void PaintStyle::Picture(ImDrawList& draw, const std::string& sprite, const Colo
   if (sprite.rfind("vehicle_", 0) == 0) {
     const int index = std::atoi(sprite.c_str() + 8);
     draw.AddRectFilled(a, b, Rgba(30, 40, 70, 0.6f * alpha), r);
-    CarPicture(draw, {a.x + w * 0.05f, a.y + h * 0.1f}, {b.x - w * 0.05f, b.y - h * 0.1f}, Palette(index),
-               alpha);
+    CarPicture(draw, {a.x + w * 0.05f, a.y + h * 0.1f}, {b.x - w * 0.05f, b.y - h * 0.1f}, Palette(index), alpha);
     return;
   }
   Rgb colour{tint.r * 255, tint.g * 255, tint.b * 255};

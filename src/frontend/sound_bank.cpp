@@ -282,26 +282,43 @@ std::unique_ptr<SoundBank::Pcm> Make(const std::string& name) {
     s = MakeRoar(4.0, 200.0, 55.0, 0.05, 0.12f, 19);
     pcm->repeats = true;
   } else if (name == "menu_music") {
-    s = MakeSong({112.0, {60, 57, 65, 67, 60, 57, 65, 67}, {false, true, false, false, false, true, false, false},
-                  false, Wave::Triangle, 23});
+    s = MakeSong({112.0,
+                  {60, 57, 65, 67, 60, 57, 65, 67},
+                  {false, true, false, false, false, true, false, false},
+                  false,
+                  Wave::Triangle,
+                  23});
     pcm->repeats = true;
   } else if (name == "gameplay_theme_1") {
-    s = MakeSong({128.0, {57, 53, 60, 55, 57, 53, 60, 55}, {true, false, false, false, true, false, false, false},
-                  true, Wave::Square, 29});
+    s = MakeSong({128.0,
+                  {57, 53, 60, 55, 57, 53, 60, 55},
+                  {true, false, false, false, true, false, false, false},
+                  true,
+                  Wave::Square,
+                  29});
     pcm->repeats = true;
   } else if (name == "gameplay_theme_2") {
-    s = MakeSong({136.0, {62, 58, 60, 57, 62, 58, 60, 57}, {true, false, false, true, true, false, false, true},
-                  true, Wave::Saw, 31});
+    s = MakeSong({136.0,
+                  {62, 58, 60, 57, 62, 58, 60, 57},
+                  {true, false, false, true, true, false, false, true},
+                  true,
+                  Wave::Saw,
+                  31});
     pcm->repeats = true;
   } else if (name == "gameplay_theme_3") {
-    s = MakeSong({120.0, {64, 60, 67, 62, 64, 60, 67, 62}, {true, false, false, false, true, false, false, false},
-                  true, Wave::Square, 37});
+    s = MakeSong({120.0,
+                  {64, 60, 67, 62, 64, 60, 67, 62},
+                  {true, false, false, false, true, false, false, false},
+                  true,
+                  Wave::Square,
+                  37});
     pcm->repeats = true;
   } else if (Contains(name, "music") || Contains(name, "theme")) {
     // Another piece of music the scenes name: a loop of its own, seeded by its name.
     const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(name));
     const int root = 55 + static_cast<int>(seed % 8);
-    s = MakeSong({118.0, {root, root - 3, root + 5, root + 2}, {false, true, false, false}, true, Wave::Triangle, seed});
+    s = MakeSong(
+        {118.0, {root, root - 3, root + 5, root + 2}, {false, true, false, false}, true, Wave::Triangle, seed});
     pcm->repeats = true;
   } else {
     s = MakeBeep(MidiHz(72), 0.12);
@@ -318,9 +335,9 @@ const SoundBank::Pcm& SoundBank::Get(const std::string& name) {
 }
 
 void SoundBank::MakeAll() {
-  for (const char* name : {"button_click", "checkpoint", "coin", "countdown_beep", "countdown_go", "fanfare", "landing",
-                           "crash", "nitro", "garage_ambience", "menu_music", "gameplay_theme_1", "gameplay_theme_2",
-                           "gameplay_theme_3"}) {
+  for (const char* name :
+       {"button_click", "checkpoint", "coin", "countdown_beep", "countdown_go", "fanfare", "landing", "crash", "nitro",
+        "garage_ambience", "menu_music", "gameplay_theme_1", "gameplay_theme_2", "gameplay_theme_3"}) {
     Get(name);
   }
 }

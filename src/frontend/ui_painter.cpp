@@ -63,9 +63,12 @@ bool IsPage(const GameObject& object) {
 // The driving controls are plain pictures in the scene; on a desktop screen
 // they carry a caption saying what each one does.
 const char* ControlCaption(const std::string& name) {
-  static constexpr std::pair<std::string_view, const char*> kCaptions[] = {
-      {"GasButton", "GAS"},          {"BrakeButton", "BRAKE"},       {"LeanBackButton", "LEAN BACK"},
-      {"LeanForwardButton", "LEAN FWD"}, {"NitroButton", "NITRO"}, {"SteeringWheel", "STEER"}};
+  static constexpr std::pair<std::string_view, const char*> kCaptions[] = {{"GasButton", "GAS"},
+                                                                           {"BrakeButton", "BRAKE"},
+                                                                           {"LeanBackButton", "LEAN BACK"},
+                                                                           {"LeanForwardButton", "LEAN FWD"},
+                                                                           {"NitroButton", "NITRO"},
+                                                                           {"SteeringWheel", "STEER"}};
   for (const auto& [control, caption] : kCaptions) {
     if (name == control) return caption;
   }
@@ -157,8 +160,8 @@ void UiPainter::Paint(Engine& engine, ImDrawList& draw) {
 }
 
 float UiPainter::CutAlpha(double t) {
-  constexpr double kIn = 0.12;    // seconds to the darkest
-  constexpr double kOut = 0.3;    // seconds back to the shot
+  constexpr double kIn = 0.12;  // seconds to the darkest
+  constexpr double kOut = 0.3;  // seconds back to the shot
   constexpr float kDarkest = 0.85f;
   if (t < kIn) return kDarkest * static_cast<float>(std::max(t, 0.0) / kIn);
   return kDarkest * static_cast<float>(std::max(0.0, 1.0 - (t - kIn) / kOut));
@@ -328,8 +331,7 @@ void UiPainter::PaintCard(const Box& box, float alpha) {
   }
   filler_->Gradient(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(44, 62, 110, alpha),
                     PaintStyle::Rgba(24, 32, 64, alpha), 12);
-  draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 200, 60, alpha), r * 0.3f, 0,
-                 5.0f * scale_);
+  draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 200, 60, alpha), r * 0.3f, 0, 5.0f * scale_);
 }
 
 void UiPainter::PaintButton(GameObject& object, Button& button, const Frame& frame, float alpha) {
@@ -352,8 +354,8 @@ void UiPainter::PaintButton(GameObject& object, Button& button, const Frame& fra
   const ImU32 top = PaintStyle::Shade(look.colour, shade * 1.12f, alpha);
   const ImU32 bottom = PaintStyle::Shade(look.colour, shade * 0.78f, alpha);
   const float depth = 6.0f * scale_;
-  filler_->Rounded(*draw_, {box.x0, box.y0 + depth}, {box.x1, box.y1 + depth}, PaintStyle::Shade(look.colour, 0.4f, alpha),
-                   r);
+  filler_->Rounded(*draw_, {box.x0, box.y0 + depth}, {box.x1, box.y1 + depth},
+                   PaintStyle::Shade(look.colour, 0.4f, alpha), r);
   filler_->Rounded(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, bottom, r);
   filler_->Rounded(*draw_, {box.x0 + depth, box.y0 + depth * 0.5f}, {box.x1 - depth, (box.y0 + box.y1) * 0.5f}, top, r);
   draw_->AddRect({box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(255, 255, 255, 0.55f * alpha), r, 0,
@@ -398,7 +400,8 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
     blankDrawn_ = true;
     const Color& c = image.color;
     const float a = c.a * alpha * CutAlpha(now_ - blankSince_);
-    if (a > 0.004f) filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(c.r * 255, c.g * 255, c.b * 255, a));
+    if (a > 0.004f)
+      filler_->Fill(*draw_, {box.x0, box.y0}, {box.x1, box.y1}, PaintStyle::Rgba(c.r * 255, c.g * 255, c.b * 255, a));
     widgets_.back().blocks = true;
     return;
   }
@@ -433,8 +436,7 @@ void UiPainter::PaintImage(GameObject& object, const Frame& frame, float alpha) 
   if (FullScreen(frame.x1 - frame.x0, frame.y1 - frame.y0)) widgets_[self].blocks = true;
 }
 
-void UiPainter::PaintText(GameObject& object, const std::string& text, const Frame& frame, float alpha,
-                          bool onButton) {
+void UiPainter::PaintText(GameObject& object, const std::string& text, const Frame& frame, float alpha, bool onButton) {
   if (!onButton) Add(Kind::Text, object, frame, false);
   ImFont* font = font_ ? font_ : ImGui::GetFont();
   const Box box = ToWindow(frame);
@@ -482,8 +484,7 @@ void UiPainter::PaintText(GameObject& object, const std::string& text, const Fra
     const float cx = x - radius * 0.6f;
     x += radius * 0.8f;
     draw_->AddCircleFilled({cx, y + extent.y * 0.5f}, radius, PaintStyle::Rgba(255, 196, 0, alpha), 24);
-    draw_->AddCircle({cx, y + extent.y * 0.5f}, radius * 0.7f, PaintStyle::Rgba(200, 130, 0, alpha), 24,
-                     2.0f * scale_);
+    draw_->AddCircle({cx, y + extent.y * 0.5f}, radius * 0.7f, PaintStyle::Rgba(200, 130, 0, alpha), 24, 2.0f * scale_);
     colour = PaintStyle::Rgba(255, 230, 120, alpha);
   }
   const float shadow = std::max(1.0f, size * 0.06f);

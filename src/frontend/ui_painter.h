@@ -34,11 +34,11 @@ class UiPainter {
     Kind kind = Kind::Panel;
     Ref<GameObject> object;
     Box box;
-    Ref<Button> button;  // Kind::Button
-    Ref<Slider> slider;  // Kind::Slider
-    bool blocks = false;  // takes the mouse from what lies below
+    Ref<Button> button;    // Kind::Button
+    Ref<Slider> slider;    // Kind::Slider
+    bool blocks = false;   // takes the mouse from what lies below
     bool pointer = false;  // one of its components takes pointer down / up (a drive control)
-    std::string caption;  // drawn over a picture that has no text of its own
+    std::string caption;   // drawn over a picture that has no text of its own
   };
 
   // Reference canvas to window: uniform scale, centred.
@@ -96,9 +96,9 @@ class UiPainter {
   static float CutAlpha(double t);
 
   ImDrawList* draw_ = nullptr;
-  double now_ = 0.0;            // game seconds of the frame being painted
-  bool blankUp_ = false;        // a cut was drawn last frame
-  bool blankDrawn_ = false;     // ... and this frame
+  double now_ = 0.0;         // game seconds of the frame being painted
+  bool blankUp_ = false;     // a cut was drawn last frame
+  bool blankDrawn_ = false;  // ... and this frame
   double blankSince_ = 0.0;
   ImFont* font_ = nullptr;
   RectFiller* filler_ = nullptr;

@@ -20,7 +20,6 @@
 #include "frontend/draw_data_renderer.h"
 #include "frontend/paint_style.h"
 #include "game/scene_names.h"
-#include "progress/pref_keys.h"
 #include "platform/device/host_device.h"
 #include "platform/device/pref_store.h"
 #include "platform/engine/bindings.h"
@@ -32,6 +31,7 @@
 #include "platform/sdk/sim_consent_sdk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "progress/pref_keys.h"
 
 namespace stunt {
 namespace {
@@ -107,8 +107,9 @@ bool WindowApp::Open(std::string* error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string driverName = driver ? driver : "";
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driverName == "offscreen" || driverName == "dummy")) {
-    *error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY reach none); run it under a desktop "
-             "session or xvfb-run, or set SDL_VIDEODRIVER=offscreen to draw without one";
+    *error =
+        "no display to open the window on (DISPLAY and WAYLAND_DISPLAY reach none); run it under a desktop "
+        "session or xvfb-run, or set SDL_VIDEODRIVER=offscreen to draw without one";
     return false;
   }
   window_ = SDL_CreateWindow("Stunt Ramps", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
@@ -272,10 +273,12 @@ void WindowApp::HandleEvent(Engine& engine, const SDL_Event& event) {
       done_ = 1;
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) Press(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      if (event.button.button == SDL_BUTTON_LEFT)
+        Press(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT) Release(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      if (event.button.button == SDL_BUTTON_LEFT)
+        Release(engine, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (dragging_) Drag(static_cast<float>(event.motion.x));
@@ -491,7 +494,8 @@ void WindowApp::PaintBackdrop(Engine& engine) {
     const float s = ui_.Scale();
     // Between the title and the play button, clear of both.
     const ImVec2 c{w * 0.5f, h * 0.5f - 70.0f * s};
-    draw.AddRectFilled({c.x - 320.0f * s, c.y + 90.0f * s}, {c.x + 320.0f * s, c.y + 135.0f * s}, PaintStyle::Rgba(0, 0, 0, 0.45f), 22.0f * s);
+    draw.AddRectFilled({c.x - 320.0f * s, c.y + 90.0f * s}, {c.x + 320.0f * s, c.y + 135.0f * s},
+                       PaintStyle::Rgba(0, 0, 0, 0.45f), 22.0f * s);
     // The player's vehicle, as the vehicle screen and the track draw it.
     PaintStyle::CarPicture(draw, {c.x - 280.0f * s, c.y - 125.0f * s}, {c.x + 280.0f * s, c.y + 135.0f * s},
                            PaintStyle::VehicleColour(PrefStore::GetInt(PrefKeys::SelectedVehicleIndex, 0)), 1.0f);
@@ -561,8 +565,9 @@ void WindowApp::AppendDrawLog(const std::string& heading) {
   if (options_.drawLogPath.empty()) return;
   std::ofstream out(options_.drawLogPath, drawLogStarted_ ? std::ios::app : std::ios::trunc);
   drawLogStarted_ = true;
-  out << "# " << heading << "\n" << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog() << focus_.DrawLog(ui_)
-      << audio_.DrawLog() << world_.DrawLog();
+  out << "# " << heading << "\n"
+      << ui_.DrawLog() << ads_.DrawLog() << consent_.DrawLog() << focus_.DrawLog(ui_) << audio_.DrawLog()
+      << world_.DrawLog();
   // Where the live vehicle stands, in metres, for checks that it moved.
   if (const Component* car = engine_ ? engine_->FindComponentByClass("VehicleController") : nullptr;
       car && car->gameObject()->activeInHierarchy()) {

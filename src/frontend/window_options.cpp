@@ -37,8 +37,7 @@ std::string ReadPixel(const std::string& flag, const std::string& xText, const s
   uint64_t py = 0;
   if (!command_line::ReadWholeNumber(xText, 0, kMaxSide - 1, &px) ||
       !command_line::ReadWholeNumber(yText, 0, kMaxSide - 1, &py)) {
-    return command_line::RangeError(flag, "window pixels X Y", "0", std::to_string(kMaxSide - 1),
-                                    xText + " " + yText);
+    return command_line::RangeError(flag, "window pixels X Y", "0", std::to_string(kMaxSide - 1), xText + " " + yText);
   }
   *x = static_cast<int>(px);
   *y = static_cast<int>(py);
@@ -117,9 +116,9 @@ std::string WindowOptions::Finish() {
                    [](const Click& a, const Click& b) { return a.gameSeconds < b.gameSeconds; });
   for (const Click& click : clicks) {
     if (click.x >= width || click.y >= height) {
-      return std::string(click.action == Click::Action::Click ? "--click-at" : "--hold-at") + " needs a pixel inside the " +
-             std::to_string(width) + "x" + std::to_string(height) + " window, not '" + std::to_string(click.x) + " " +
-             std::to_string(click.y) + "'";
+      return std::string(click.action == Click::Action::Click ? "--click-at" : "--hold-at") +
+             " needs a pixel inside the " + std::to_string(width) + "x" + std::to_string(height) + " window, not '" +
+             std::to_string(click.x) + " " + std::to_string(click.y) + "'";
     }
   }
   return "";

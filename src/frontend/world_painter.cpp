@@ -113,7 +113,7 @@ float Scatter(int i, int k) {
   return static_cast<float>(h % 10000u) / 10000.0f;
 }
 
-constexpr float kShotNearest = 9.0f;   // metres of height a close shot still shows
+constexpr float kShotNearest = 9.0f;    // metres of height a close shot still shows
 constexpr double kLandingAfter = 0.35;  // s in the air that make a landing throw dust
 constexpr double kPuffLife = 0.8;       // s a puff of dust lasts
 constexpr double kFlashLength = 0.35;   // s of the crash flash (real time)
@@ -288,7 +288,8 @@ void WorldPainter::PaintRoads(PhysicsWorld& physics, ImDrawList& draw) {
           const float low = std::max(a.y, b.y);
           filler_->Fill(draw, {std::floor(std::max(a.x, -1.0f)), std::floor(low)},
                         {std::ceil(std::min(b.x, width_ + 1.0f)), bottom}, Col(kEarth));
-          if (std::fabs(a.y - b.y) > 0.5f) draw.AddTriangleFilled(a, b, a.y > b.y ? ImVec2{b.x, a.y} : ImVec2{a.x, b.y}, Col(kEarth));
+          if (std::fabs(a.y - b.y) > 0.5f)
+            draw.AddTriangleFilled(a, b, a.y > b.y ? ImVec2{b.x, a.y} : ImVec2{a.x, b.y}, Col(kEarth));
           draw.AddLine(a, b, Col(kGrass), std::max(3.0f, 0.5f * pixelsPerMetre_));
           continue;
         }
@@ -296,8 +297,10 @@ void WorldPainter::PaintRoads(PhysicsWorld& physics, ImDrawList& draw) {
           // A barrier or the face of a road's edge: a wall, not a stretch of road.
           flush();
           const float half = 0.3f * pixelsPerMetre_;
-          filler_->Fill(draw, {a.x - half, std::min(a.y, b.y)}, {a.x + half, std::max(a.y, b.y) + slab}, Col(kRoadSlab));
-          filler_->Fill(draw, {a.x - half, std::min(a.y, b.y)}, {a.x + half, std::min(a.y, b.y) + surface}, Col(kStripe));
+          filler_->Fill(draw, {a.x - half, std::min(a.y, b.y)}, {a.x + half, std::max(a.y, b.y) + slab},
+                        Col(kRoadSlab));
+          filler_->Fill(draw, {a.x - half, std::min(a.y, b.y)}, {a.x + half, std::min(a.y, b.y) + surface},
+                        Col(kStripe));
           continue;
         }
         if (top.empty()) top.push_back(a);
@@ -335,7 +338,8 @@ void WorldPainter::PaintHazard(ImDrawList& draw, const GameObject& zone, ImVec2 
   // A gap's crash zone: a bed of spikes on a striped beam across the pit.
   const float beam = 0.55f * u;
   for (const float x : {low.x + 0.5f * u, high.x - 0.5f * u}) {
-    filler_->Fill(draw, {x - 0.22f * u, std::max(low.y, 0.0f)}, {x + 0.22f * u, std::min(high.y, height_)}, Col(kSteel, 1));
+    filler_->Fill(draw, {x - 0.22f * u, std::max(low.y, 0.0f)}, {x + 0.22f * u, std::min(high.y, height_)},
+                  Col(kSteel, 1));
   }
   filler_->Fill(draw, {left, low.y}, {right, low.y + beam}, Col(kSteel));
   const float stripe = 1.0f * u;
@@ -447,7 +451,8 @@ void WorldPainter::PaintTriggers(PhysicsWorld& physics, ImDrawList& draw, double
       } else if (tag == "Finish") {
         PaintFinishGate(draw, low, high);
       } else if (tag == "civil") {
-        Figure(draw, {(low.x + high.x) * 0.5f, high.y}, (high.y - low.y) / 1.8f, PaintStyle::Rgba(40, 90, 200, 1), 0.0f);
+        Figure(draw, {(low.x + high.x) * 0.5f, high.y}, (high.y - low.y) / 1.8f, PaintStyle::Rgba(40, 90, 200, 1),
+               0.0f);
       }
     }
   }
@@ -500,7 +505,7 @@ void WorldPainter::PaintCrowd(ImDrawList& draw, double now, bool front) {
   const GameObject* crowd = ChildNamed(ChildNamed(level_, "FinishCutScene"), "Spectators");
   if (!crowd || !crowd->activeInHierarchy()) return;
   const Vector3 p = crowd->transform().Position();
-  static constexpr Rgb kShirts[] = {{60, 80, 200}, {230, 160, 30}, {40, 160, 90}, {200, 60, 140},
+  static constexpr Rgb kShirts[] = {{60, 80, 200},   {230, 160, 30}, {40, 160, 90}, {200, 60, 140},
                                     {240, 240, 240}, {120, 70, 200}, {30, 170, 200}};
   const float u = pixelsPerMetre_;
   const float t = static_cast<float>(now);
@@ -567,7 +572,8 @@ void WorldPainter::PaintEffects(ImDrawList& draw, double now) {
     airborneSince_.clear();
   }
   for (auto it = airborneSince_.begin(); it != airborneSince_.end();) {
-    it = std::find(wheels_.begin(), wheels_.end(), it->first) == wheels_.end() ? airborneSince_.erase(it) : std::next(it);
+    it = std::find(wheels_.begin(), wheels_.end(), it->first) == wheels_.end() ? airborneSince_.erase(it)
+                                                                               : std::next(it);
   }
   for (b2Body* wheel : wheels_) {
     const auto since = airborneSince_.find(wheel);
@@ -593,7 +599,8 @@ void WorldPainter::PaintEffects(ImDrawList& draw, double now) {
     for (int i = 0; i < 5; ++i) {
       const float side = static_cast<float>(i - 2) * 0.55f;
       const float r = (0.35f + 0.8f * age) * u * (1.0f - 0.12f * std::fabs(side));
-      const ImVec2 c = ToScreen(puff.x + side * (0.6f + 1.6f * age), puff.y + (0.2f + 0.5f * age) * (1.0f - 0.3f * std::fabs(side)));
+      const ImVec2 c =
+          ToScreen(puff.x + side * (0.6f + 1.6f * age), puff.y + (0.2f + 0.5f * age) * (1.0f - 0.3f * std::fabs(side)));
       draw.AddCircleFilled(c, r, PaintStyle::Rgba(206, 186, 150, alpha), 14);
       low = {std::min(low.x, c.x - r), std::min(low.y, c.y - r)};
       high = {std::max(high.x, c.x + r), std::max(high.y, c.y + r)};
@@ -625,8 +632,8 @@ void WorldPainter::PaintProgress(ImDrawList& draw) {
   const ImVec2 a{width_ * 0.5f - 200.0f * s, 90.0f * s};
   const ImVec2 b{width_ * 0.5f + 200.0f * s, 106.0f * s};
   const float r = (b.y - a.y) * 0.5f;
-  draw.AddRectFilled({a.x - 3.0f * s, a.y - 3.0f * s}, {b.x + 3.0f * s, b.y + 3.0f * s}, PaintStyle::Rgba(10, 14, 30, 0.6f),
-                     r + 3.0f * s);
+  draw.AddRectFilled({a.x - 3.0f * s, a.y - 3.0f * s}, {b.x + 3.0f * s, b.y + 3.0f * s},
+                     PaintStyle::Rgba(10, 14, 30, 0.6f), r + 3.0f * s);
   draw.AddRectFilled(a, b, PaintStyle::Rgba(255, 255, 255, 0.3f), r);
   const float at = a.x + (b.x - a.x) * progress;
   if (progress > 0.0f) draw.AddRectFilled(a, {std::max(at, a.x + 2.0f * r), b.y}, PaintStyle::Rgba(255, 196, 40, 1), r);
@@ -635,7 +642,8 @@ void WorldPainter::PaintProgress(ImDrawList& draw) {
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < 3; ++col) {
       const bool dark = (row + col) % 2 == 0;
-      draw.AddRectFilled({b.x + 6.0f * s + col * cell, a.y + row * cell}, {b.x + 6.0f * s + (col + 1) * cell, a.y + (row + 1) * cell},
+      draw.AddRectFilled({b.x + 6.0f * s + col * cell, a.y + row * cell},
+                         {b.x + 6.0f * s + (col + 1) * cell, a.y + (row + 1) * cell},
                          dark ? PaintStyle::Rgba(20, 20, 20, 1) : PaintStyle::Rgba(250, 250, 250, 1));
     }
   }
@@ -659,8 +667,8 @@ void WorldPainter::PlaceView(Engine& engine) {
   }
   float viewHeight = kViewHeightMetres;
   const FollowCamera* follow = main ? main->gameObject()->GetComponentInParent<FollowCamera>() : nullptr;
-  const bool driving = subject_ && !subjectIsModel_ && !shot && main && main->enabled() && follow && follow->enabled() &&
-                       follow->target.Get() == subject_;
+  const bool driving = subject_ && !subjectIsModel_ && !shot && main && main->enabled() && follow &&
+                       follow->enabled() && follow->target.Get() == subject_;
   if (driving) {
     // The driving view leads the car: ahead of it as it goes, and over it so
     // the road it will land on shows above the drive controls and the banner

@@ -73,7 +73,7 @@ class WorldPainter {
   float pixelsPerMetre_ = 1.0f;
   const GameObject* subject_ = nullptr;  // the car framed this frame
   bool subjectIsModel_ = false;
-  const GameObject* level_ = nullptr;    // the level being driven
+  const GameObject* level_ = nullptr;  // the level being driven
   // The live car's chassis and wheels, found among the bodies.
   b2Body* chassis_ = nullptr;
   const GameObject* vehicle_ = nullptr;

@@ -39,7 +39,7 @@ class Autopilot : public Component {
   Goal goal = Goal::None;
   bool reachedFinish = false;
   bool reachedCrash = false;
-  int crashContacts = 0;  // crash zones touched since the last drive or crash
+  int crashContacts = 0;      // crash zones touched since the last drive or crash
   float crawlSpeed = 7.0f;    // m/s, when heading for a crash zone
   float cruiseSpeed = 20.0f;  // m/s, where the plan says nothing
 

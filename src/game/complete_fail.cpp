@@ -106,8 +106,8 @@ void ReleaseCameraBody(const GamePlayManager& manager) {
 void StartFinishCutScene(const GamePlayManager& manager) {
   const int index = manager.currentLevel - 1;
   const auto& stages = manager.activeTheFinishObjectCode;
-  const GameObject* stage = index >= 0 && index < static_cast<int>(stages.size()) ? stages[static_cast<size_t>(index)].Get()
-                                                                                   : nullptr;
+  const GameObject* stage =
+      index >= 0 && index < static_cast<int>(stages.size()) ? stages[static_cast<size_t>(index)].Get() : nullptr;
   NewFinishF* cutScene = stage ? stage->GetComponent<NewFinishF>() : nullptr;
   if (!cutScene) {
     Log::Error("CompleteFail: level " + std::to_string(manager.currentLevel) + " has no finish cut-scene");
@@ -333,7 +333,8 @@ bool CompleteFail::OutOfTrack() {
   const Vector3 at = transform().Position();
   const float x = at.x - origin.x;
   const float y = at.y - origin.y;
-  return y < lowestRoad_ - kOutOfTrackMargin || x < trackStart_ - kOutOfTrackMargin || x > trackEnd_ + kOutOfTrackMargin;
+  return y < lowestRoad_ - kOutOfTrackMargin || x < trackStart_ - kOutOfTrackMargin ||
+         x > trackEnd_ + kOutOfTrackMargin;
 }
 
 bool CompleteFail::Stuck() {
@@ -412,7 +413,8 @@ int CompleteFail::AnimateVehicle(const std::string& id, bool restart) {
     if (!tween->Find(id)) continue;
     count += restart ? tween->Restart(id) : tween->Play(id);
   }
-  if (count == 0) Log::Error("CompleteFail on '" + gameObject()->name() + "': the vehicle has no animation '" + id + "'");
+  if (count == 0)
+    Log::Error("CompleteFail on '" + gameObject()->name() + "': the vehicle has no animation '" + id + "'");
   return count;
 }
 

@@ -78,7 +78,7 @@ class CompleteFail : public Component {
   Ref<GameObject> campos1;
   Ref<GameObject> campos2;
   Ref<GameObject> win_cam;
-  Ref<AudioSource> camFlashEffectf;  // the checkpoint sound
+  Ref<AudioSource> camFlashEffectf;     // the checkpoint sound
   std::vector<std::string> DoTweenIDs;  // the vehicle's jump animations
 
   // Run-time.

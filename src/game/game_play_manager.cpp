@@ -116,7 +116,9 @@ void SetFrozen(GameObject* car, bool frozen) {
 
 std::string LevelEventPrefix() { return PrefStore::GetInt(PrefKeys::Mode) == 0 ? "mode1_lvl" : "mode2_lvl"; }
 
-void AddCoins(int coins) { PrefStore::SetInt(PrefKeys::TotalEarning, PrefStore::GetInt(PrefKeys::TotalEarning) + coins); }
+void AddCoins(int coins) {
+  PrefStore::SetInt(PrefKeys::TotalEarning, PrefStore::GetInt(PrefKeys::TotalEarning) + coins);
+}
 
 void SetText(const Ref<Text>& label, int value) {
   if (Text* text = label.Get()) text->text = std::to_string(value);
@@ -339,7 +341,8 @@ int GamePlayManager::PlayableLevel(int selected) {
   // A scene reached before any level was chosen (the tutorial on a first launch
   // reads 0) plays level 1, and the key follows so that the next level is 2.
   if (selected < 1) {
-    Log::Warning("GamePlayManager: selectedLevelNumber " + std::to_string(selected) + " is not a level; playing level 1");
+    Log::Warning("GamePlayManager: selectedLevelNumber " + std::to_string(selected) +
+                 " is not a level; playing level 1");
     PrefStore::SetInt(PrefKeys::SelectedLevelNumber, 1);
     return 1;
   }
@@ -713,8 +716,8 @@ void GamePlayManager::set_rendom_vehicle_for_level_win() {
   int c = engine().random().Range(1, 10);
   while (c == lent) c = engine().random().Range(1, 10);
   give_car = c;
-  const bool ownedAndDriven = PrefStore::GetInt(PrefKeys::Vehicle(c)) == 1 &&
-                              c == PrefStore::GetInt(PrefKeys::SelectedVehicleIndex);
+  const bool ownedAndDriven =
+      PrefStore::GetInt(PrefKeys::Vehicle(c)) == 1 && c == PrefStore::GetInt(PrefKeys::SelectedVehicleIndex);
   int shown = c - 1;
   if (ownedAndDriven) shown = c <= 8 ? c + 1 : c - 1;
   Show(At(offers_cars, shown), true);
@@ -887,14 +890,15 @@ bool GamePlayManager::AskResultOffer(ResultOffer& offer, std::vector<Ref<Button>
 }
 
 void GamePlayManager::double_coins_videonew() {
-  AskResultOffer(doubling_, {doubleButton, doubleRewardButton}, "double_coins_videonew", [self = Ref<GamePlayManager>(this)] {
-    GamePlayManager* m = self.Get();
-    if (!m) return;
-    AddCoins(2 * m->earning);
-    m->ShowEarnings(m->earning);
-    Show(m->double_rewared_popup, true);
-    m->Invoke("after_double_coins", kPopupSeconds);
-  });
+  AskResultOffer(doubling_, {doubleButton, doubleRewardButton}, "double_coins_videonew",
+                 [self = Ref<GamePlayManager>(this)] {
+                   GamePlayManager* m = self.Get();
+                   if (!m) return;
+                   AddCoins(2 * m->earning);
+                   m->ShowEarnings(m->earning);
+                   Show(m->double_rewared_popup, true);
+                   m->Invoke("after_double_coins", kPopupSeconds);
+                 });
 }
 
 void GamePlayManager::double_reward() {

@@ -201,8 +201,8 @@ class GamePlayManager : public Component {
   Ref<Button> doubleButton;        // the reward panel's doubling video
   Ref<Button> doubleRewardButton;  // its older variant, on the same panel
   Ref<GameObject> xmulty_popup;
-  Ref<Slider> X_slider;                    // the needle, 0..70
-  std::vector<Ref<GameObject>> X_values;   // marks x2..x8; each one's second child is its highlight
+  Ref<Slider> X_slider;                   // the needle, 0..70
+  std::vector<Ref<GameObject>> X_values;  // marks x2..x8; each one's second child is its highlight
   Ref<Text> multy_text;
   Ref<Text> multy_text1;
   Ref<GameObject> nothanks_on_xmulti;
@@ -231,10 +231,10 @@ class GamePlayManager : public Component {
   int earning = 0;
   bool isbuttontouched = false;
   bool CarSpawn_Bool = false;
-  int X_multy = 0;   // multiplier bucket, 0..6
-  int x_value = 2;   // X_multy + 2
+  int X_multy = 0;  // multiplier bucket, 0..6
+  int x_value = 2;  // X_multy + 2
   int rewarded_cash = 0;
-  int car_no = 0;    // browsed offer, 0..8
+  int car_no = 0;  // browsed offer, 0..8
 
  private:
   Routine Countdown();

@@ -6,7 +6,8 @@
 namespace stunt {
 
 const ClassBindings* OnHit::GetBindings() const {
-  static const ClassBindings bindings = ClassBindings("OnHit").Op("onHit", &OnHit::onHit).Field("ragdoll", &OnHit::ragdoll);
+  static const ClassBindings bindings =
+      ClassBindings("OnHit").Op("onHit", &OnHit::onHit).Field("ragdoll", &OnHit::ragdoll);
   return &bindings;
 }
 

@@ -284,9 +284,10 @@ void PlaylistPlayer<P, O>::BindPlaylist(ClassBindings& bindings) {
   using Base = PlaylistPlayer<P, O>;
   // Flag setters take 0/1 or "true"/"false"; number setters a text such as "0.5";
   // the event setters with no argument set an empty list.
-  for (auto [name, setter] : {std::pair{"Repeat", &Base::Repeat}, std::pair{"PreventRepeating", &Base::PreventRepeating},
-                           std::pair{"UseFadeIn", &Base::UseFadeIn}, std::pair{"UseFadeOut", &Base::UseFadeOut},
-                           std::pair{"UseSwitchTime", &Base::UseSwitchTime}}) {
+  for (auto [name, setter] :
+       {std::pair{"Repeat", &Base::Repeat}, std::pair{"PreventRepeating", &Base::PreventRepeating},
+        std::pair{"UseFadeIn", &Base::UseFadeIn}, std::pair{"UseFadeOut", &Base::UseFadeOut},
+        std::pair{"UseSwitchTime", &Base::UseSwitchTime}}) {
     const auto set = setter;
     bindings.OpIntFn(name, [set](Component& c, int v) { (static_cast<Base&>(c).*set)(v != 0); })
         .OpText(name,

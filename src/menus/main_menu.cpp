@@ -669,7 +669,8 @@ void MainMenu::LevelButtonsBuilt(int mode) {
   if (!levelPanelSetUp_) return;  // Start sets them up
   const std::vector<Ref<GameObject>>& sets = mode == 0 ? Mega_levels_set : Impossible_levels_set;
   const int current = mode == 0 ? set_no : Imp_set_no;
-  for (int s = 0; s < static_cast<int>(sets.size()); ++s) UiSwitch::SetShown(sets[static_cast<size_t>(s)], s == current);
+  for (int s = 0; s < static_cast<int>(sets.size()); ++s)
+    UiSwitch::SetShown(sets[static_cast<size_t>(s)], s == current);
   LevelButtons::ShowProgress(mode == 0 ? Mega_levels : Impossible_levels, levelProgressShown_[mode],
                              mode == 0 ? "Mega_levels" : "Impossible_levels");
 }

@@ -39,8 +39,7 @@ void grantreward::GrantMenuRewards() {
   if (!menu) return;
   if (MainMenu::addreward) {
     MainMenu::addreward = false;
-    PrefStore::SetInt(PrefKeys::TotalEarning,
-                      PrefStore::GetInt(PrefKeys::TotalEarning) + MainMenu::kCoinVideoReward);
+    PrefStore::SetInt(PrefKeys::TotalEarning, PrefStore::GetInt(PrefKeys::TotalEarning) + MainMenu::kCoinVideoReward);
     menu->update_earnings();
   }
   if (MainMenu::unlock_level) {

@@ -48,8 +48,8 @@ GameObject* PanelControls::At(const std::vector<Ref<GameObject>>& objects, int i
 
 bool PanelControls::Pay(const Component& payer, const std::string& key, int coins) {
   if (key.empty()) {
-    Log::Error(std::string(payer.TypeName()) + " on '" + payer.gameObject()->name() +
-               "': no coin key is set; " + std::to_string(coins) + " coins not paid");
+    Log::Error(std::string(payer.TypeName()) + " on '" + payer.gameObject()->name() + "': no coin key is set; " +
+               std::to_string(coins) + " coins not paid");
     return false;
   }
   PrefStore::SetInt(key, PrefStore::GetInt(key, 0) + coins);

@@ -4,8 +4,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reset_registry.h"
-#include "platform/ui/text.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace stunt {
 

@@ -1,7 +1,7 @@
 #include "scenes/ad_format_builder.h"
 
-#include <nlohmann/json.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>

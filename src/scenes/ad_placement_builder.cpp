@@ -2,8 +2,8 @@
 
 #include "ad_policy/all_ads_controller.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/ref.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/enable_trigger.h"
 #include "scenes/ui_builder.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 #include "platform/device/program_files.h"
 #include "platform/engine/log.h"
@@ -227,7 +227,8 @@ void Match(const Json& node, const std::vector<std::string>& pieces, std::size_t
   const std::string& piece = pieces[at];
   if (piece == "*") {
     if (node.is_array()) {
-      for (std::size_t i = 0; i < node.size(); ++i) Match(node[i], pieces, at + 1, pointer + "/" + std::to_string(i), visit);
+      for (std::size_t i = 0; i < node.size(); ++i)
+        Match(node[i], pieces, at + 1, pointer + "/" + std::to_string(i), visit);
     } else if (node.is_object()) {
       for (const auto& [key, child] : node.items()) {
         std::string escaped;

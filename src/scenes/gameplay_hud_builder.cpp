@@ -12,11 +12,11 @@
 #include "platform/packages/vehicle_ui_controller.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
-#include "rewards/xmulti_script.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "rewards/xmulti_script.h"
 #include "scenes/ad_placement_builder.h"
 #include "scenes/render_pipeline_builder.h"
 #include "scenes/reward_panels.h"
@@ -44,8 +44,8 @@ void GameplayHudBuilder::Build() {
   // button opens it and goes away.
   if (XmultiScript* multiplier = bonus ? bonus->GetComponent<XmultiScript>() : nullptr) {
     GameObject* complete = manager_.LevelCompletePanel.Get();
-    Button* open = ui_.ButtonTo(complete, "BonusButton", "BONUS", {600, -165, 260, 130},
-                                Ref<Component>(multiplier), "show_xmulti_panel");
+    Button* open = ui_.ButtonTo(complete, "BonusButton", "BONUS", {600, -165, 260, 130}, Ref<Component>(multiplier),
+                                "show_xmulti_panel");
     open->onClick.AddListener([self = Ref<GameObject>(open->gameObject())] {
       if (GameObject* o = self.Get()) o->SetActive(false);
     });
@@ -69,8 +69,8 @@ void GameplayHudBuilder::Build() {
 }
 
 GameObject* GameplayHudBuilder::ButtonTo(GameObject* parent, const std::string& name, const std::string& label,
-                                       UiBuilder::Rect rect, const std::string& operation,
-                                       std::optional<int> argument) {
+                                         UiBuilder::Rect rect, const std::string& operation,
+                                         std::optional<int> argument) {
   Action click = PanelLoggers::Click(parent, PanelLoggers::ButtonName(name));
   return ui_.ButtonTo(parent, name, label, rect, std::move(click), Ref<Component>(&manager_), operation, argument)
       ->gameObject();
@@ -107,7 +107,8 @@ void GameplayHudBuilder::Countdown(GameObject* canvas) {
     label->gameObject()->SetActive(false);
     manager_.allTimerCount.emplace_back(label->gameObject());
   }
-  GameObject* skip = ButtonTo(panel, "SkipButton", "SKIP", {-120, -80, 220, 110, UiAnchor::TopRight}, "skipCounterScene");
+  GameObject* skip =
+      ButtonTo(panel, "SkipButton", "SKIP", {-120, -80, 220, 110, UiAnchor::TopRight}, "skipCounterScene");
   skip->SetActive(false);
   manager_.skipbuttonf = skip;
 }
@@ -119,8 +120,8 @@ void GameplayHudBuilder::Hud(GameObject* canvas) {
   PanelLoggers::Screen(hud, "Gameplay");
 
   // Pausing is an ad place: an interstitial, and the rectangle while the pause panel is up.
-  Button* pause = ButtonTo(hud, "PauseButton", "II", {90, -80, 120, 120, UiAnchor::TopLeft}, "Pause")
-                      ->GetComponent<Button>();
+  Button* pause =
+      ButtonTo(hud, "PauseButton", "II", {90, -80, 120, 120, UiAnchor::TopLeft}, "Pause")->GetComponent<Button>();
   pause->onClick.AddListener(PlacementCall(&AllAdsController::LevelPause_Interstitial));
   pause->onClick.AddListener(PlacementCall(&AllAdsController::ShowMrecBanner, AllAdsController::kRectangle));
   ButtonTo(hud, "SettingsButton", "SET", {230, -80, 120, 120, UiAnchor::TopLeft}, "setting_control");
@@ -136,9 +137,9 @@ void GameplayHudBuilder::Hud(GameObject* canvas) {
   manager_.respawn_text = ui_.Label(respawn, "RespawnText", "RESPAWN", {0, -90, 200, 50})->gameObject();
   manager_.respawn_ad = ui_.Picture(respawn, "RespawnAd", "video_icon", {-22, -18, 64, 64})->gameObject();
 
-  GameObject* skipLevel = VideoButtonTo(hud, "SkipLevelButton", "SkipLevel", "SKIP LEVEL",
-                                        {-120, -240, 220, 110, UiAnchor::TopRight}, "skip_this_level",
-                                        "skip_level_video", PanelLoggers::Video::Plain);
+  GameObject* skipLevel =
+      VideoButtonTo(hud, "SkipLevelButton", "SkipLevel", "SKIP LEVEL", {-120, -240, 220, 110, UiAnchor::TopRight},
+                    "skip_this_level", "skip_level_video", PanelLoggers::Video::Plain);
   manager_.skip_level_button = skipLevel;
   GameObject* gift = VideoButtonTo(hud, "GiftBox", "GiftBox", "GIFT", {-120, -430, 160, 160, UiAnchor::TopRight},
                                    "watchRewardVideo", "gift_box_video", PanelLoggers::Video::Coins);
@@ -156,15 +157,15 @@ void GameplayHudBuilder::DrivingControls(GameObject* hud) {
     c->role = role;
     return c;
   };
-  manager_.rightbuttoncontrol = control("GasButton", VehicleUiController::Role::Gas,
-                                        {-150, 250, 220, 220, UiAnchor::BottomRight})->gameObject();
+  manager_.rightbuttoncontrol =
+      control("GasButton", VehicleUiController::Role::Gas, {-150, 250, 220, 220, UiAnchor::BottomRight})->gameObject();
   control("BrakeButton", VehicleUiController::Role::Brake, {-400, 230, 180, 180, UiAnchor::BottomRight});
   control("LeanBackButton", VehicleUiController::Role::SteerLeft, {150, 230, 180, 180, UiAnchor::BottomLeft});
   control("LeanForwardButton", VehicleUiController::Role::SteerRight, {360, 230, 180, 180, UiAnchor::BottomLeft});
   control("SteeringWheel", VehicleUiController::Role::SteeringWheel, {0, 250, 220, 220, UiAnchor::Bottom});
 
-  VehicleUiController* nitro = control("NitroButton", VehicleUiController::Role::None,
-                                       {-400, 450, 180, 180, UiAnchor::BottomRight});
+  VehicleUiController* nitro =
+      control("NitroButton", VehicleUiController::Role::None, {-400, 450, 180, 180, UiAnchor::BottomRight});
   nitro->onPress.AddListener(BoundCall(Ref<Component>(&manager_), "NosDown"));
   nitro->onRelease.AddListener(BoundCall(Ref<Component>(&manager_), "NosUp"));
 }
@@ -205,7 +206,7 @@ void GameplayHudBuilder::SettingsPanel(GameObject* canvas) {
   const char* labels[] = {"BUTTONS", "WHEEL", "TILT"};
   for (int i = 0; i < 3; ++i) {
     GameObject* choice = ButtonTo(panel, names[i], labels[i], {-400.0f + 400.0f * static_cast<float>(i), 60, 300, 200},
-                                "SetMobileController", i);
+                                  "SetMobileController", i);
     manager_.controls.emplace_back(Glow(choice, {0, 0, 330, 230}));
   }
   ButtonTo(panel, "CloseButton", "OK", {0, -350, 380, 120}, "hide_controls");
@@ -240,7 +241,8 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   manager_.X_slider = needle;
   GameObject* marks = ui_.Panel(multiply, "X_values", {0, 300, 1200, 100});
   for (int i = 0; i < kMultiplierMarks; ++i) {
-    GameObject* mark = ui_.Panel(marks, "x" + std::to_string(i + 2), {-510.0f + 170.0f * static_cast<float>(i), 0, 160, 100});
+    GameObject* mark =
+        ui_.Panel(marks, "x" + std::to_string(i + 2), {-510.0f + 170.0f * static_cast<float>(i), 0, 160, 100});
     ui_.Label(mark, "Value", "x" + std::to_string(i + 2), {0, 0, 160, 100});
     ui_.Picture(mark, "Highlight", "glow", {0, 0, 160, 100})->gameObject()->SetActive(false);
     manager_.X_values.emplace_back(mark);
@@ -256,7 +258,8 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   ui_.Picture(multiplyButton->gameObject(), "VideoIcon", "video_icon", {-175, 0, 50, 50});
   manager_.multiplyButton = multiplyButton;
   manager_.multy_text1 = ui_.Label(multiply, "multy_text1", "0", {0, -150, 300, 80});
-  GameObject* declineMultiplier = ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
+  GameObject* declineMultiplier =
+      ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
   declineMultiplier->SetActive(false);
   manager_.nothanks_on_xmulti = declineMultiplier;
   manager_.xmult_rewarded_popup = Popup(canvas, "xmult_rewarded_popup", "COINS MULTIPLIED!");
@@ -272,8 +275,9 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   manager_.win_btns = winButtons;
   GameObject* preview = ui_.Panel(complete, "offers_cars1", {0, 60, 600, 300});
   for (int i = 0; i < kOffers; ++i) {
-    GameObject* offer = ui_.Picture(preview, "Offer" + std::to_string(i), "car" + std::to_string(i + 1),
-                                    {0, 0, 600, 300})->gameObject();
+    GameObject* offer =
+        ui_.Picture(preview, "Offer" + std::to_string(i), "car" + std::to_string(i + 1), {0, 0, 600, 300})
+            ->gameObject();
     offer->SetActive(false);
     manager_.offers_cars1.emplace_back(offer);
   }
@@ -312,8 +316,9 @@ void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
   ui_.Label(panel, "Title", "TRY THIS CAR IN THE NEXT LEVEL", {0, 400, 1400, 120});
   GameObject* offers = ui_.Panel(panel, "offers_cars", {0, 60, 900, 500});
   for (int i = 0; i < kOffers; ++i) {
-    GameObject* offer = ui_.Picture(offers, "Offer" + std::to_string(i), "car" + std::to_string(i + 1),
-                                    {0, 40, 760, 380})->gameObject();
+    GameObject* offer =
+        ui_.Picture(offers, "Offer" + std::to_string(i), "car" + std::to_string(i + 1), {0, 40, 760, 380})
+            ->gameObject();
     // Element k stands for vehicle k + 1; the last one, past the list's end, for the last vehicle.
     const int vehicle = i + 1 < kOffers ? i + 1 : i;
     VideoButtonTo(offer, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -240, 300, 100},

@@ -35,7 +35,7 @@ class GameplayHudBuilder {
   void LoadingScreens(GameObject* canvas);
 
   GameObject* ButtonTo(GameObject* parent, const std::string& name, const std::string& label, UiBuilder::Rect rect,
-                     const std::string& operation, std::optional<int> argument = {});
+                       const std::string& operation, std::optional<int> argument = {});
   // A video or coin button: also logged by the video-button logger as `video`.
   GameObject* VideoButtonTo(GameObject* parent, const std::string& name, const std::string& click,
                             const std::string& label, UiBuilder::Rect rect, const std::string& operation,

@@ -137,14 +137,14 @@ void Levels(Engine& engine, GamePlayManager& manager, int mode) {
     root->SetActive(false);
     const size_t index = static_cast<size_t>(level - 1);
     nlohmann::json profile = tracks.is_array() && index < tracks.size() ? tracks[index] : nlohmann::json();
-    root->SetContentBuild([mode, level, profile = std::move(profile), owner = Ref<GamePlayManager>(&manager)](
-                              GameObject& self) {
-      TrackBuilder(self.engine(), mode).Fill(self, level, profile);
-      GamePlayManager* m = owner.Get();
-      if (!m || static_cast<size_t>(level) > m->activeTheFinishObjectCode.size()) return;
-      Transform* finish = self.transform().Find("FinishCutScene");
-      m->activeTheFinishObjectCode[static_cast<size_t>(level - 1)] = finish ? finish->gameObject() : nullptr;
-    });
+    root->SetContentBuild(
+        [mode, level, profile = std::move(profile), owner = Ref<GamePlayManager>(&manager)](GameObject& self) {
+          TrackBuilder(self.engine(), mode).Fill(self, level, profile);
+          GamePlayManager* m = owner.Get();
+          if (!m || static_cast<size_t>(level) > m->activeTheFinishObjectCode.size()) return;
+          Transform* finish = self.transform().Find("FinishCutScene");
+          m->activeTheFinishObjectCode[static_cast<size_t>(level - 1)] = finish ? finish->gameObject() : nullptr;
+        });
     manager._levels.emplace_back(root);
   }
 }

@@ -39,7 +39,7 @@ constexpr float kWheelRadius = 250.0f;
 constexpr float kBarWidth = 1650.0f;
 constexpr double kDefaultGiftBoxSeconds = 10.0;
 const std::vector<std::string> kDefaultStripPrizes = {"200", "500", "100", "1000", "300",
-                                                      "700", "150", "500", "200", "100"};
+                                                      "700", "150", "500", "200",  "100"};
 // The pictures of the strip's reward dialog, in the order of the strip's known prizes.
 const char* const kStripPictures[] = {"prize_200", "prize_500", "prize_100", "prize_1000",
                                       "prize_300", "prize_700", "prize_150"};

@@ -18,9 +18,7 @@
 #include "scenes/ui_builder.h"
 
 namespace stunt {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void BuildLoadingSplashScene(Engine& engine) {
   auto* firebase = engine.CreateObject("FirebaseManager")->AddComponent<FirebaseManager>();

@@ -1,9 +1,9 @@
 #include "scenes/track_builder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -44,7 +44,7 @@ constexpr float kRampAllowance = 0.6f;
 constexpr float kCheckpointAfter = 6.0f;     // m into the road after a landing
 constexpr float kCheckpointMinRoad = 20.0f;  // roads shorter than this get none
 constexpr float kPedestrianMinRoad = 40.0f;
-constexpr float kCrashBelowRoad = 2.5f;      // a gap's crash zone starts this far below the lower edge
+constexpr float kCrashBelowRoad = 2.5f;  // a gap's crash zone starts this far below the lower edge
 constexpr float kOffTrackCrashHeight = 6.0f;
 constexpr float kEdgeFace = 1.5f;  // m, the depth of a road's front edge after a gap
 
@@ -197,7 +197,8 @@ void TrackBuilder::Fill(GameObject& level, int number, const nlohmann::json& pro
     } else if (s.kind == "kicker") {
       Kicker(s.length, s.amount);
     } else if (s.kind == "gap") {
-      Gap(s, i + 1 < sections.size() ? &sections[i + 1] : nullptr, i + 2 < sections.size() ? &sections[i + 2] : nullptr);
+      Gap(s, i + 1 < sections.size() ? &sections[i + 1] : nullptr,
+          i + 2 < sections.size() ? &sections[i + 2] : nullptr);
     } else if (s.kind == "landing") {
       Landing(s.length, s.amount);
     } else if (s.kind == "finish") {

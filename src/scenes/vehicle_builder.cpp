@@ -83,7 +83,8 @@ GameObject* VehicleBuilder::Build(const Ratings& ratings, int index, GameObject*
   shell->SetCollisionFilter(0x0001, 0xFFFF, kVehicleGroup);
 
   auto* controller = vehicle->AddComponent<VehicleController>();
-  controller->frontWheel = Wheel(vehicle, "FrontWheel", kAxleOffsetX, handling.wheelFriction)->GetComponent<Rigidbody>();
+  controller->frontWheel =
+      Wheel(vehicle, "FrontWheel", kAxleOffsetX, handling.wheelFriction)->GetComponent<Rigidbody>();
   controller->rearWheel = Wheel(vehicle, "RearWheel", -kAxleOffsetX, handling.wheelFriction)->GetComponent<Rigidbody>();
   const float totalMass = kChassisMass + 2.0f * kWheelMass;
   controller->maxSpeed = handling.maxSpeed;

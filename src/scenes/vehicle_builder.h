@@ -30,8 +30,8 @@ class VehicleBuilder {
   };
 
   struct Handling {
-    float maxSpeed = 0.0f;             // km/h
-    float acceleration = 0.0f;         // m/s² the motors give on the flat
+    float maxSpeed = 0.0f;      // km/h
+    float acceleration = 0.0f;  // m/s² the motors give on the flat
     float wheelFriction = 0.0f;
     float airControl = 0.0f;           // rad/s²
     float suspensionFrequency = 0.0f;  // Hz

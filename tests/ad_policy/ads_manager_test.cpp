@@ -61,9 +61,9 @@ TEST_F(AdsManagerTest, AWatchedVideoShowsAtOnceAndGrantsOnce) {
   EXPECT_EQ(granted.runs, 0);
   Watch();
   EXPECT_EQ(granted.runs, 1);
-  EXPECT_EQ(EventsSince(), (Strings{"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click",
-                                    "online_rewarded_click", "default_rewarded_state", "main_rewarded",
-                                    "main_rewarded_showed", "main_rewarded_close"}));
+  EXPECT_EQ(EventsSince(),
+            (Strings{"Game_RVD_Online_Click", "Game_RVD_Online_Unq_Click", "rewarded_click", "online_rewarded_click",
+                     "default_rewarded_state", "main_rewarded", "main_rewarded_showed", "main_rewarded_close"}));
 }
 
 TEST_F(AdsManagerTest, AVideoClosedEarlyGrantsNothing) {
@@ -115,8 +115,8 @@ TEST_F(AdsManagerTest, WithoutAVideoAReadyInterstitialStandsInAndGrantsWhenItClo
   Start();
   ASSERT_FALSE(facade->Check_Rewarded_Available());
   Strings order;
-  facade->ShowRewarded(-1, true, nullptr, [&] { order.push_back("close"); }, nullptr,
-                       [&] { order.push_back("grant"); });
+  facade->ShowRewarded(
+      -1, true, nullptr, [&] { order.push_back("close"); }, nullptr, [&] { order.push_back("grant"); });
   EXPECT_TRUE(OverlayUp());
   EXPECT_EQ(ShowCount(AdFormat::Interstitial), 0u);  // after the overlay delay
   WatchDelayed();
@@ -212,10 +212,18 @@ class ReturnToAppRefusalTest : public ReturnToAppTest, public ::testing::WithPar
 TEST_P(ReturnToAppRefusalTest, ShowsNoAppOpenAd) {
   Start();
   switch (GetParam()) {
-    case Refusal::GateClosed: AllAdsController::InterstitialTimerAdShouldShow = false; break;
-    case Refusal::AppStateSwitch: controller->Check_app_state_change_bool(); break;
-    case Refusal::VideoOnScreen: facade->ShowRewarded(-1, true, nullptr, nullptr, nullptr, nullptr); break;
-    case Refusal::RemoteNotLoaded: FirebaseManager::Main->dataLoaded = false; break;
+    case Refusal::GateClosed:
+      AllAdsController::InterstitialTimerAdShouldShow = false;
+      break;
+    case Refusal::AppStateSwitch:
+      controller->Check_app_state_change_bool();
+      break;
+    case Refusal::VideoOnScreen:
+      facade->ShowRewarded(-1, true, nullptr, nullptr, nullptr, nullptr);
+      break;
+    case Refusal::RemoteNotLoaded:
+      FirebaseManager::Main->dataLoaded = false;
+      break;
   }
   Return();
   WatchDelayed();

@@ -140,7 +140,8 @@ TEST_F(AllAdsControllerTest, TheBottomBannerIsRequestedCollapsible) {
     const auto extra = request.extras.find(AdManager::kCollapsibleExtra);
     collapsible[request.adUnitId] = extra == request.extras.end() ? "" : extra->second;
   }
-  EXPECT_EQ(collapsible, (std::map<std::string, std::string>{{kBanner, AdManager::kCollapsibleBottom}, {kRectangle, ""}}));
+  EXPECT_EQ(collapsible,
+            (std::map<std::string, std::string>{{kBanner, AdManager::kCollapsibleBottom}, {kRectangle, ""}}));
 }
 
 TEST_F(AllAdsControllerTest, TheWatchedRewardSkipsTheLevelWinInterstitialOnce) {
@@ -212,9 +213,9 @@ TEST_F(AllAdsControllerTest, TheStartLogsMemoryAndScreenOfTheDevice) {
     const char* memory;
   };
   const Case cases[] = {
-      {1299, "device_ram_low", "device_memory_1gb"},   {1300, "device_ram_low", "device_memory_1_5gb"},
-      {3499, "device_ram_low", "device_memory_3_5gb"}, {3500, "device_ram_high", "device_memory_3_5gb"},
-      {4199, "device_ram_high", "device_memory_4gb"},  {12299, "device_ram_high", "device_memory_12gb"},
+      {1299, "device_ram_low", "device_memory_1gb"},    {1300, "device_ram_low", "device_memory_1_5gb"},
+      {3499, "device_ram_low", "device_memory_3_5gb"},  {3500, "device_ram_high", "device_memory_3_5gb"},
+      {4199, "device_ram_high", "device_memory_4gb"},   {12299, "device_ram_high", "device_memory_12gb"},
       {12300, "device_ram_high", "device_memory_16gb"},
   };
   device.SetScreenSize(1080, 2400);

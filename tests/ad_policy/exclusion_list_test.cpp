@@ -16,22 +16,16 @@ struct ListCase {
 
 TEST(ExclusionList, AnswersMembershipAndSkipsPiecesThatAreNotNumbers) {
   const ListCase cases[] = {
-      {"1,2,5", 5, true, 0},
-      {"1,2,5", 3, false, 0},
-      {" 1 , 2 ", 2, true, 0},      // spaces around the whole text and each piece
-      {"\t-3,+4", -3, true, 0},     // signs
-      {"\t-3,+4", 4, true, 0},
-      {"", 1, false, 0},            // an empty list excludes nothing, silently
-      {"   ", 1, false, 0},
-      {"1,,2", 2, true, 1},         // an empty piece is skipped, the rest counts
-      {"x,2", 2, true, 1},
-      {"2,x", 2, true, 0},          // the scan stops at the match
-      {"1,x,y", 3, false, 1},       // one warning per scan
-      {"4,", 3, false, 1},
-      {"2147483648,7", 7, true, 1},  // outside 32 bits is not a number
-      {"1 2", 1, false, 1},
-      {"2147483647", 2147483647, true, 0},
-      {"+-5,6", -5, false, 1},      // one sign at most
+      {"1,2,5", 5, true, 0},    {"1,2,5", 3, false, 0},
+      {" 1 , 2 ", 2, true, 0},                                 // spaces around the whole text and each piece
+      {"\t-3,+4", -3, true, 0},                                // signs
+      {"\t-3,+4", 4, true, 0},  {"", 1, false, 0},             // an empty list excludes nothing, silently
+      {"   ", 1, false, 0},     {"1,,2", 2, true, 1},          // an empty piece is skipped, the rest counts
+      {"x,2", 2, true, 1},      {"2,x", 2, true, 0},           // the scan stops at the match
+      {"1,x,y", 3, false, 1},                                  // one warning per scan
+      {"4,", 3, false, 1},      {"2147483648,7", 7, true, 1},  // outside 32 bits is not a number
+      {"1 2", 1, false, 1},     {"2147483647", 2147483647, true, 0},
+      {"+-5,6", -5, false, 1},  // one sign at most
       {"5,+", 5, true, 0},
   };
   for (const ListCase& c : cases) {

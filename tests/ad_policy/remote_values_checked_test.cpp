@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ad_policy/all_ads_controller.h"
 #include "ad_policy/ads_manager.h"
-#include "analytics/firebase_manager.h"
+#include "ad_policy/all_ads_controller.h"
 #include "ad_policy/policy_rig.h"
+#include "analytics/firebase_manager.h"
 
 namespace stunt::testing {
 namespace {

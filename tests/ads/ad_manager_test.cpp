@@ -127,7 +127,8 @@ TEST_F(AdManagerTest, AnAdRequestCarriesTheCollapsibleExtraOnlyWhenAsked) {
 class ReloadTest : public AdManagerTest {
  protected:
   void Schedule(float delay) {
-    handle = manager->ReloadAd(delay, [this] { ++reloads; }, [this] { ++resets; });
+    handle = manager->ReloadAd(
+        delay, [this] { ++reloads; }, [this] { ++resets; });
   }
   RoutineHandle handle;
   int reloads = 0;

@@ -60,8 +60,8 @@ TEST_F(FirebaseManagerTest, StartUpDeclaresConsentThenResolvesAndLoadsFetchedVal
   EXPECT_EQ(sim().analytics().CollectionEnabled(), true);
   EXPECT_EQ(sim().remoteConfig().LastCacheExpiration(), 0.0);
   EXPECT_EQ(manager->Firebase_Instance_ID(), std::string(SimAnalyticsSdk::kDefaultInstanceId));
-  EXPECT_FALSE(manager->GetBool("AllAds"));                     // fetched
-  EXPECT_EQ(manager->GetLong("Interstitial_time"), 30);         // default, the service sent none
+  EXPECT_FALSE(manager->GetBool("AllAds"));              // fetched
+  EXPECT_EQ(manager->GetLong("Interstitial_time"), 30);  // default, the service sent none
   EXPECT_EQ(manager->GetString("LevelWinAdExclude"), "2,4");
   EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
 
@@ -323,7 +323,8 @@ TEST_F(FirebaseManagerTest, DefaultsTableRegistersWhatParsesAndWarnsAboutTheRest
 }
 
 TEST_F(FirebaseManagerTest, SecondManagerDestroysItsOwnObjectAndTheFirstSurvivesSceneLoads) {
-  engine.catalog().Add("Loading Splash", [](Engine& e) { e.CreateObject("Firebase")->AddComponent<FirebaseManager>(); });
+  engine.catalog().Add("Loading Splash",
+                       [](Engine& e) { e.CreateObject("Firebase")->AddComponent<FirebaseManager>(); });
   engine.catalog().Add("Main Menu New",
                        [](Engine& e) { e.CreateObject("Firebase (menu)")->AddComponent<FirebaseManager>(); });
   sim().HoldCompletions();

@@ -144,9 +144,9 @@ TEST_F(SolarEngineManagerTest, TheSdkCallbacksOnlyWriteConsoleLines) {
   ASSERT_TRUE(attribution().AnswerAttribution(104, std::map<std::string, std::string>{{"channel", "x"}}));
   ASSERT_TRUE(attribution().AnswerAttribution(0, std::nullopt));
   ASSERT_TRUE(attribution().AnswerAttribution(0, std::map<std::string, std::string>{{"channel", "organic"}}));
-  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Attribution initCompletedCallback: 0",
-                                                   "Attribution callback error code: 104", "Attribution callback: ",
-                                                   "Attribution callback: {\"channel\":\"organic\"}"}));
+  EXPECT_EQ(log.Texts(),
+            (std::vector<std::string>{"Attribution initCompletedCallback: 0", "Attribution callback error code: 104",
+                                      "Attribution callback: ", "Attribution callback: {\"channel\":\"organic\"}"}));
 }
 
 }  // namespace

@@ -49,14 +49,14 @@
 #include "menus/render_pipeline_settings.h"
 #include "menus/share_app_link.h"
 #include "menus/vehicle_selection.h"
+#include "platform/engine/bindings.h"
+#include "platform/engine/engine.h"
 #include "rewards/countdown_time.h"
 #include "rewards/lottery.h"
 #include "rewards/slide_spin_manager.h"
 #include "rewards/timer_gift.h"
 #include "rewards/wheel_manager.h"
 #include "rewards/xmulti_script.h"
-#include "platform/engine/bindings.h"
-#include "platform/engine/engine.h"
 
 namespace stunt {
 namespace {

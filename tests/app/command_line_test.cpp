@@ -52,10 +52,10 @@ TEST(CommandLineNumbersTest, DecimalNumbersAreFiniteUnsignedAndWithinTheirRange)
   };
   // Range 0 to 100.
   const Case cases[] = {
-      {"0", true, 0.0},     {"2.5", true, 2.5},  {".5", true, 0.5},    {"1e2", true, 100.0}, {"100", true, 100.0},
-      {"100.01", false, 0}, {"1e400", false, 0}, {"-0", false, 0},     {"+1", false, 0},     {"inf", false, 0},
-      {"nan", false, 0},    {"", false, 0},      {".", false, 0},      {"1,5", false, 0},    {"0x10", false, 0},
-      {"5s", false, 0},
+      {"0", true, 0.0},     {"2.5", true, 2.5},   {".5", true, 0.5},   {"1e2", true, 100.0},
+      {"100", true, 100.0}, {"100.01", false, 0}, {"1e400", false, 0}, {"-0", false, 0},
+      {"+1", false, 0},     {"inf", false, 0},    {"nan", false, 0},   {"", false, 0},
+      {".", false, 0},      {"1,5", false, 0},    {"0x10", false, 0},  {"5s", false, 0},
   };
   for (const Case& c : cases) {
     double value = -7.0;
@@ -120,10 +120,19 @@ TEST(CommandLineTest, ASubcommandTakesItsOwnFlags) {
 
 TEST(CommandLineTest, MistakesExitTwoAndHelpExitsZero) {
   const std::vector<std::vector<const char*>> mistakes = {
-      {"--bogus"},          {"--seed"},          {"--seed", "-1"},     {"--seed", "3", "--seed", "x"},
-      {"--network", "up"},  {"--quiet=yes"},     {"stray"},            {"--events", "--quiet"},
-      {"--seed", "3", "soak"}, {"soak", "--network", "offline"},     {"soak", "--sessions", "0"},
-      {"soak", "soak"},     {"--", "--quiet"},
+      {"--bogus"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "3", "--seed", "x"},
+      {"--network", "up"},
+      {"--quiet=yes"},
+      {"stray"},
+      {"--events", "--quiet"},
+      {"--seed", "3", "soak"},
+      {"soak", "--network", "offline"},
+      {"soak", "--sessions", "0"},
+      {"soak", "soak"},
+      {"--", "--quiet"},
   };
   for (const auto& args : mistakes) {
     EXPECT_EQ(ParseGame(args).exit, 2) << args.front();

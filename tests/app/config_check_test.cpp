@@ -68,7 +68,8 @@ const BadValue kBadValues[] = {
     {"loading_forever", "/loading/start_up_loading_time", 1e308, "a number from 0 to 600 expected, found 1e+308"},
     {"flag_a_number", "/loading/wait_for_ad_loading", 1, "true or false expected, found 1"},
     {"rating_a_word", "/vehicles/0/grip", "sticky", "a number from 0 to 1 expected"},
-    {"default_of_no_type", "/remote_config_defaults/0/Type", "Colour", "one of \"String\", \"Bool\", \"Long\", \"Double\""},
+    {"default_of_no_type", "/remote_config_defaults/0/Type", "Colour",
+     "one of \"String\", \"Bool\", \"Long\", \"Double\""},
     {"units_not_a_list", "/ad_units/interstitial/units", "none", "a list expected"},
     {"probe_delay_zero", "/connectivity/network_check_delay", 0, "a number from 0.1 to 3600 expected"},
 };

@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -83,8 +83,8 @@ TEST(ProgramKillTest, SigkillAtRandomMomentsNeverTearsTheSaveOrTakesProgressBack
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunGame(loop, save, {}), 0);
-    session = std::min(session, std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::steady_clock::now() - start));
+    session = std::min(session,
+                       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
   }
 
   std::mt19937 random(20261225);

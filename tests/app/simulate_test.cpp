@@ -74,7 +74,7 @@ int RewardsIn(const Transcript& transcript) {
   for (size_t i = 0; i < events.size(); ++i) {
     if (events[i] == "interstitial_call") {
       standIn = i > 0 && (events[i - 1] == "default_rewarded_state" || events[i - 1] == "main_rewarded_failed" ||
-                           events[i - 1] == "main_rewarded_interstitial_failed");
+                          events[i - 1] == "main_rewarded_interstitial_failed");
     } else if (standIn && events[i] == "main_interstitial_close") {
       ++rewards;
     }
@@ -175,9 +175,9 @@ TEST(Simulation, ReportDoesNotDependOnTheWorkerCount) {
   const int workers[2] = {1, 4};
   for (int i = 0; i < 2; ++i) {
     const std::string out = folder.File("out" + std::to_string(i));
-    const std::string command = std::string(STUNT_GAME_BINARY) + " simulate --sessions 10 --seed 5 --remote " +
-                                remote + " --player " + player + " --out " + out + " --workers " +
-                                std::to_string(workers[i]) + " > " + out + ".txt";
+    const std::string command = std::string(STUNT_GAME_BINARY) + " simulate --sessions 10 --seed 5 --remote " + remote +
+                                " --player " + player + " --out " + out + " --workers " + std::to_string(workers[i]) +
+                                " > " + out + ".txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (int f = 0; f < 4; ++f) outputs[i][f] = ReadAll(out + "/" + files[f]);
     const std::string text = ReadAll(out + ".txt");
@@ -246,12 +246,15 @@ TEST(PlayerModelFile, ABadValueRefusesTheFileNamingItsPointer) {
     const char* error;
   } cases[] = {
       {R"({"win_chance": 1.5})", "bad: /win_chance: a number from 0 to 1 expected"},
-      {R"({"session_minutes": {"min": 9, "max": 3}})", "bad: /session_minutes: a range within 0.1 to 600 with min <= max expected"},
-      {R"({"session_minutes": {"min": "soon", "max": 3}})", "bad: /session_minutes/min: a number from 0.1 to 600 expected"},
+      {R"({"session_minutes": {"min": 9, "max": 3}})",
+       "bad: /session_minutes: a range within 0.1 to 600 with min <= max expected"},
+      {R"({"session_minutes": {"min": "soon", "max": 3}})",
+       "bad: /session_minutes/min: a number from 0.1 to 600 expected"},
       {R"({"take": {"revive": "often"}})", "bad: /take/revive: a number from 0 to 1 expected"},
       {R"({"take": 3})", "bad: /take: an object expected"},
       {R"({"sessions_per_player": 2.5})", "bad: /sessions_per_player: a whole number expected"},
-      {R"({"ad_formats": {"rewarded": {"fill_rate": -0.5}}})", "bad: /ad_formats/rewarded/fill_rate: a number from 0 to 1 expected"},
+      {R"({"ad_formats": {"rewarded": {"fill_rate": -0.5}}})",
+       "bad: /ad_formats/rewarded/fill_rate: a number from 0 to 1 expected"},
       {"{\n  \"win_chance\": 0.5,\n  ]\n}", "bad:3:3: syntax error"},
   };
   for (const auto& c : cases) {

@@ -28,9 +28,9 @@ std::vector<float> Render(SoundMixer& mixer, double seconds) {
 
 TEST(SoundBankTest, EveryClipSoundsAndStaysInRange) {
   SoundBank bank;
-  for (const char* name : {"button_click", "checkpoint", "coin", "countdown_beep", "countdown_go", "fanfare", "landing",
-                           "crash", "nitro", "garage_ambience", "menu_music", "gameplay_theme_2", "unknown_clip",
-                           "boss_music"}) {
+  for (const char* name :
+       {"button_click", "checkpoint", "coin", "countdown_beep", "countdown_go", "fanfare", "landing", "crash", "nitro",
+        "garage_ambience", "menu_music", "gameplay_theme_2", "unknown_clip", "boss_music"}) {
     const SoundBank::Pcm& pcm = bank.Get(name);
     ASSERT_FALSE(pcm.samples.empty()) << name;
     EXPECT_GT(Peak(pcm.samples), 0.05f) << name;
@@ -148,9 +148,9 @@ TEST(PadInputTest, ControlsStandForTheKeys) {
         EXPECT_EQ(keys[k].code, step.keys[k].code) << "case " << c << " step " << s;
         EXPECT_EQ(keys[k].down, step.keys[k].down) << "case " << c << " step " << s;
         // A trigger's gas or brake never moves the chosen button; the D-pad and the stick do.
-        const bool trigger = step.event.type == SDL_CONTROLLERAXISMOTION &&
-                             (step.event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
-                              step.event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        const bool trigger =
+            step.event.type == SDL_CONTROLLERAXISMOTION && (step.event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                                                            step.event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
         EXPECT_EQ(keys[k].navigates, !trigger) << "case " << c << " step " << s;
       }
     }

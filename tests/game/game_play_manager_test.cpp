@@ -56,7 +56,8 @@ class GamePlayManagerTest : public ::testing::Test, public GameplayRig {
 // --- Start ---------------------------------------------------------------------
 
 TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVehicleOnTheLine) {
-  for (const char* key : {PrefKeys::CloseAdsPanel, PrefKeys::UseFlooringId, PrefKeys::ShowAdsHere, PrefKeys::FromNext}) {
+  for (const char* key :
+       {PrefKeys::CloseAdsPanel, PrefKeys::UseFlooringId, PrefKeys::ShowAdsHere, PrefKeys::FromNext}) {
     PrefStore::SetInt(key, 1);
   }
   GamePlayManager::isLevelComplete = GamePlayManager::isLevelFailed = GamePlayManager::revive_ad = true;
@@ -65,7 +66,8 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
   PrefStore::SetInt(PrefKeys::SelectedVehicleIndex, 2);
 
   GamePlayManager& m = Start(0, 7);
-  for (const char* key : {PrefKeys::CloseAdsPanel, PrefKeys::UseFlooringId, PrefKeys::ShowAdsHere, PrefKeys::FromNext}) {
+  for (const char* key :
+       {PrefKeys::CloseAdsPanel, PrefKeys::UseFlooringId, PrefKeys::ShowAdsHere, PrefKeys::FromNext}) {
     EXPECT_EQ(PrefStore::GetInt(key), 0) << key;
   }
   EXPECT_FALSE(GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed || GamePlayManager::revive_ad ||
@@ -93,7 +95,7 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
   EXPECT_EQ(m.levelNum->Child(0)->GetComponent<Text>()->text, "LEVEL : 7");
   EXPECT_FALSE(Shown(m.gameplay));
   EXPECT_EQ(FieldValueText(*ReadField(m, "gameplay")), "Gameplay");  // scripts check panels by field name
-  EXPECT_FALSE(Shown(m._levels[6]->Child(0)));  // comes on with the end of the countdown
+  EXPECT_FALSE(Shown(m._levels[6]->Child(0)));                       // comes on with the end of the countdown
   EXPECT_EQ(m.respawn_count->text, std::to_string(m.respawn_counter));
   EXPECT_FALSE(Shown(m.respawn_text));
   EXPECT_TRUE(Shown(m.respawn_ad));
@@ -126,8 +128,9 @@ TEST_F(GamePlayManagerTest, LevelStartIsReportedByModeLevelAndVideoTrial) {
     int dummyLevel;
     const char* event;
   };
-  for (const Case& c : {Case{0, 7, 0, "mode1_lvl7_start"}, Case{1, 3, 0, "mode2_lvl3_start"},
-                        Case{1, 12, 1, "mode2_lvl12_start_from_video"}, Case{0, 50, 1, "mode1_lvl50_start_from_video"}}) {
+  for (const Case& c :
+       {Case{0, 7, 0, "mode1_lvl7_start"}, Case{1, 3, 0, "mode2_lvl3_start"},
+        Case{1, 12, 1, "mode2_lvl12_start_from_video"}, Case{0, 50, 1, "mode1_lvl50_start_from_video"}}) {
     PrefStore::SetInt(PrefKeys::DummyLevel, c.dummyLevel);
     GamePlayManager& m = Start(c.mode, c.level);
     EXPECT_TRUE(Sent(c.event)) << c.event;
@@ -365,8 +368,9 @@ TEST_F(GamePlayManagerTest, TheMusicSwitchFollowsTheStoredKeysAndTheButtons) {
     bool playing;
   };
   // Only while "Sound" is 0 or 1 does the switch act; otherwise the scene stays as built.
-  for (const Case& c : {Case{0, 0, true, true, true}, Case{1, 0, false, false, false}, Case{0, 1, true, true, true},
-                        Case{1, 1, false, false, false}, Case{0, 2, true, true, false}, Case{1, 2, true, true, false}}) {
+  for (const Case& c :
+       {Case{0, 0, true, true, true}, Case{1, 0, false, false, false}, Case{0, 1, true, true, true},
+        Case{1, 1, false, false, false}, Case{0, 2, true, true, false}, Case{1, 2, true, true, false}}) {
     PrefStore::SetInt(PrefKeys::Music, c.music);
     PrefStore::SetInt(PrefKeys::Sound, c.sound);
     GamePlayManager& m = Start(0, 1);
@@ -440,8 +444,8 @@ TEST_F(GamePlayManagerTest, NitroNeedsFourWheelsOnTheGroundAndFiveKilometresPerH
   // Front wheels up in a wheelie: refused although the rear pair is down and the car is quick.
   Body().SetVelocity({8.0f, 0.0f, 0.0f});
   Body().SetAngularVelocity(150.0f);
-  ASSERT_TRUE(engine.RunUntil([&] { return !Car().WheelGrounded(0) && Car().WheelGrounded(2); }, 1.0,
-                              Clock::kFixedStep));
+  ASSERT_TRUE(
+      engine.RunUntil([&] { return !Car().WheelGrounded(0) && Car().WheelGrounded(2); }, 1.0, Clock::kFixedStep));
   m.NosDown();
   EXPECT_FALSE(Nos().IsNosRun);
 
@@ -616,14 +620,10 @@ TEST_F(GamePlayManagerTest, LeavingStoresTheFlagsOfTheWayOutAndTheLoadingScreenT
   };
   constexpr int kUntouched = 9;
   const Case cases[] = {
-      {"Restart", 7, 0, false, 7, 0, 1, 0, 0},
-      {"mainMenu", 7, 1, true, 7, 0, 1, 0, 0},
-      {"Next", 7, 0, false, 8, 0, kUntouched, 0, 0},
-      {"Next", 50, 0, true, 50, 0, kUntouched, 0, 0},
-      {"Next", 7, 1, true, 7, 0, kUntouched, 0, 0},
-      {"next_onbutton_new", 1, 0, false, 2, 0, 1, 1, 0},
-      {"next_onbutton_new", 2, 0, false, 3, 0, 1, 1, 0},
-      {"next_onbutton_new", 3, 0, true, 3, 1, 1, 1, 0},
+      {"Restart", 7, 0, false, 7, 0, 1, 0, 0},           {"mainMenu", 7, 1, true, 7, 0, 1, 0, 0},
+      {"Next", 7, 0, false, 8, 0, kUntouched, 0, 0},     {"Next", 50, 0, true, 50, 0, kUntouched, 0, 0},
+      {"Next", 7, 1, true, 7, 0, kUntouched, 0, 0},      {"next_onbutton_new", 1, 0, false, 2, 0, 1, 1, 0},
+      {"next_onbutton_new", 2, 0, false, 3, 0, 1, 1, 0}, {"next_onbutton_new", 3, 0, true, 3, 1, 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.operation << " at level " << c.level << " dummy_level " << c.dummyLevel);

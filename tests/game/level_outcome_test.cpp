@@ -50,7 +50,6 @@ class LevelOutcomeTest : public ::testing::Test, public GameplayRig {
     }
     return shown;
   }
-
 };
 
 // --- Win ------------------------------------------------------------------------------
@@ -178,14 +177,12 @@ TEST_F(LevelOutcomeTest, EachResultOfferPaysAtMostOnceItsButtonComingBackOnlyAft
     const char* offer;
     std::function<Button*(GamePlayManager&)> open;  // brings the offer up; its video button
     std::function<bool(GamePlayManager&)> confirmed;
-    int paidOnce;                                   // with a win of 200
+    int paidOnce;  // with a win of 200
   };
   const Case cases[] = {
-      {"doubling",
-       [](GamePlayManager& m) { return m.doubleButton.Get(); },
+      {"doubling", [](GamePlayManager& m) { return m.doubleButton.Get(); },
        [](GamePlayManager& m) { return Shown(m.double_rewared_popup); }, 400},
-      {"older doubling",
-       [](GamePlayManager& m) { return m.doubleRewardButton.Get(); },
+      {"older doubling", [](GamePlayManager& m) { return m.doubleRewardButton.Get(); },
        [](GamePlayManager& m) { return Shown(m.double_rewared_popup); }, 400},
       {"multiplier",
        [this](GamePlayManager& m) {
@@ -319,8 +316,8 @@ TEST_F(LevelOutcomeTest, TheNeedleSweepsZeroToSeventyAndItsTenthsPickTheMultipli
     int multiplier;
   };
   // Each row is one step from `from` in the direction the previous row left.
-  const Step steps[] = {{9, 10, 2}, {10, 11, 3}, {19, 20, 3}, {20, 21, 4}, {60, 61, 8},
-                        {69, 70, 8}, {70, 69, 8}, {51, 50, 6}, {11, 10, 2}, {1, 0, 2}, {0, 1, 2}};
+  const Step steps[] = {{9, 10, 2},  {10, 11, 3}, {19, 20, 3}, {20, 21, 4}, {60, 61, 8}, {69, 70, 8},
+                        {70, 69, 8}, {51, 50, 6}, {11, 10, 2}, {1, 0, 2},   {0, 1, 2}};
   for (const Step& s : steps) {
     SCOPED_TRACE(::testing::Message() << s.from << " -> " << s.to);
     m.X_slider->SetValue(static_cast<float>(s.from));
@@ -431,7 +428,8 @@ TEST_F(LevelOutcomeTest, BrowsingTheOffersStopsAtBothEnds) {
     EXPECT_EQ(m.car_no, p.carNo);
     EXPECT_EQ(Shown(m.left_btn), p.left);
     EXPECT_EQ(Shown(m.right_btn), p.rightShown);
-    for (size_t i = 0; i < m.offers_cars.size(); ++i) EXPECT_EQ(Shown(m.offers_cars[i]), static_cast<int>(i) == p.carNo);
+    for (size_t i = 0; i < m.offers_cars.size(); ++i)
+      EXPECT_EQ(Shown(m.offers_cars[i]), static_cast<int>(i) == p.carNo);
   }
 }
 
@@ -457,8 +455,8 @@ TEST_F(LevelOutcomeTest, ALentVehicleComesWithTheNextLevelAndTheOfferRollThereNe
   EXPECT_TRUE(GamePlayManager::loadingnext);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::SelectedLevelNumber), 7);
 
-  ASSERT_TRUE(engine.RunUntil([] { return GamePlayManager::instance && GamePlayManager::instance->currentLevel == 7; },
-                              10.0));
+  ASSERT_TRUE(
+      engine.RunUntil([] { return GamePlayManager::instance && GamePlayManager::instance->currentLevel == 7; }, 10.0));
   GamePlayManager& next = Manager();
   EXPECT_EQ(next.carIndex, 4);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 0);

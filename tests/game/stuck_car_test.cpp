@@ -43,8 +43,7 @@ TEST(StuckCarTest, AfterAnyThrottleHoldTheCarEndsWhereThePlayerCanGoOnOnEveryLev
         rig.engine.RunFor(hold);
         rig.device.ReleaseKey(KeyCode::UpArrow);
         // Until the car comes to rest (a car still driving on at the end is not stuck), then the stuck time.
-        rig.engine.RunUntil(
-            [&] { return rig.Car().Speed() < CompleteFail::kStuckSpeed || PlayerCanGoOn(rig); }, 30.0);
+        rig.engine.RunUntil([&] { return rig.Car().Speed() < CompleteFail::kStuckSpeed || PlayerCanGoOn(rig); }, 30.0);
         EXPECT_TRUE(rig.engine.RunUntil([&] { return PlayerCanGoOn(rig); }, CompleteFail::kStuckTime + 1.0))
             << "the car rests at speed " << rig.Car().Speed() << " km/h, turned "
             << std::remainder(rig.Body().AngleDegrees(), 360.0f) << " degrees, with no offer";
@@ -62,7 +61,8 @@ TEST(StuckCarTest, ACarRestingOnItsRoofOrSideGetsTheOfferAndOneStoppedOnItsWheel
     float degrees;
     bool offered;
   };
-  constexpr Case kCases[] = {{"on its roof", 180.0f, true}, {"on its side", 90.0f, true}, {"on its wheels", 0.0f, false}};
+  constexpr Case kCases[] = {
+      {"on its roof", 180.0f, true}, {"on its side", 90.0f, true}, {"on its wheels", 0.0f, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.how);
     GameplayRig rig;

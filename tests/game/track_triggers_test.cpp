@@ -72,7 +72,6 @@ class TrackTriggersTest : public ::testing::Test, public GameplayRig {
     }
     return false;
   }
-
 };
 
 // --- Win sequences --------------------------------------------------------------------------

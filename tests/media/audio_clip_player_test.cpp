@@ -274,12 +274,10 @@ TEST(AudioClipPlayer, FadeVolumesAtChosenPositions) {
   };
   // A 10 s entry at volume 0.8: fading in over 2 s and out over the last 2 s.
   const std::vector<Case> cases = {
-      {true, true, 0.2f, 0.8f, 0.0, 0.0f},   {true, true, 0.2f, 0.8f, 1.0, 0.4f},
-      {true, true, 0.2f, 0.8f, 2.0, 0.8f},   {true, true, 0.2f, 0.8f, 5.0, 0.8f},
-      {true, true, 0.2f, 0.8f, 8.0, 0.8f},   {true, true, 0.2f, 0.8f, 9.0, 0.4f},
-      {true, true, 0.2f, 0.8f, 9.5, 0.2f},   {false, false, 0.2f, 0.8f, 0.5, 0.8f},
-      {false, true, 0.2f, 0.8f, 0.5, 0.8f},  {true, false, 0.2f, 0.8f, 9.5, 0.8f},
-      {true, true, 0.0f, 0.8f, 0.0, 0.8f},   // a fade-in of zero length
+      {true, true, 0.2f, 0.8f, 0.0, 0.0f},  {true, true, 0.2f, 0.8f, 1.0, 0.4f},   {true, true, 0.2f, 0.8f, 2.0, 0.8f},
+      {true, true, 0.2f, 0.8f, 5.0, 0.8f},  {true, true, 0.2f, 0.8f, 8.0, 0.8f},   {true, true, 0.2f, 0.8f, 9.0, 0.4f},
+      {true, true, 0.2f, 0.8f, 9.5, 0.2f},  {false, false, 0.2f, 0.8f, 0.5, 0.8f}, {false, true, 0.2f, 0.8f, 0.5, 0.8f},
+      {true, false, 0.2f, 0.8f, 9.5, 0.8f}, {true, true, 0.0f, 0.8f, 0.0, 0.8f},  // a fade-in of zero length
       {true, true, 0.2f, 1.0f, 10.0, 0.8f},  // a fade-out of zero length at the very end
   };
   for (const Case& c : cases) {

@@ -32,7 +32,9 @@ enum class Reported {
   AfterNextStart  // after the next scene's grant has started
 };
 const char* Name(Reported r) {
-  return r == Reported::Live ? "reported live" : r == Reported::DuringLoading ? "reported while loading" : "reported after the next scene started";
+  return r == Reported::Live            ? "reported live"
+         : r == Reported::DuringLoading ? "reported while loading"
+                                        : "reported after the next scene started";
 }
 
 // --- Gameplay scenes --------------------------------------------------------------------------
@@ -60,7 +62,9 @@ class GameplayGrantTest : public ::testing::Test, public GameplayRig {
     onStarted();
     engine.Frame();
   }
-  static bool AnyOwed() { return GamePlayManager::reward_double || GamePlayManager::skip_level || GamePlayManager::free_car; }
+  static bool AnyOwed() {
+    return GamePlayManager::reward_double || GamePlayManager::skip_level || GamePlayManager::free_car;
+  }
 
   struct Offer {
     const char* name;
@@ -96,8 +100,13 @@ TEST_F(GameplayGrantTest, AnEarnedRewardIsPaidExactlyOnceWhetherItsSceneIsLiveOr
       };
       if (when == Reported::Live) report();
       RestartLevel(
-          m, [&] { if (when == Reported::DuringLoading) report(); },
-          [&] { if (when == Reported::AfterNextStart) report(); });
+          m,
+          [&] {
+            if (when == Reported::DuringLoading) report();
+          },
+          [&] {
+            if (when == Reported::AfterNextStart) report();
+          });
       engine.RunFor(0.5);
       offer.expectPaidOnce(Manager());
       EXPECT_FALSE(AnyOwed());
@@ -113,7 +122,8 @@ TEST_F(GameplayGrantTest, AVideoClosedEarlyPaysNothingThereOrAfterARestart) {
   m.get_rewarded_car(4);
   EXPECT_FALSE(AnyOwed());
   MainMenu::addreward = true;  // an owed menu reward is not this scene's to pay
-  RestartLevel(m, [] {}, [] {});
+  RestartLevel(
+      m, [] {}, [] {});
   engine.RunFor(4.0);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::LevelsCompleted), 4);
   EXPECT_EQ(PrefStore::GetInt(PrefKeys::SelectedLevelNumber), 5);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_scene_fixture.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "menus/menu_scene_fixture.h"
 #include "rewards/reward_panel_rig.h"
 #include "scenes/reward_panels.h"
 
@@ -41,8 +41,8 @@ class LotteryTest : public ::testing::Test, public testing::RewardPanelRig {
   }
   bool Idle() const {
     return Clickable(panel, "ClaimButton") && Shown(panel, "Hand") && !Shown(panel, "LotteryRewardedPopup") &&
-           !At(panel, "Arrow")->GetComponent<Animation>()->IsPlaying() && WonMarks().empty() &&
-           Highlights().empty() && draw->Lottery_slider->value() == 0.0f;
+           !At(panel, "Arrow")->GetComponent<Animation>()->IsPlaying() && WonMarks().empty() && Highlights().empty() &&
+           draw->Lottery_slider->value() == 0.0f;
   }
 
   GameObject* panel = nullptr;

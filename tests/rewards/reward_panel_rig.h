@@ -77,9 +77,7 @@ class RewardPanelRig {
 
   static int Coins() { return PrefStore::GetInt(PrefKeys::TotalEarning); }
   // Runs frames until the condition holds, at most `seconds` of game time at normal speed.
-  bool RunUntil(const std::function<bool()>& condition, double seconds) {
-    return engine.RunUntil(condition, seconds);
-  }
+  bool RunUntil(const std::function<bool()>& condition, double seconds) { return engine.RunUntil(condition, seconds); }
 
   HostDevice device;
   Engine engine;

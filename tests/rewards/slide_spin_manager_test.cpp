@@ -127,7 +127,7 @@ TEST_F(SlideSpinManagerTest, EachKnownPrizeShowsItsPictureAndAnyOtherValueIsPaid
     const char* prize;
     int picture;  // -1: none
   };
-  const Case cases[] = {{"200", 0}, {"500", 1}, {"100", 2}, {"1000", 3}, {"300", 4},
+  const Case cases[] = {{"200", 0}, {"500", 1}, {"100", 2},  {"1000", 3}, {"300", 4},
                         {"700", 5}, {"150", 6}, {"250", -1}, {" 40 ", -1}};
   int balance = 0;
   for (const Case& c : cases) {

@@ -44,8 +44,8 @@ TEST_F(WheelManagerTest, EachSegmentPaysItsPrizeHighlightsItsItemAndThePrizesAdd
     int coins;
     int item;
   };
-  const Case cases[] = {{1, 100, 0}, {2, 500, 1}, {3, 1000, 2}, {4, 150, 3},
-                        {5, 2000, 4}, {6, 100, 5}, {7, 200, 6}, {8, 300, 7}};
+  const Case cases[] = {{1, 100, 0},  {2, 500, 1}, {3, 1000, 2}, {4, 150, 3},
+                        {5, 2000, 4}, {6, 100, 5}, {7, 200, 6},  {8, 300, 7}};
   EXPECT_EQ(wheel->money, 0) << "a panel that has become active starts from no prize";
   int balance = 0;
   for (const Case& c : cases) {

@@ -30,7 +30,6 @@ class GameplayLoggersTest : public ::testing::Test, public testing::GameplayRig 
     ASSERT_TRUE(button && button->IsClickable()) << path;
     button->Click();
   }
-
 };
 
 TEST_F(GameplayLoggersTest, TheDrivingScreenAndThePausePopupLogVisitsAndClicks) {
@@ -47,9 +46,9 @@ TEST_F(GameplayLoggersTest, TheDrivingScreenAndThePausePopupLogVisitsAndClicks) 
 
   ads->rewardMode = TestAdsController::RewardMode::Hold;
   Press(m.gameplay, "SkipLevelButton");
-  EXPECT_EQ(TakeSent(), (Names{"_Gameplay_SkipLevel_Online_Click", "_Gameplay_SkipLevel_Click",
-                               "skip_level_video_Online_Clicks", "skip_level_video_Clicks",
-                               "skip_level_video_Online_Unq_Clicks"}));
+  EXPECT_EQ(TakeSent(),
+            (Names{"_Gameplay_SkipLevel_Online_Click", "_Gameplay_SkipLevel_Click", "skip_level_video_Online_Clicks",
+                   "skip_level_video_Clicks", "skip_level_video_Online_Unq_Clicks"}));
   EXPECT_EQ(ads->rewardedRequests, 1);
 }
 
@@ -78,8 +77,8 @@ TEST_F(GameplayLoggersTest, TheResultPopupsLogTheirVideoButtonsByTheirOwnNames) 
   const Names closed = TakeSent();
   EXPECT_NE(std::find(closed.begin(), closed.end(), "Multiplier_Visit"), closed.end());
   Press(m.xmulty_popup, "MultiplyButton");
-  EXPECT_EQ(TakeSent(), (Names{"Multiplier_Multiply_Click", "multiplier_video_Online_Clicks",
-                               "multiplier_video_Clicks", "multiplier_video_Online_Unq_Clicks"}));
+  EXPECT_EQ(TakeSent(), (Names{"Multiplier_Multiply_Click", "multiplier_video_Online_Clicks", "multiplier_video_Clicks",
+                               "multiplier_video_Online_Unq_Clicks"}));
 }
 
 }  // namespace

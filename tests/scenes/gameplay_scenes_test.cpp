@@ -122,11 +122,12 @@ TEST_F(GameplaySceneTest, BothScenesHoldEveryLevelAndEveryVehicleInactiveUnderTh
     EXPECT_EQ(m.controls.size(), 3u);
     EXPECT_GE(m.offers_cars.size(), 10u);
     EXPECT_GE(m.offers_cars1.size(), 10u);
-    for (const Ref<GameObject>& field : {m._camera, m.counterPanelStart, m.allcharsStart, m.particlestartcarpos,
-                                         m.blank_screen, m.skipbuttonf, m.gameplay, m.rightbuttoncontrol, m.levelNum,
-                                         m.levelPausePanel, m.setting_panel, m.loadingPanel, m.LoadingPanel_ADs,
-                                         m.audioGPf, m.mediaPlayer, m.nosParticle, m.cameraFlash, m.respawn_text,
-                                         m.respawn_ad, m.skip_level_button}) {
+    for (const Ref<GameObject>& field :
+         {m._camera,          m.counterPanelStart, m.allcharsStart, m.particlestartcarpos,
+          m.blank_screen,     m.skipbuttonf,       m.gameplay,      m.rightbuttoncontrol,
+          m.levelNum,         m.levelPausePanel,   m.setting_panel, m.loadingPanel,
+          m.LoadingPanel_ADs, m.audioGPf,          m.mediaPlayer,   m.nosParticle,
+          m.cameraFlash,      m.respawn_text,      m.respawn_ad,    m.skip_level_button}) {
       EXPECT_TRUE(field);
     }
     EXPECT_TRUE(m.master_volume && m.music_volume && m.respawnButton && m.respawn_count && m.Gift_box);
@@ -134,8 +135,8 @@ TEST_F(GameplaySceneTest, BothScenesHoldEveryLevelAndEveryVehicleInactiveUnderTh
     EXPECT_NE(m.mediaPlayer->GetComponent<AudioClipPlayer>(), nullptr);
     EXPECT_EQ(m._camera->Child(0)->Child(1)->tag(), "MainCamera");
     // The result panels the level outcome works with are in place.
-    for (const char* panel : {"ads_panel", "xmulty_popup", "popup_car_offers", "LevelCompletePanel", "levelFailPanel",
-                              "revive_panel"}) {
+    for (const char* panel :
+         {"ads_panel", "xmulty_popup", "popup_car_offers", "LevelCompletePanel", "levelFailPanel", "revive_panel"}) {
       EXPECT_NE(engine.FindByName("Canvas")->transform().Find(panel), nullptr) << panel;
     }
   }

@@ -356,7 +356,8 @@ TEST(ReachableOperationsTest, EveryBoundOperationOfTheShippedScenesIsReachedOrLi
         for (const auto& component : object->Components()) {
           const ClassBindings* table = component ? component->GetBindings() : nullptr;
           if (!table) continue;
-          for (const ClassBindings::Operation& op : table->Operations()) bound.insert(table->ClassName() + "." + op.name);
+          for (const ClassBindings::Operation& op : table->Operations())
+            bound.insert(table->ClassName() + "." + op.name);
           if (const auto* timeline = dynamic_cast<const DelayedOperation*>(component.get())) {
             if (const Component* target = timeline->target.Get()) {
               reached.insert(std::string(target->TypeName()) + "." + timeline->operation);

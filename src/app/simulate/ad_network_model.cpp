@@ -5,8 +5,9 @@
 namespace stunt {
 namespace {
 
-constexpr AdFormat kFormats[] = {AdFormat::Banner,   AdFormat::Interstitial, AdFormat::Rewarded,
-                                 AdFormat::RewardedInterstitial, AdFormat::AppOpen, AdFormat::Native};
+constexpr AdFormat kFormats[] = {AdFormat::Banner,   AdFormat::Interstitial,
+                                 AdFormat::Rewarded, AdFormat::RewardedInterstitial,
+                                 AdFormat::AppOpen,  AdFormat::Native};
 constexpr AdFormat kFullScreen[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
                                     AdFormat::AppOpen};
 // A video closed early plays this share of its length.
@@ -56,7 +57,8 @@ double AdNetworkModel::TakePlan(AdFormat format) {
 void AdNetworkModel::DrawFill(AdFormat format) {
   const bool filled = rng_.Value01() < Settings(format).fillRate;
   fills_[Slot(format)] = filled;
-  SimAdNetworkSdk::Default().SetFill(format, filled ? SimAdNetworkSdk::Fill::Served() : SimAdNetworkSdk::Fill::NoFill());
+  SimAdNetworkSdk::Default().SetFill(format,
+                                     filled ? SimAdNetworkSdk::Fill::Served() : SimAdNetworkSdk::Fill::NoFill());
 }
 
 void AdNetworkModel::DrawPlan(AdFormat format) {

@@ -107,7 +107,8 @@ void AdObserver::ObserveEvents() {
   bool videoThisFrame = false;
   for (const std::string& name : names) {
     if (name == "default_rewarded_state" || name == "main_rewarded_failed" ||
-        name == "main_rewarded_interstitial_failed") videoThisFrame = true;
+        name == "main_rewarded_interstitial_failed")
+      videoThisFrame = true;
   }
   std::string named;
   for (const std::string& text : frameLog_) {

@@ -38,11 +38,20 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -77,10 +86,10 @@ std::string Axes(const Frame& f, const std::string& xLabel, const std::string& y
   for (int i = 0; i <= 4; ++i) {
     const double x = f.xMin + (f.xMax - f.xMin) * i / 4.0;
     const double y = f.yMax * i / 4.0;
-    s += "<text x=\"" + Fixed(f.X(x), 1) + "\" y=\"" + Fixed(f.Y(0.0) + 14, 1) + "\" class=\"l\" text-anchor=\"middle\">" +
-         Short(x) + "</text>";
-    s += "<text x=\"" + Fixed(kLeft - 4.0, 1) + "\" y=\"" + Fixed(f.Y(y) + 4, 1) + "\" class=\"l\" text-anchor=\"end\">" +
-         Short(y) + "</text>";
+    s += "<text x=\"" + Fixed(f.X(x), 1) + "\" y=\"" + Fixed(f.Y(0.0) + 14, 1) +
+         "\" class=\"l\" text-anchor=\"middle\">" + Short(x) + "</text>";
+    s += "<text x=\"" + Fixed(kLeft - 4.0, 1) + "\" y=\"" + Fixed(f.Y(y) + 4, 1) +
+         "\" class=\"l\" text-anchor=\"end\">" + Short(y) + "</text>";
   }
   s += "<text x=\"" + Fixed((kLeft + kWidth - kRight) / 2.0, 1) + "\" y=\"" + std::to_string(kHeight - 6) +
        "\" class=\"l\" text-anchor=\"middle\">" + Escape(xLabel) + "</text>";
@@ -225,7 +234,8 @@ std::string Placements(const std::vector<const SimulationReport*>& reports, cons
   const int height = kTop + rowHeight * static_cast<int>(all.size()) + 10;
   const int labelWidth = 190;
   std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth + 200) + "\" height=\"" +
-                  std::to_string(height) + "\"><text x=\"10\" y=\"18\" class=\"t\">impressions by placement (all sessions)</text>" +
+                  std::to_string(height) +
+                  "\"><text x=\"10\" y=\"18\" class=\"t\">impressions by placement (all sessions)</text>" +
                   Legend(names);
   int row = 0;
   for (const std::string& p : all) {
@@ -275,8 +285,8 @@ std::string Intervals(const PairedComparison& paired) {
   const auto x = [&](double percent) {
     return labelWidth + (std::clamp(percent, -reach, reach) + reach) / (2.0 * reach) * plotWidth;
   };
-  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth + 200) +
-                  "\" height=\"" + std::to_string(height) +
+  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kWidth + 200) + "\" height=\"" +
+                  std::to_string(height) +
                   "\"><text x=\"10\" y=\"18\" class=\"t\">B &#8722; A with its 95 % interval (% of A's mean)</text>";
   const int bottom = kTop + rowHeight * static_cast<int>(lines.size());
   s += "<line x1=\"" + Fixed(x(0.0), 1) + "\" y1=\"" + std::to_string(kTop - 4) + "\" x2=\"" + Fixed(x(0.0), 1) +
@@ -292,10 +302,9 @@ std::string Intervals(const PairedComparison& paired) {
     s += "<text x=\"" + std::to_string(labelWidth - 8) + "\" y=\"" + Fixed(y + 4, 1) +
          "\" class=\"l\" text-anchor=\"end\">" + Escape(line.d->name) + (line.d->Marked() ? " *" : "") + "</text>";
     s += "<line x1=\"" + Fixed(x(line.low), 1) + "\" y1=\"" + Fixed(y, 1) + "\" x2=\"" + Fixed(x(line.high), 1) +
-         "\" y2=\"" + Fixed(y, 1) + "\" stroke=\"" + color + "\" stroke-width=\"3\"><title>" +
-         Escape(line.d->name) + ": " + Fixed(line.d->diff, 3) + " " + IntervalText(*line.d) + "</title></line>";
-    s += "<circle cx=\"" + Fixed(x(line.diff), 1) + "\" cy=\"" + Fixed(y, 1) + "\" r=\"4\" fill=\"" + color +
-         "\"/>";
+         "\" y2=\"" + Fixed(y, 1) + "\" stroke=\"" + color + "\" stroke-width=\"3\"><title>" + Escape(line.d->name) +
+         ": " + Fixed(line.d->diff, 3) + " " + IntervalText(*line.d) + "</title></line>";
+    s += "<circle cx=\"" + Fixed(x(line.diff), 1) + "\" cy=\"" + Fixed(y, 1) + "\" r=\"4\" fill=\"" + color + "\"/>";
     ++row;
   }
   return s + "</svg>";
@@ -323,7 +332,8 @@ std::string SummaryTable(const std::vector<const SimulationReport*>& reports, co
     if (reports.size() == 2) {
       const double diff = means[1] - means[0];
       std::string change = (diff >= 0 ? "+" : "") + Fixed(diff, 3);
-      if (means[0] != 0.0) change += " (" + std::string(diff >= 0 ? "+" : "") + Fixed(100.0 * diff / means[0], 1) + "%)";
+      if (means[0] != 0.0)
+        change += " (" + std::string(diff >= 0 ? "+" : "") + Fixed(100.0 * diff / means[0], 1) + "%)";
       s += "<td>" + change + "</td>";
     }
     if (paired) {
@@ -339,13 +349,15 @@ std::string SummaryTable(const std::vector<const SimulationReport*>& reports, co
 
 std::string HtmlReport::Render(const std::vector<const SimulationReport*>& reports, const PairedComparison* paired) {
   std::vector<std::string> names;
-  for (size_t i = 0; i < reports.size(); ++i) names.push_back(reports.size() == 1 ? "sessions" : std::string(1, static_cast<char>('A' + i)));
+  for (size_t i = 0; i < reports.size(); ++i)
+    names.push_back(reports.size() == 1 ? "sessions" : std::string(1, static_cast<char>('A' + i)));
   std::string html =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Ad placement simulation</title><style>"
       "body{font-family:sans-serif;margin:20px;color:#222}table{border-collapse:collapse;margin:10px 0}"
       "td,th{border:1px solid #ccc;padding:3px 8px;text-align:right}td:first-child{text-align:left}"
       ".t{font:bold 13px sans-serif}.l{font:11px sans-serif;fill:#333}.a{stroke:#666}"
-      ".m{color:#d62728;font-weight:bold}svg{margin:6px;background:#fafafa;border:1px solid #eee}.k{list-style:none;font-size:12px;padding:0}"
+      ".m{color:#d62728;font-weight:bold}svg{margin:6px;background:#fafafa;border:1px solid "
+      "#eee}.k{list-style:none;font-size:12px;padding:0}"
       "</style></head><body><h1>Ad placement simulation</h1>";
   for (size_t i = 0; i < reports.size(); ++i) {
     const SimulationReport& r = *reports[i];

@@ -36,7 +36,8 @@ class ModelReader {
     for (const auto& [pointer, keys] : known_) {
       const json::json_pointer at(pointer);
       if (!root.contains(at)) continue;
-      for (std::string& w : input_files::UnknownKeys(root.at(at), keys, pointer.empty() ? origin_ : origin_ + ": " + pointer)) {
+      for (std::string& w :
+           input_files::UnknownKeys(root.at(at), keys, pointer.empty() ? origin_ : origin_ + ": " + pointer)) {
         warnings.push_back(std::move(w));
       }
     }

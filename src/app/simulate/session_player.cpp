@@ -222,7 +222,8 @@ void SessionPlayer::Press(double delay, const Ref<GameObject>& panel, const std:
 
 void SessionPlayer::WaitForAd() {
   // The facade's overlay comes up first, the ad a second later.
-  Then(1.2, [] { return !AdInProgress(); }, kAdTimeout);
+  Then(
+      1.2, [] { return !AdInProgress(); }, kAdTimeout);
 }
 
 void SessionPlayer::RunPlan() {
@@ -343,10 +344,13 @@ void SessionPlayer::PlanSpin() {
     if (WheelManager* wheel = host_.engine().FindComponent<WheelManager>()) wheel->Spin();
   });
   WaitForAd();
-  Then(0.0, [this, wheel = Ref<WheelManager>()]() mutable {
-    if (!wheel) wheel = host_.engine().FindComponent<WheelManager>();
-    return !wheel || Shown(wheel->win);
-  }, 20.0);
+  Then(
+      0.0,
+      [this, wheel = Ref<WheelManager>()]() mutable {
+        if (!wheel) wheel = host_.engine().FindComponent<WheelManager>();
+        return !wheel || Shown(wheel->win);
+      },
+      20.0);
   Do(r, [this] {
     if (WheelManager* wheel = host_.engine().FindComponent<WheelManager>(); wheel && Shown(wheel->win)) wheel->OkWin();
   });
@@ -370,10 +374,13 @@ void SessionPlayer::PlanLevel(MainMenu& menu) {
   const auto chooseLevel = [this, r, level] {
     Do(r, OnMenu(&MainMenu::levelSelected, level));
     Do(r, OnMenu(&MainMenu::LevelSelected_PlayButton));
-    Then(0.0, [] {
-      const MainMenu* m = MainMenu::instance.Get();
-      return !m || Shown(m->store);
-    }, 5.0);
+    Then(
+        0.0,
+        [] {
+          const MainMenu* m = MainMenu::instance.Get();
+          return !m || Shown(m->store);
+        },
+        5.0);
   };
   chooseLevel();
   if (backFromVehicles_) {
@@ -392,7 +399,8 @@ void SessionPlayer::PlanLevel(MainMenu& menu) {
   });
   Do(r, OnMenu(&MainMenu::store_race));
   // The loading screen takes over; nothing more until the level is there.
-  Then(0.0, [] { return MainMenu::instance.Get() == nullptr; }, 60.0);
+  Then(
+      0.0, [] { return MainMenu::instance.Get() == nullptr; }, 60.0);
 }
 
 void SessionPlayer::PlanVehicleScreen() {
@@ -429,17 +437,21 @@ void SessionPlayer::PlanVehicleScreen() {
   });
   WaitForAd();
   // A paid trial starts the level itself a moment later.
-  Then(0.0, [this] {
-    if (vehicleVideo_ != VehicleVideo::Trial) return true;
-    const MainMenu* m = MainMenu::instance.Get();
-    return !m || !Shown(m->vehicle_try_popup);
-  }, VehicleSelection::kTrialPopupSeconds + 2.0);
+  Then(
+      0.0,
+      [this] {
+        if (vehicleVideo_ != VehicleVideo::Trial) return true;
+        const MainMenu* m = MainMenu::instance.Get();
+        return !m || !Shown(m->vehicle_try_popup);
+      },
+      VehicleSelection::kTrialPopupSeconds + 2.0);
 }
 
 void SessionPlayer::PlanQuit() {
   Do(model_.reactionSeconds, OnMenu(&MainMenu::exit));
   Do(model_.reactionSeconds, OnMenu(&MainMenu::Yes));
-  Then(0.0, [] { return false; }, 5.0);
+  Then(
+      0.0, [] { return false; }, 5.0);
 }
 
 // --- Levels --------------------------------------------------------------------------
@@ -470,7 +482,8 @@ void SessionPlayer::NoticeOffers() {
   // A result panel's countdown that ran out asks for its panel's video
   // (doubling on the win panel, revive on the fail panel) in that frame; the
   // video shows a frame or more later, for that offer.
-  const bool result = GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed || Shown(manager->revive_panel);
+  const bool result =
+      GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed || Shown(manager->revive_panel);
   if (!result) return;
   if (!timersFound_) {
     // Looked up once a level: a search of the whole level every frame costs more than the rest of the frame.
@@ -517,7 +530,8 @@ void SessionPlayer::DecideInLevel(GamePlayManager& manager) {
   }
   PhysicsWorld& world = host_.engine().GetSystem<PhysicsWorld>();
   if (run_ == RunState::Resolving) {
-    const bool result = Shown(manager.revive_panel) || GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed;
+    const bool result =
+        Shown(manager.revive_panel) || GamePlayManager::isLevelComplete || GamePlayManager::isLevelFailed;
     if (elapsed_ < resolvingUntil_ && !(result && resolvingUntil_ - elapsed_ > kResolveSeconds)) return;
     world.Sleep();
     run_ = RunState::None;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <deque>
-#include <vector>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/simulate/player_model.h"
 #include "app/simulate/session_record.h"
@@ -52,9 +52,9 @@ class SessionPlayer {
 
  private:
   struct Step {
-    double delay = 0.0;                // played seconds before the step may run
-    double timeout = 30.0;             // given up after this long, with the rest of the plan
-    std::function<bool()> run;         // true once done
+    double delay = 0.0;         // played seconds before the step may run
+    double timeout = 30.0;      // given up after this long, with the rest of the plan
+    std::function<bool()> run;  // true once done
   };
 
   void Frame(Transcript* transcript);

@@ -17,9 +17,9 @@ struct SessionRecord {
     std::string placement;  // what asked for it (see AdObserver)
   };
 
-  int index = 0;         // over the whole run, from 0
-  int player = 0;        // the seed's sequence of launches
-  int sessionNumber = 1; // the launch on that player's save, from 1
+  int index = 0;          // over the whole run, from 0
+  int player = 0;         // the seed's sequence of launches
+  int sessionNumber = 1;  // the launch on that player's save, from 1
   uint64_t seed = 0;
   double seconds = 0.0;
   int levelsTried = 0;
@@ -32,11 +32,11 @@ struct SessionRecord {
   std::map<std::string, int> coinsBySource;
   int noFills = 0;
   int showFailures = 0;
-  double revenue = 0.0;  // from the eCPM table
-  double firstAdSeconds = -1.0;            // the first full-screen ad; -1: none
-  double shortestInterstitialGap = -1.0;   // between two interstitials opening; -1: fewer than two
-  int intervalBreaches = 0;    // placement interstitials asked for inside the interval
-  int adsWhileSwitchedOff = 0; // interstitials or videos shown with "AllAds" off
+  double revenue = 0.0;                   // from the eCPM table
+  double firstAdSeconds = -1.0;           // the first full-screen ad; -1: none
+  double shortestInterstitialGap = -1.0;  // between two interstitials opening; -1: fewer than two
+  int intervalBreaches = 0;               // placement interstitials asked for inside the interval
+  int adsWhileSwitchedOff = 0;            // interstitials or videos shown with "AllAds" off
   int offersTaken = 0;
   int appSwitches = 0;
   std::vector<Impression> impressions;  // full-screen ads in the order they opened

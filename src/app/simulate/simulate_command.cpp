@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -54,8 +54,8 @@ class Progress {
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0.0 ? done_ / seconds : 0.0;
     const double left = rate > 0.0 ? (total_ - done_) / rate : 0.0;
-    std::fprintf(stderr, "%s%s%d/%d sessions, %.1f sessions/s, %.0f s left%s", tty_ ? "\r" : "", prefix_.c_str(),
-                 done_, total_, rate, left, tty_ ? "\033[K" : "\n");
+    std::fprintf(stderr, "%s%s%d/%d sessions, %.1f sessions/s, %.0f s left%s", tty_ ? "\r" : "", prefix_.c_str(), done_,
+                 total_, rate, left, tty_ ? "\033[K" : "\n");
     std::fflush(stderr);
     drawn_ = true;
   }
@@ -190,10 +190,10 @@ int Publish(std::vector<Run>& runs, int sessions, uint64_t seed, const std::stri
   bool written = SimulationReport::WriteFile(out + "/report.txt", text);
   std::string names;
   for (size_t i = 0; i < reports.size(); ++i) {
-    written = SimulationReport::WriteFile(out + "/" + FileName(i, reports.size(), "csv"), reports[i].Csv(all)) &&
-              written;
-    written = SimulationReport::WriteFile(out + "/" + FileName(i, reports.size(), "jsonl"), reports[i].Jsonl()) &&
-              written;
+    written =
+        SimulationReport::WriteFile(out + "/" + FileName(i, reports.size(), "csv"), reports[i].Csv(all)) && written;
+    written =
+        SimulationReport::WriteFile(out + "/" + FileName(i, reports.size(), "jsonl"), reports[i].Jsonl()) && written;
     names += FileName(i, reports.size(), "csv") + ", " + FileName(i, reports.size(), "jsonl") + ", ";
   }
   written = HtmlReport::Write(out + "/report.html", all, paired ? &*paired : nullptr) && written;
@@ -349,9 +349,9 @@ int RunSimulateCommand(const SimulateOptions& options) {
   setup.shard = cluster->Distributed() ? cluster->rank() : options.shard;
   setup.shards = cluster->Distributed() ? cluster->size() : options.shards;
 
-  const std::vector<std::string> labels =
-      options.Comparing() ? std::vector<std::string>{options.compareA, options.compareB}
-                          : std::vector<std::string>{options.remotePath};
+  const std::vector<std::string> labels = options.Comparing()
+                                              ? std::vector<std::string>{options.compareA, options.compareB}
+                                              : std::vector<std::string>{options.remotePath};
   std::string prefix = "simulate: ";
   if (setup.shards > 1) {
     prefix = "simulate " + std::string(cluster->Distributed() ? "rank " : "slice ") + std::to_string(setup.shard) +
@@ -401,8 +401,9 @@ int RunSimulateCommand(const SimulateOptions& options) {
       got += static_cast<int>(runs[i].records.size());
     }
     const int expected = static_cast<int>(runs.size()) * SimulationRunner::SessionsInSlice(setup);
-    std::printf("simulate: slice %d/%d: %d of %d sessions in %s; join the slices with: stunt_game simulate merge DIR...\n",
-                setup.shard, setup.shards, got, expected, options.outDir.c_str());
+    std::printf(
+        "simulate: slice %d/%d: %d of %d sessions in %s; join the slices with: stunt_game simulate merge DIR...\n",
+        setup.shard, setup.shards, got, expected, options.outDir.c_str());
     if (got != expected) std::fprintf(stderr, "stunt_game simulate: sessions of this slice are missing\n");
     return written && got == expected ? 0 : 1;
   }

@@ -41,8 +41,7 @@ command_line::Command& SimulateOptions::AddFlags(command_line::Command& command)
   command.Text("--player", "FILE", &playerPath,
                "the player model (default: player_model.json beside the game configuration)");
   command.WholeNumber(
-      "--seed", "S", 0, UINT64_MAX, [this](uint64_t value) { seed = value; },
-      "player p plays seed S + p (default 1)");
+      "--seed", "S", 0, UINT64_MAX, [this](uint64_t value) { seed = value; }, "player p plays seed S + p (default 1)");
   command.Text("--out", "DIR", &outDir, "where the report and the session files go (default " + outDir + ")");
   command.WholeNumber(
       "--workers", "K", 1, 1024, [this](uint64_t value) { workers = static_cast<int>(value); },
@@ -52,8 +51,7 @@ command_line::Command& SimulateOptions::AddFlags(command_line::Command& command)
       "play only slice I of N (players p with p % N == I) and leave it in --out for `simulate merge`");
   command.Switch("--quiet", &quiet, "no progress line on stderr");
   command.Switch("--trace", &trace, "print every session's transcript (one worker)");
-  command.SetFooter(
-      "\nmpirun -n K stunt_game simulate ... plays one slice per rank; rank 0 writes the report.");
+  command.SetFooter("\nmpirun -n K stunt_game simulate ... plays one slice per rank; rank 0 writes the report.");
 
   command_line::Command& merge =
       command.AddSubcommand("merge", "join the slices that `simulate --shard I/N` left into the report of the run");

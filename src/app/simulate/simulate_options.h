@@ -17,7 +17,7 @@ struct SimulateOptions {
   std::string playerPath;  // --player FILE (default config/player_model.json)
   uint64_t seed = 1;
   std::string outDir = "simulate-out";
-  int workers = 0;  // 0: one per core
+  int workers = 0;     // 0: one per core
   bool trace = false;  // --trace: every session's transcript on stdout (one worker)
   bool quiet = false;  // --quiet: no progress line on stderr
   // --shard I/N: only slice I of N (players p with p % N == I); the slice's

@@ -261,8 +261,9 @@ std::string SimulationReport::Compare(const SimulationReport& a, const Simulatio
     if (!d || !d->defined) return std::string("-");
     return "[" + Number(d->low * scale) + ", " + Number(d->high * scale) + "]" + (d->Marked() ? " *" : "");
   };
-  std::string text = "compare: A = " + a.label() + " (" + std::to_string(a.records().size()) + " sessions), B = " +
-                     b.label() + " (" + std::to_string(b.records().size()) + " sessions), same seeds\n";
+  std::string text = "compare: A = " + a.label() + " (" + std::to_string(a.records().size()) +
+                     " sessions), B = " + b.label() + " (" + std::to_string(b.records().size()) +
+                     " sessions), same seeds\n";
   text += Row("mean per session", {"A", "B", "B - A"}, "   95% interval");
   for (const Metric& m : Metrics()) {
     const PairedComparison::Difference* d = paired.Find(MetricTitle(m));
@@ -281,8 +282,8 @@ std::string SimulationReport::Compare(const SimulationReport& a, const Simulatio
   text += "intervals: paired bootstrap over " + std::to_string(paired.players()) + " players (" +
           std::to_string(paired.sessions()) + " sessions on the same seeds, " +
           std::to_string(PairedComparison::kResamples) + " resamples); * the interval excludes 0\n";
-  text += "checks: A " + std::to_string(a.IntervalBreaches()) + "/" + std::to_string(a.AdsWhileSwitchedOff()) +
-          ", B " + std::to_string(b.IntervalBreaches()) + "/" + std::to_string(b.AdsWhileSwitchedOff()) +
+  text += "checks: A " + std::to_string(a.IntervalBreaches()) + "/" + std::to_string(a.AdsWhileSwitchedOff()) + ", B " +
+          std::to_string(b.IntervalBreaches()) + "/" + std::to_string(b.AdsWhileSwitchedOff()) +
           " (interstitials inside the interval / ads with \"AllAds\" off)\n";
   return text;
 }

@@ -1,8 +1,8 @@
 #include "app/simulate/simulation_runner.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +60,7 @@ size_t PlayerQueueBytes(int workers) {
 }
 
 PlayerQueue* SharedPlayerQueue(int workers) {
-  void* page =
-      mmap(nullptr, PlayerQueueBytes(workers), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* page = mmap(nullptr, PlayerQueueBytes(workers), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (page == MAP_FAILED) return nullptr;
   auto* queue = new (page) PlayerQueue();
   queue->workers = workers;

@@ -33,7 +33,7 @@ class SimulationRunner {
     // Where the players' saves go; "" lets Run pick a folder in memory (and
     // remove it), or the scratch folder when there is none.
     std::string saveRoot;
-    bool trace = false;      // print each session's transcript
+    bool trace = false;  // print each session's transcript
     int shard = 0;
     int shards = 1;
     // Called in this process as sessions finish in the workers (with how many more).

@@ -59,13 +59,16 @@ bool HostCalendar::ParseSpan(std::string_view text, std::int64_t* seconds) {
     default:
       unit = 0;
   }
-  if (unit != 0) text.remove_suffix(1);
-  else unit = 1;
+  if (unit != 0)
+    text.remove_suffix(1);
+  else
+    unit = 1;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t count = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
-  if (count > std::numeric_limits<std::int64_t>::max() / unit || count < std::numeric_limits<std::int64_t>::min() / unit) {
+  if (count > std::numeric_limits<std::int64_t>::max() / unit ||
+      count < std::numeric_limits<std::int64_t>::min() / unit) {
     return false;
   }
   *seconds = count * unit;

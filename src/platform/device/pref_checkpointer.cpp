@@ -65,13 +65,11 @@ std::unique_ptr<PrefCheckpointer> PrefCheckpointer::Start(const std::string& pat
     sqlite3* connection;
     const char* sql;
     sqlite3_stmt** statement;
-  } statements[] = {{handle, "BEGIN IMMEDIATE", &checkpointer->begin_},
-                    {handle, "PRAGMA user_version = 1", &checkpointer->touch_},
-                    {handle, "COMMIT", &checkpointer->commit_},
-                    {handle, "ROLLBACK", &checkpointer->rollback_},
-                    {reader, "BEGIN", &checkpointer->readBegin_},
-                    {reader, "PRAGMA user_version", &checkpointer->read_},
-                    {reader, "COMMIT", &checkpointer->readEnd_}};
+  } statements[] = {
+      {handle, "BEGIN IMMEDIATE", &checkpointer->begin_}, {handle, "PRAGMA user_version = 1", &checkpointer->touch_},
+      {handle, "COMMIT", &checkpointer->commit_},         {handle, "ROLLBACK", &checkpointer->rollback_},
+      {reader, "BEGIN", &checkpointer->readBegin_},       {reader, "PRAGMA user_version", &checkpointer->read_},
+      {reader, "COMMIT", &checkpointer->readEnd_}};
   for (const auto& entry : statements) {
     if (sqlite3_prepare_v3(entry.connection, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr) !=
         SQLITE_OK) {

@@ -71,9 +71,9 @@ class PrefCheckpointer {
   bool Stopping() const;
   static int OnWalCommit(void* self, sqlite3* handle, const char* dbName, int walPages);
 
-  sqlite3* handle_ = nullptr;   // writes the log restart
-  sqlite3* copier_ = nullptr;   // runs the checkpoints, also while handle_ holds the write lock
-  sqlite3* reader_ = nullptr;   // holds a read snapshot across a checkpoint
+  sqlite3* handle_ = nullptr;  // writes the log restart
+  sqlite3* copier_ = nullptr;  // runs the checkpoints, also while handle_ holds the write lock
+  sqlite3* reader_ = nullptr;  // holds a read snapshot across a checkpoint
   sqlite3_stmt* readBegin_ = nullptr;
   sqlite3_stmt* read_ = nullptr;
   sqlite3_stmt* readEnd_ = nullptr;

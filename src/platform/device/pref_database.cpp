@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <limits>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace stunt {
 namespace {
@@ -172,8 +172,8 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
   }
   const bool fresh = applicationId == 0 && schemaObjects == 0;
   if (!fresh && applicationId != kApplicationId) {
-    return Failed(Failure::Damaged, "not a save of this game (application id " + std::to_string(applicationId) +
-                                        ", " + std::to_string(schemaObjects) + " schema objects)");
+    return Failed(Failure::Damaged, "not a save of this game (application id " + std::to_string(applicationId) + ", " +
+                                        std::to_string(schemaObjects) + " schema objects)");
   }
   // The table must fit before anything is written: switching to WAL rewrites the header of the file.
   std::string reason;
@@ -304,8 +304,7 @@ bool PrefDatabase::PrepareStatements(std::string* reason) {
   const struct {
     const char* sql;
     sqlite3_stmt** statement;
-  } statements[] = {
-      {"BEGIN IMMEDIATE", &begin_}, {kPut, &put_}, {"COMMIT", &commit_}, {"ROLLBACK", &rollback_}};
+  } statements[] = {{"BEGIN IMMEDIATE", &begin_}, {kPut, &put_}, {"COMMIT", &commit_}, {"ROLLBACK", &rollback_}};
   for (const auto& entry : statements) {
     const int rc = sqlite3_prepare_v3(handle_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
     if (rc != SQLITE_OK) {
@@ -316,8 +315,8 @@ bool PrefDatabase::PrepareStatements(std::string* reason) {
   return true;
 }
 
-bool PrefDatabase::Load(const std::function<void(std::string_view key, PrefValue&& value)>& visit,
-                        int* skippedRows, std::string* reason) {
+bool PrefDatabase::Load(const std::function<void(std::string_view key, PrefValue&& value)>& visit, int* skippedRows,
+                        std::string* reason) {
   *skippedRows = 0;
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(handle_, kLoad, -1, &statement, nullptr);
@@ -362,8 +361,8 @@ PrefDatabase::Status PrefDatabase::Begin() { return Step(begin_); }
 
 PrefDatabase::Status PrefDatabase::Put(std::string_view key, const PrefValue& value) {
   sqlite3_stmt* statement = put_;
-  bool bound = BindBytes(statement, 1, key) &&
-               sqlite3_bind_int(statement, 2, static_cast<int>(TypeOf(value))) == SQLITE_OK;
+  bool bound =
+      BindBytes(statement, 1, key) && sqlite3_bind_int(statement, 2, static_cast<int>(TypeOf(value))) == SQLITE_OK;
   if (const auto* number = std::get_if<std::int32_t>(&value)) {
     bound = bound && sqlite3_bind_int(statement, 3, *number) == SQLITE_OK;
   } else if (const auto* real = std::get_if<float>(&value)) {

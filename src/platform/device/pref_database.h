@@ -48,12 +48,12 @@ class PrefDatabase {
   // What a read of a save's rows found, for a copy that is made without
   // changing the file (a save that cannot be written, or a damaged one).
   struct ReadResult {
-    bool opened = false;   // false: nothing could be read at all
-    bool complete = false; // every row was visited
+    bool opened = false;    // false: nothing could be read at all
+    bool complete = false;  // every row was visited
     int visited = 0;
-    int skipped = 0;       // rows of an unknown kind
+    int skipped = 0;                 // rows of an unknown kind
     std::uint64_t spillApplied = 0;  // see SpillApplied()
-    std::string reason;    // why the read stopped short
+    std::string reason;              // why the read stopped short
   };
 
   // Reads every row that still reads from the save at path, through a read-only
@@ -71,8 +71,8 @@ class PrefDatabase {
   // wrong storage class, out-of-range integer) are skipped and counted. False
   // with a reason when the file turns out to be unreadable. Only after a full
   // read does closing the connection copy the log into the file.
-  bool Load(const std::function<void(std::string_view key, PrefValue&& value)>& visit,
-            int* skippedRows, std::string* reason);
+  bool Load(const std::function<void(std::string_view key, PrefValue&& value)>& visit, int* skippedRows,
+            std::string* reason);
 
   Status Begin();
   Status Put(std::string_view key, const PrefValue& value);

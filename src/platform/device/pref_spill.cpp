@@ -227,8 +227,8 @@ bool PrefSpillFile::Append(const std::vector<std::pair<std::string_view, const P
 
   std::size_t written = 0;
   while (written < record.size()) {
-    const ssize_t put = ::pwrite(fd_, record.data() + written, record.size() - written,
-                                 static_cast<off_t>(end_ + written));
+    const ssize_t put =
+        ::pwrite(fd_, record.data() + written, record.size() - written, static_cast<off_t>(end_ + written));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       *reason = std::string("cannot write ") + path_ + " (" + (put < 0 ? strerror(errno) : "nothing written") + ")";

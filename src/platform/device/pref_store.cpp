@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <map>
-#include <vector>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/device/pref_checkpointer.h"
 #include "platform/device/pref_database.h"
@@ -20,16 +20,14 @@ namespace fs = std::filesystem;
 
 const bool kResetRegistered = ResetRegistry::Add([] { PrefStore::ResetProcessState(); });
 
-void ReportError(const std::string& path, const std::string& text) {
-  Log::Error("PrefStore: " + path + ": " + text);
-}
+void ReportError(const std::string& path, const std::string& text) { Log::Error("PrefStore: " + path + ": " + text); }
 
 bool PrepareFolder(const std::string& folder, std::string* reason) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (!error && fs::is_directory(folder, error)) return true;
-  *reason = "cannot use the save folder " + folder + " (" +
-            (error ? error.message() : std::string("not a directory")) + ")";
+  *reason =
+      "cannot use the save folder " + folder + " (" + (error ? error.message() : std::string("not a directory")) + ")";
   return false;
 }
 
@@ -162,8 +160,9 @@ std::unique_ptr<PrefStore> PrefStore::OpenReadOnlyCopy(const std::string& saveFo
 }
 
 bool PrefStore::ReadFile(const std::string& path, std::map<std::string, PrefValue>* values, std::string* reason) {
-  const PrefDatabase::ReadResult read = PrefDatabase::ReadAll(
-      path, [values](std::string_view key, PrefValue&& value) { values->insert_or_assign(std::string(key), std::move(value)); });
+  const PrefDatabase::ReadResult read = PrefDatabase::ReadAll(path, [values](std::string_view key, PrefValue&& value) {
+    values->insert_or_assign(std::string(key), std::move(value));
+  });
   if (!read.opened) {
     *reason = read.reason;
     return false;
@@ -227,8 +226,8 @@ bool PrefStore::Attach(bool firstOpen) {
 
   // Damaged: salvage every row that still reads, keep the set aside, start fresh.
   std::map<std::string, PrefValue> salvaged;
-  const PrefDatabase::ReadResult read = PrefDatabase::ReadAll(
-      path_, [&salvaged](std::string_view key, PrefValue&& value) {
+  const PrefDatabase::ReadResult read =
+      PrefDatabase::ReadAll(path_, [&salvaged](std::string_view key, PrefValue&& value) {
         salvaged.insert_or_assign(std::string(key), std::move(value));
       });
   std::string keptAs;
@@ -239,8 +238,8 @@ bool PrefStore::Attach(bool firstOpen) {
   }
   std::string outcome = "saved " + Plural(salvaged.size(), "stored value", "stored values");
   if (read.skipped > 0 || !read.complete) {
-    outcome += ", lost " + (read.skipped > 0 ? Plural(static_cast<std::size_t>(read.skipped), "value of an unknown kind",
-                                                      "values of an unknown kind")
+    outcome += ", lost " + (read.skipped > 0 ? Plural(static_cast<std::size_t>(read.skipped),
+                                                      "value of an unknown kind", "values of an unknown kind")
                                              : std::string());
     if (!read.complete) {
       outcome += std::string(read.skipped > 0 ? " and " : "") + "what could not be read" +
@@ -256,8 +255,7 @@ bool PrefStore::Attach(bool firstOpen) {
                   false);
     return false;
   }
-  ReportError(path_, opened.reason + "; kept as " + keptAs + " with its log files; " + outcome +
-                         " into a fresh store");
+  ReportError(path_, opened.reason + "; kept as " + keptAs + " with its log files; " + outcome + " into a fresh store");
   Flush();
   return true;
 }
@@ -289,8 +287,8 @@ bool PrefStore::RetryNow() {
   if (!Attach(false)) return false;
   Flush();
   if (!dirty_.empty()) return false;
-  Log::Info("PrefStore: " + path_ + ": the save can be written again; " +
-            Plural(pending, "change", "changes") + " written");
+  Log::Info("PrefStore: " + path_ + ": the save can be written again; " + Plural(pending, "change", "changes") +
+            " written");
   return true;
 }
 
@@ -378,9 +376,7 @@ std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) 
   return Installed().ReadInt(key, defaultValue);
 }
 void PrefStore::SetInt(std::string_view key, std::int32_t value) { Installed().WriteInt(key, value); }
-float PrefStore::GetFloat(std::string_view key, float defaultValue) {
-  return Installed().ReadFloat(key, defaultValue);
-}
+float PrefStore::GetFloat(std::string_view key, float defaultValue) { return Installed().ReadFloat(key, defaultValue); }
 void PrefStore::SetFloat(std::string_view key, float value) { Installed().WriteFloat(key, value); }
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) {
   return Installed().ReadString(key, defaultValue);
@@ -527,9 +523,7 @@ void PrefStore::HoldAside() {
   heldAt_ = changeCount_;
 }
 
-bool PrefStore::ChangesKept() const {
-  return dirty_.empty() || (heldFrames_ > 0 && heldAt_ == changeCount_);
-}
+bool PrefStore::ChangesKept() const { return dirty_.empty() || (heldFrames_ > 0 && heldAt_ == changeCount_); }
 
 void PrefStore::EndOfFrame() {
   if (health_ == Health::Retrying) {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,7 +153,9 @@ class PrefStore : public EngineSystem {
   // The process that owns the save while InUse (0 when it is not known).
   long OwnerProcess() const { return owner_; }
   // Changes made in this run that are not on disk (kept for a retry).
-  std::size_t UnsavedChanges() const { return health_ == Health::Saving || health_ == Health::Retrying ? dirty_.size() : 0; }
+  std::size_t UnsavedChanges() const {
+    return health_ == Health::Saving || health_ == Health::Retrying ? dirty_.size() : 0;
+  }
   // Every value, by key, for a check that compares what is on disk.
   std::map<std::string, PrefValue> Values() const;
   // Reads the rows on disk at path without taking the save over; false when

@@ -102,7 +102,12 @@ class ClassBindings {
   }
   template <class C, class F>
   ClassBindings& Field(std::string name, F C::*member) {
-    if constexpr (requires(const F& v) { v.size(); v[0]; v.begin(); } && !std::is_same_v<F, std::string>) {
+    if constexpr (requires(const F& v) {
+                    v.size();
+                    v[0];
+                    v.begin();
+                  } &&
+                  !std::is_same_v<F, std::string>) {
       fields_.push_back(
           {std::move(name),
            [member](Component& c) { return FieldValue(static_cast<int>((static_cast<C&>(c).*member).size())); },

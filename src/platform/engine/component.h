@@ -102,10 +102,10 @@ class Component : public Object {
   // calls, and the fields of the class follow it in the same lines (the
   // flags are bits, so a class's first int or float still fits in 48 bytes).
   GameObject* owner_ = nullptr;
-  uint64_t serial_ = 0;                   // creation order in the engine
-  uint8_t* classUnusedHooks_ = nullptr;   // what the engine learned of the whole class
+  uint64_t serial_ = 0;                  // creation order in the engine
+  uint8_t* classUnusedHooks_ = nullptr;  // what the engine learned of the whole class
   uint8_t unusedHooks_ = 0;
-  uint8_t inHooks_ = 0;                   // the frame hook lists it is in (same bits)
+  uint8_t inHooks_ = 0;  // the frame hook lists it is in (same bits)
   bool enabled_ : 1 = true;
   bool awoken_ : 1 = false;
   bool enableNotified_ : 1 = false;  // OnEnable ran and OnDisable not yet

@@ -10,7 +10,7 @@ ComponentArena::~ComponentArena() {
   for (SizeClass& sizeClass : classes_) {
     for (Slab* slab : sizeClass.slabs) {
       slab->~Slab();
-      ::operator delete(static_cast<void*>(slab), std::align_val_t{kSlabBytes});
+      ::operator delete (static_cast<void*>(slab), std::align_val_t{kSlabBytes});
     }
   }
 }
@@ -28,7 +28,7 @@ size_t ComponentArena::SlabCount() const {
 
 ComponentArena::Slab* ComponentArena::NewSlab(SizeClass& sizeClass, size_t slotBytes) {
   sizeClass.slabs.reserve(sizeClass.slabs.size() + 1);  // before the slab, so a throw leaks nothing
-  void* memory = ::operator new(kSlabBytes, std::align_val_t{kSlabBytes});
+  void* memory = ::operator new (kSlabBytes, std::align_val_t{kSlabBytes});
   auto* slab = new (memory) Slab();
   slab->index = static_cast<uint32_t>(sizeClass.slabs.size());
   slab->slotBytes = static_cast<uint32_t>(slotBytes);
@@ -48,7 +48,7 @@ void* ComponentArena::Allocate(size_t size) {
     ++sizeClass.firstWithRoom;
   }
   Slab* slab = sizeClass.firstWithRoom < sizeClass.slabs.size() ? sizeClass.slabs[sizeClass.firstWithRoom]
-                                                                 : NewSlab(sizeClass, (cls + 1) * kGrain);
+                                                                : NewSlab(sizeClass, (cls + 1) * kGrain);
   for (size_t word = 0; word < kWords; ++word) {
     const uint64_t free = ~slab->used[word];
     if (free == 0) continue;

@@ -73,12 +73,12 @@ void Engine::Frame(double realStep) {
   RunPosted();             // 4
   RunStarts();             // 5
   DispatchUpdate();
-  routines_.ResumeDue();  // 6
-  timers_.RunDue();       // 7
-  DispatchLateUpdate();   // 8
+  routines_.ResumeDue();                                                                             // 6
+  timers_.RunDue();                                                                                  // 7
+  DispatchLateUpdate();                                                                              // 8
   for (EngineSystem* s : systems_) s->AdvanceMedia(clock_.DeltaTime(), clock_.UnscaledDeltaTime());  // 9
-  ProcessDestroys();                                // 10
-  for (EngineSystem* s : systems_) s->EndOfFrame();  // 11
+  ProcessDestroys();                                                                                 // 10
+  for (EngineSystem* s : systems_) s->EndOfFrame();                                                  // 11
 }
 
 void Engine::RunFrames(int count, double realStep) {

@@ -84,7 +84,8 @@ class GameObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* child : transform_.Children()) child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+    for (Transform* child : transform_.Children())
+      child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
   }
 
   template <class T>

@@ -45,10 +45,10 @@ class HookList {
 
  private:
   struct Cursor {
-    size_t at;       // the entry being visited
-    size_t end;      // the entries below this one have a serial below `limit`
+    size_t at;   // the entry being visited
+    size_t end;  // the entries below this one have a serial below `limit`
     uint64_t limit;
-    Cursor* outer;   // the walk this one runs inside, if any
+    Cursor* outer;  // the walk this one runs inside, if any
   };
   struct Leave {
     HookList& list;
@@ -60,7 +60,7 @@ class HookList {
     return serials_.empty() || serials_.back() < serialLimit ? serials_.size() : LowerBound(serialLimit);
   }
 
-  std::vector<uint64_t> serials_;   // rising
+  std::vector<uint64_t> serials_;    // rising
   std::vector<Component*> members_;  // null: left the list
   size_t removed_ = 0;
   Cursor* walks_ = nullptr;  // the innermost walk under way

@@ -23,8 +23,7 @@ std::atomic<bool> g_consoleEnabled{true};
 std::atomic<int> g_observers{0};
 
 void DefaultWriter(const LogLine& line) {
-  std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(line.level), static_cast<int>(line.text.size()),
-               line.text.data());
+  std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(line.level), static_cast<int>(line.text.size()), line.text.data());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ class LogCapture : public LogSink {
 
   std::vector<LogLine> Lines() const;
   std::vector<std::string> Texts() const;
-  bool Contains(std::string_view text) const;   // a line equal to text
+  bool Contains(std::string_view text) const;  // a line equal to text
   bool ContainsSubstring(std::string_view part) const;
   int Count(std::string_view text) const;
   int CountLevel(LogLevel level) const;

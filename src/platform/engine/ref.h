@@ -23,8 +23,7 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
       : index_(other.RawIndex()), generation_(other.RawGeneration()) {}
 
   T* Get() const {

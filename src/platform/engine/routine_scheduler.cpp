@@ -81,9 +81,8 @@ void RoutineScheduler::StopAllOf(const std::vector<const Component*>& sortedOwne
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-  return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& t) {
-    return t->id == handle.id && !t->finished && !t->stopped;
-  });
+  return std::any_of(tasks_.begin(), tasks_.end(),
+                     [&](const auto& t) { return t->id == handle.id && !t->finished && !t->stopped; });
 }
 
 bool RoutineScheduler::IsDue(const RoutineTask& task) const {
@@ -127,8 +126,8 @@ void RoutineScheduler::Collect() {
   if (anyRunning) return;
   dirty_ = false;
   std::vector<std::unique_ptr<RoutineTask>> finished;
-  auto keep = std::stable_partition(tasks_.begin(), tasks_.end(),
-                                    [](const auto& t) { return !t->finished && !t->stopped; });
+  auto keep =
+      std::stable_partition(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->stopped; });
   std::move(keep, tasks_.end(), std::back_inserter(finished));
   tasks_.erase(keep, tasks_.end());
   // Destroying a frame runs destructors of its locals, which may start or stop routines.

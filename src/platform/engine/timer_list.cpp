@@ -45,7 +45,8 @@ void TimerList::CancelAll(const Component& owner) {
 
 void TimerList::CancelAll(const std::vector<const Component*>& sortedOwners) {
   for (Timer& t : timers_) {
-    if (!t.cancelled && std::binary_search(sortedOwners.begin(), sortedOwners.end(), t.ownerAddress, std::less<const Component*>())) {
+    if (!t.cancelled &&
+        std::binary_search(sortedOwners.begin(), sortedOwners.end(), t.ownerAddress, std::less<const Component*>())) {
       t.cancelled = true;
       ++cancelledCount_;
     }
@@ -53,9 +54,8 @@ void TimerList::CancelAll(const std::vector<const Component*>& sortedOwners) {
 }
 
 bool TimerList::IsPending(const Component& owner, const std::string& name) const {
-  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-    return !t.cancelled && t.ownerAddress == &owner && t.name == name;
-  });
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return !t.cancelled && t.ownerAddress == &owner && t.name == name; });
 }
 
 bool TimerList::HasAny(const Component& owner) const {

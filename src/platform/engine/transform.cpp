@@ -30,9 +30,7 @@ void Transform::SetPosition(const Vector3& world) {
   localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 
-Quaternion Transform::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
   ++version_;
@@ -73,8 +71,8 @@ void Transform::DetachFromParent() {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= ChildCount()) {
-    Log::Error("Transform.GetChild: index " + std::to_string(index) + " out of range on '" + owner_->name() +
-               "' (" + std::to_string(ChildCount()) + " children)");
+    Log::Error("Transform.GetChild: index " + std::to_string(index) + " out of range on '" + owner_->name() + "' (" +
+               std::to_string(ChildCount()) + " children)");
     return nullptr;
   }
   return children_[static_cast<size_t>(index)];

@@ -165,9 +165,8 @@ void Tween::StopAll() {
 }
 
 bool Tween::IsPlaying(const std::string& id) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&id](const auto& entry) {
-    return entry->config.id == id && entry->Moving() && !entry->paused;
-  });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&id](const auto& entry) { return entry->config.id == id && entry->Moving() && !entry->paused; });
 }
 
 bool Tween::IsComplete(const std::string& id) const {

@@ -61,16 +61,16 @@ class VehicleController : public Component {
   // Scene settings.
   Ref<Rigidbody> frontWheel;
   Ref<Rigidbody> rearWheel;
-  float maxSpeed = 140.0f;          // km/h the motors spin the wheels up to
-  float reverseSpeed = 25.0f;       // km/h
-  float engineTorque = 2000.0f;     // N·m per wheel at full throttle
-  float brakeTorque = 4000.0f;      // N·m per wheel at full brake
-  float rollingTorque = 40.0f;      // N·m per wheel with no input
-  float airControl = 6.0f;          // rad/s² of lean at full steering, in the air
-  float suspensionFrequency = 2.2f; // Hz
-  float suspensionDamping = 0.7f;   // ratio
-  float suspensionTravel = 0.3f;    // m the wheel may drop below its rest place
-  float suspensionBump = 0.15f;     // m it may rise above it
+  float maxSpeed = 140.0f;           // km/h the motors spin the wheels up to
+  float reverseSpeed = 25.0f;        // km/h
+  float engineTorque = 2000.0f;      // N·m per wheel at full throttle
+  float brakeTorque = 4000.0f;       // N·m per wheel at full brake
+  float rollingTorque = 40.0f;       // N·m per wheel with no input
+  float airControl = 6.0f;           // rad/s² of lean at full steering, in the air
+  float suspensionFrequency = 2.2f;  // Hz
+  float suspensionDamping = 0.7f;    // ratio
+  float suspensionTravel = 0.3f;     // m the wheel may drop below its rest place
+  float suspensionBump = 0.15f;      // m it may rise above it
 
   // Inputs. With `externalInput` on, code writes them; otherwise they follow the mobile controls.
   bool canControl = true;

@@ -13,7 +13,8 @@ const ClassBindings* VehicleUiController::GetBindings() const {
           .Op("OnPointerDown", &VehicleUiController::OnPointerDown)
           .Op("OnPointerUp", &VehicleUiController::OnPointerUp)
           .Field("role", &VehicleUiController::role)
-          .FieldGetter("pressing", [](Component& c) { return FieldValue(static_cast<VehicleUiController&>(c).pressing()); })
+          .FieldGetter("pressing",
+                       [](Component& c) { return FieldValue(static_cast<VehicleUiController&>(c).pressing()); })
           .FieldGetter("input", [](Component& c) { return FieldValue(static_cast<VehicleUiController&>(c).input()); });
   return &bindings;
 }

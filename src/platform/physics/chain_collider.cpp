@@ -28,7 +28,8 @@ b2Fixture* ChainCollider::CreateFixture(b2Body& body, b2FixtureDef& def) {
     }
     vertices.push_back(vertex);
   }
-  if (loop_ && vertices.size() > 1 && b2DistanceSquared(vertices.front(), vertices.back()) <= b2_linearSlop * b2_linearSlop) {
+  if (loop_ && vertices.size() > 1 &&
+      b2DistanceSquared(vertices.front(), vertices.back()) <= b2_linearSlop * b2_linearSlop) {
     vertices.pop_back();
     ++dropped;
   }
@@ -37,8 +38,8 @@ b2Fixture* ChainCollider::CreateFixture(b2Body& body, b2FixtureDef& def) {
   }
   const size_t needed = loop_ ? 3 : 2;
   if (vertices.size() < needed) {
-    Log::Error(Describe() + ": " + std::to_string(vertices.size()) + " distinct point(s); " + (loop_ ? "a loop" : "a chain") +
-               " needs " + std::to_string(needed) + "; no shape");
+    Log::Error(Describe() + ": " + std::to_string(vertices.size()) + " distinct point(s); " +
+               (loop_ ? "a loop" : "a chain") + " needs " + std::to_string(needed) + "; no shape");
     return nullptr;
   }
   // Box2D's solid side is the right of its direction; ours is the left.

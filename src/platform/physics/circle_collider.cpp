@@ -22,7 +22,8 @@ void CircleCollider::SetOffset(const Vector2& offset) {
 b2Fixture* CircleCollider::CreateFixture(b2Body& body, b2FixtureDef& def) {
   const float radius = ToBodyLength(radius_);
   if (!(radius > 0.0f)) {
-    Log::Error(Describe() + ": the radius is " + std::to_string(radius) + " after scaling; it must be above 0; no shape");
+    Log::Error(Describe() + ": the radius is " + std::to_string(radius) +
+               " after scaling; it must be above 0; no shape");
     return nullptr;
   }
   b2CircleShape shape;

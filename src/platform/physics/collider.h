@@ -95,12 +95,12 @@ class Collider : public Component {
   void ResetContactMaterials();
 
   PhysicsWorld* world_ = nullptr;
-  b2Body* ownBody_ = nullptr;    // the static body of a collider without a Rigidbody
+  b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody
   b2Fixture* fixture_ = nullptr;
   Ref<Rigidbody> rigidbody_;
-  b2Transform bodyFrame_;        // pose of the transform the body follows, at Attach
-  PlanePose stamp_;              // own static body: transform pose at the last sync
-  PoseWatch watch_;              // taken with stamp_
+  b2Transform bodyFrame_;  // pose of the transform the body follows, at Attach
+  PlanePose stamp_;        // own static body: transform pose at the last sync
+  PoseWatch watch_;        // taken with stamp_
   b2Filter filter_;
   float friction_ = kDefaultFriction;
   float restitution_ = 0.0f;

@@ -43,9 +43,7 @@ struct PoseWatch {
   uint64_t chain = 0;
   uint64_t epoch = ~uint64_t{0};  // never taken: never unchanged
 
-  static PoseWatch Take(const Transform& transform) {
-    return {transform.ChainVersion(), Transform::HierarchyEpoch()};
-  }
+  static PoseWatch Take(const Transform& transform) { return {transform.ChainVersion(), Transform::HierarchyEpoch()}; }
   bool Unchanged(const Transform& transform) const {
     return epoch == Transform::HierarchyEpoch() && chain == transform.ChainVersion();
   }

@@ -121,4 +121,3 @@ void ServiceSdkWorker::Run() {
 }
 
 }  // namespace stunt
-

@@ -136,8 +136,7 @@ void SimAdNetworkSdk::RequestAd(AdFormat format, std::string_view adUnitId, cons
   Request(format, std::string(adUnitId), request, std::nullopt, std::move(done));
 }
 
-SimAdNetworkSdk::Fill::Kind SimAdNetworkSdk::Request(AdFormat format, const std::string& unit,
-                                                     const AdRequest& request,
+SimAdNetworkSdk::Fill::Kind SimAdNetworkSdk::Request(AdFormat format, const std::string& unit, const AdRequest& request,
                                                      std::optional<NativeAdOptions> nativeOptions,
                                                      ResponseCallback done, std::function<bool()> gone) {
   RequestRecord record{format, unit, request.extras, 0.0, 0, std::move(nativeOptions)};

@@ -18,8 +18,7 @@ void SimAnalyticsSdk::LogEvent(std::string_view name) {
   eventCount_.store(events_.size(), std::memory_order_release);
 }
 
-void SimAnalyticsSdk::LogEvent(std::string_view name, std::string_view parameterName,
-                               std::string_view parameterValue) {
+void SimAnalyticsSdk::LogEvent(std::string_view name, std::string_view parameterName, std::string_view parameterValue) {
   std::lock_guard lock(mutex_);
   events_.push_back({std::string(name), {{std::string(parameterName), std::string(parameterValue)}}});
   eventCount_.store(events_.size(), std::memory_order_release);

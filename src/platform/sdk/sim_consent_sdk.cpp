@@ -22,8 +22,8 @@ std::string DateText(std::int64_t utcSeconds) {
   using namespace std::chrono;
   const year_month_day date{floor<days>(sys_seconds{seconds{utcSeconds}})};
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   return text;
 }
 
@@ -83,11 +83,12 @@ void SimConsentSdk::SetStoreFile(std::string path) {
   std::string status;
   int ads = 0;
   int region = 0;
-  if (!(fields >> status >> ads >> region) || (status != "obtained" && status != "required" && status != "notrequired")) {
+  if (!(fields >> status >> ads >> region) ||
+      (status != "obtained" && status != "required" && status != "notrequired")) {
     Log::Warning("SimConsentSdk: the stored consent in '" + storeFile_ + "' is unreadable; asking again");
     return;
   }
-  status_ = status == "obtained" ? ConsentStatus::Obtained
+  status_ = status == "obtained"   ? ConsentStatus::Obtained
             : status == "required" ? ConsentStatus::Required
                                    : ConsentStatus::NotRequired;
   adsAllowed_ = ads == 1;
@@ -115,8 +116,8 @@ void SimConsentSdk::SetRegionRequiresConsent(bool required) {
 
 void SimConsentSdk::Save() {
   if (storeFile_.empty()) return;
-  const char* status = status_ == ConsentStatus::Obtained   ? "obtained"
-                       : status_ == ConsentStatus::Required ? "required"
+  const char* status = status_ == ConsentStatus::Obtained      ? "obtained"
+                       : status_ == ConsentStatus::Required    ? "required"
                        : status_ == ConsentStatus::NotRequired ? "notrequired"
                                                                : nullptr;
   if (!status) return;

@@ -83,9 +83,8 @@ void SimSdkSchedule::Tick(Engine& engine) {
       pending_.erase(pending_.begin(), waiting);
     }
   }
-  std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
-    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; });
   // An answer may schedule more; those wait for a later frame.
   for (const Entry& entry : due) Run(entry);
   bool again = false;

@@ -6,12 +6,12 @@
 namespace stunt {
 
 const ClassBindings* ParticleEffect::GetBindings() const {
-  static const ClassBindings bindings =
-      ClassBindings("ParticleEffect")
-          .Op("Play", &ParticleEffect::Play)
-          .Op("Stop", &ParticleEffect::Stop)
-          .FieldGetter("isPlaying",
-                       [](Component& c) { return FieldValue(static_cast<ParticleEffect&>(c).IsPlaying()); });
+  static const ClassBindings bindings = ClassBindings("ParticleEffect")
+                                            .Op("Play", &ParticleEffect::Play)
+                                            .Op("Stop", &ParticleEffect::Stop)
+                                            .FieldGetter("isPlaying", [](Component& c) {
+                                              return FieldValue(static_cast<ParticleEffect&>(c).IsPlaying());
+                                            });
   return &bindings;
 }
 

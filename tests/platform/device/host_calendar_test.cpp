@@ -57,9 +57,17 @@ TEST(HostCalendarTest, SpansReadWithTheirUnitAndAnythingElseIsRefused) {
     std::int64_t seconds;
   };
   const Case cases[] = {
-      {"+400d", true, 400 * kDay}, {"12h", true, 43200}, {"30m", true, 1800}, {"90s", true, 90},
-      {"75", true, 75},           {"", false, 0},       {"d", false, 0},     {"+", false, 0},
-      {"3w", false, 0},           {"1.5d", false, 0},   {"9999999999999999d", false, 0},
+      {"+400d", true, 400 * kDay},
+      {"12h", true, 43200},
+      {"30m", true, 1800},
+      {"90s", true, 90},
+      {"75", true, 75},
+      {"", false, 0},
+      {"d", false, 0},
+      {"+", false, 0},
+      {"3w", false, 0},
+      {"1.5d", false, 0},
+      {"9999999999999999d", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -82,8 +82,9 @@ const DamageCase kDamageCases[] = {
      [](const std::string& path) {
        fs::remove(path);
        RawSave other(path);
-       other.Exec("CREATE TABLE prefs(key BLOB PRIMARY KEY, type INTEGER, amount);"
-                  "PRAGMA application_id = 1400141136;");
+       other.Exec(
+           "CREATE TABLE prefs(key BLOB PRIMARY KEY, type INTEGER, amount);"
+           "PRAGMA application_id = 1400141136;");
      }},
 };
 
@@ -203,8 +204,9 @@ TEST_F(SaveFaultTest, RowsOfAnUnknownKindAreSkippedAndTheRestLoads) {
   MakeSave(folder.Path());
   {
     RawSave raw(SavePath());
-    ASSERT_TRUE(raw.Exec("INSERT INTO prefs VALUES (CAST('from a newer build' AS BLOB), 9, 1);"
-                         "INSERT INTO prefs VALUES (CAST('wide' AS BLOB), 0, 99999999999);"));
+    ASSERT_TRUE(
+        raw.Exec("INSERT INTO prefs VALUES (CAST('from a newer build' AS BLOB), 9, 1);"
+                 "INSERT INTO prefs VALUES (CAST('wide' AS BLOB), 0, 99999999999);"));
   }
   auto store = PrefStore::Open(folder.Path());
   EXPECT_TRUE(store->Persistent());

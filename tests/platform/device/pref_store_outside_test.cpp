@@ -182,7 +182,8 @@ TEST(SaveSalvageTest, OneBadByteInABookkeepingPageKeepsEveryRow) {
   LogCapture log;
   {
     auto store = PrefStore::Open(folder.Path());
-    EXPECT_TRUE(log.ContainsSubstring("kept as " + path + ".damaged-1 with its log files; saved 303 stored values, "
+    EXPECT_TRUE(log.ContainsSubstring("kept as " + path +
+                                      ".damaged-1 with its log files; saved 303 stored values, "
                                       "lost none into a fresh store"))
         << ::testing::PrintToString(log.Texts());
     EXPECT_EQ(store->ReadInt("TotalEarning"), 4321);

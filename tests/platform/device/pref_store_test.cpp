@@ -1,9 +1,9 @@
 #include "platform/device/pref_store.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdint>
 
 #include <bit>
 #include <cmath>

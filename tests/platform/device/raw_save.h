@@ -17,7 +17,9 @@ class RawSave {
   RawSave(const RawSave&) = delete;
   RawSave& operator=(const RawSave&) = delete;
 
-  bool Exec(const std::string& sql) { return sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool Exec(const std::string& sql) {
+    return sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
 
   // First column of the first row as text; "<error: ...>" when the query fails.
   std::string Text(const std::string& sql) {

@@ -116,9 +116,8 @@ TEST_F(WebRequestsTest, TheDrawnLatencyStaysInItsRangeAndReplaysWithTheSeed) {
     host.ScriptDefault(WebResult::Ok());
     host.SetLatency(0.05, 0.8, seed);
     std::vector<int> arrivedAt(20, -1);
-    for (int i = 0; i < 20; ++i) host.Get("https://page.example/", [&arrivedAt, i, this](const WebResult&) {
-      arrivedAt[i] = step;
-    });
+    for (int i = 0; i < 20; ++i)
+      host.Get("https://page.example/", [&arrivedAt, i, this](const WebResult&) { arrivedAt[i] = step; });
     for (step = 0; step < 100; ++step) host.Advance(0.01);
     return arrivedAt;
   };

@@ -108,9 +108,9 @@ TEST_F(BindingsFixture, OperationsAreCalledByNameWithTheirArgumentForm) {
     std::optional<int> arg;
     const char* error;
   };
-  for (const Case& c : {Case{"select_level", std::nullopt, "Menu.select_level needs an int argument"},
-                        Case{"play", 3, "Menu.play takes no argument"},
-                        Case{"fly", std::nullopt, "Menu has no operation 'fly'"}}) {
+  for (const Case& c :
+       {Case{"select_level", std::nullopt, "Menu.select_level needs an int argument"},
+        Case{"play", 3, "Menu.play takes no argument"}, Case{"fly", std::nullopt, "Menu has no operation 'fly'"}}) {
     EXPECT_FALSE(CallOperation(*menu, c.op, c.arg, &error)) << c.op;
     EXPECT_EQ(error, c.error);
   }

@@ -63,8 +63,8 @@ TEST(FrameOrderTest, StagesRunInTheDocumentedOrder) {
   engine.Frame(0.02);  // first frame: Start, Update...
   j.clear();
   engine.Frame(0.02);
-  const Journal expected{"FixedUpdate", "physics", "posted", "Update",  "routine",
-                         "timer",       "LateUpdate", "media", "destroy", "commit"};
+  const Journal expected{"FixedUpdate", "physics",    "posted", "Update",  "routine",
+                         "timer",       "LateUpdate", "media",  "destroy", "commit"};
   EXPECT_EQ(j, expected);
   engine.RemoveSystem(&system);
 }

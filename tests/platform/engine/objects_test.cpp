@@ -37,8 +37,12 @@ TEST(ObjectsTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsReadNullAfter) {
 class Witness : public Component {
  public:
   Witness(std::vector<std::string>* journal, Ref<Component> watched) : journal_(journal), watched_(watched) {}
-  void OnDisable() override { journal_->push_back(std::string("witness.OnDisable sees ") + (watched_ ? "it" : "null")); }
-  void OnDestroy() override { journal_->push_back(std::string("witness.OnDestroy sees ") + (watched_ ? "it" : "null")); }
+  void OnDisable() override {
+    journal_->push_back(std::string("witness.OnDisable sees ") + (watched_ ? "it" : "null"));
+  }
+  void OnDestroy() override {
+    journal_->push_back(std::string("witness.OnDestroy sees ") + (watched_ ? "it" : "null"));
+  }
 
  private:
   std::vector<std::string>* journal_;

@@ -99,8 +99,8 @@ TEST_F(RoutineFixture, NestedRoutineRunsToItsEndBeforeTheCallerContinues) {
   host->StartRoutine(Parent(&j));
   EXPECT_EQ(j, (std::vector<std::string>{"parent start", "child start"}));
   engine.Frame();
-  EXPECT_EQ(j, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child",
-                                         "child start"}));
+  EXPECT_EQ(
+      j, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child", "child start"}));
   engine.Frame();
   EXPECT_EQ(j.back(), "parent end");
 }

@@ -115,8 +115,8 @@ TEST(SpinWheel, SegmentIsOnePlusTheWholeEighthsOfTheAngle) {
     int segment;
   };
   const std::vector<Case> cases = {
-      {0.0, 1},   {44.9, 1},  {45.0, 2},  {89.99, 2}, {90.0, 3},  {180.0, 5},
-      {315.0, 8}, {359.9, 8}, {360.0, 1}, {405.0, 2}, {-0.1, 8},  {-45.0, 8},
+      {0.0, 1},   {44.9, 1},  {45.0, 2},  {89.99, 2}, {90.0, 3}, {180.0, 5},
+      {315.0, 8}, {359.9, 8}, {360.0, 1}, {405.0, 2}, {-0.1, 8}, {-45.0, 8},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SpinWheel::SegmentAt(c.degrees, 8), c.segment) << c.degrees << " degrees";

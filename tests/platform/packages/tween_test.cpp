@@ -233,8 +233,8 @@ TEST_F(TweenFixture, PunchSwingsAndComesBackToItsStart) {
 }
 
 TEST(TweenEaseCurves, EveryCurveRunsFromZeroToOneAndTweensFollowIt) {
-  const std::vector<TweenEase> all = {TweenEase::Linear,   TweenEase::InQuad,     TweenEase::OutQuad,
-                                      TweenEase::InOutQuad, TweenEase::InCubic,   TweenEase::OutCubic,
+  const std::vector<TweenEase> all = {TweenEase::Linear,     TweenEase::InQuad,    TweenEase::OutQuad,
+                                      TweenEase::InOutQuad,  TweenEase::InCubic,   TweenEase::OutCubic,
                                       TweenEase::InOutCubic, TweenEase::InOutSine, TweenEase::OutBack};
   for (const TweenEase ease : all) {
     SCOPED_TRACE(static_cast<int>(ease));

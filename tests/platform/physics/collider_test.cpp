@@ -87,7 +87,11 @@ TEST(ColliderTest, UnusableShapesLogOneErrorAndBuildNothing) {
     bool builds;
   };
   const Case cases[] = {
-      {"flat box", [](GameObject* o) { return o->AddComponent<BoxCollider>(Vector2{2.0f, 0.0f}); }, false},
+      {"flat box",
+       [](GameObject* o) {
+         return o->AddComponent<BoxCollider>(Vector2{2.0f, 0.0f});
+       },
+       false},
       {"box squashed by scale",
        [](GameObject* o) {
          o->transform().SetLocalScale({1.0f, 0.0f, 1.0f});
@@ -95,9 +99,16 @@ TEST(ColliderTest, UnusableShapesLogOneErrorAndBuildNothing) {
        },
        false},
       {"zero radius", [](GameObject* o) { return o->AddComponent<CircleCollider>(0.0f); }, false},
-      {"one-point chain", [](GameObject* o) { return o->AddComponent<ChainCollider>(std::vector<Vector2>{{0, 0}}); }, false},
+      {"one-point chain",
+       [](GameObject* o) {
+         return o->AddComponent<ChainCollider>(std::vector<Vector2>{{0, 0}});
+       },
+       false},
       {"two-point loop",
-       [](GameObject* o) { return o->AddComponent<ChainCollider>(std::vector<Vector2>{{0, 0}, {1, 0}}, true); }, false},
+       [](GameObject* o) {
+         return o->AddComponent<ChainCollider>(std::vector<Vector2>{{0, 0}, {1, 0}}, true);
+       },
+       false},
       {"chain with a repeated point",
        [](GameObject* o) {
          return o->AddComponent<ChainCollider>(std::vector<Vector2>{{0, 0}, {1, 0}, {1, 0}, {2, 0}});

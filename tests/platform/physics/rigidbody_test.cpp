@@ -33,7 +33,10 @@ TEST(RigidbodyTest, WaysToHoldABodyStill) {
   };
   const Case cases[] = {
       {"world asleep", [](PhysicsScene& s, Rigidbody&) { s.world.Sleep(); }},
-      {"no gravity", [](PhysicsScene& s, Rigidbody&) { s.world.SetGravity({0.0f, 0.0f, 0.0f}); }},
+      {"no gravity",
+       [](PhysicsScene& s, Rigidbody&) {
+         s.world.SetGravity({0.0f, 0.0f, 0.0f});
+       }},
       {"gravity scale 0", [](PhysicsScene&, Rigidbody& rb) { rb.SetGravityScale(0.0f); }},
       {"object inactive", [](PhysicsScene&, Rigidbody& rb) { rb.gameObject()->SetActive(false); }},
       {"parent inactive", [](PhysicsScene&, Rigidbody& rb) { rb.gameObject()->Parent()->SetActive(false); }},
@@ -102,12 +105,18 @@ TEST(RigidbodyTest, BodiesFollowMovesMadeThroughTheirParentsStepAfterStep) {
     std::function<void(GameObject& holder, GameObject& rack, GameObject& elsewhere)> move;
   };
   const Case cases[] = {
-      {"the grandparent's local position", [](GameObject& holder, GameObject&,
-                                              GameObject&) { holder.transform().SetLocalPosition({3.0f, 1.0f, 0.0f}); }},
+      {"the grandparent's local position",
+       [](GameObject& holder, GameObject&, GameObject&) {
+         holder.transform().SetLocalPosition({3.0f, 1.0f, 0.0f});
+       }},
       {"the grandparent moved by a translation",
-       [](GameObject& holder, GameObject&, GameObject&) { holder.transform().Translate({-2.0f, 0.5f, 0.0f}); }},
+       [](GameObject& holder, GameObject&, GameObject&) {
+         holder.transform().Translate({-2.0f, 0.5f, 0.0f});
+       }},
       {"the parent's turn",
-       [](GameObject&, GameObject& rack, GameObject&) { rack.transform().SetLocalEulerAngles({0.0f, 0.0f, 20.0f}); }},
+       [](GameObject&, GameObject& rack, GameObject&) {
+         rack.transform().SetLocalEulerAngles({0.0f, 0.0f, 20.0f});
+       }},
       {"the parent put under another object",
        [](GameObject&, GameObject& rack, GameObject& elsewhere) { rack.SetParent(&elsewhere); }},
   };

@@ -25,9 +25,9 @@ class SimHeldShowTest : public ::testing::Test {
   // Loads and shows an ad of the format, tracing its events.
   std::shared_ptr<FullScreenAd> Show(AdFormat format) {
     std::shared_ptr<FullScreenAd> loaded;
-    sim().LoadFullScreenAd(format, "unit", {}, [&loaded](std::shared_ptr<FullScreenAd> ad, const std::optional<AdError>&) {
-      loaded = std::move(ad);
-    });
+    sim().LoadFullScreenAd(
+        format, "unit", {},
+        [&loaded](std::shared_ptr<FullScreenAd> ad, const std::optional<AdError>&) { loaded = std::move(ad); });
     engine.RunFor(0.1);
     if (!loaded) return nullptr;
     loaded->SetHandlers({[this] { trace.push_back("opened"); }, [this] { trace.push_back("closed"); },

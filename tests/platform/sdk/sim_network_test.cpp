@@ -144,8 +144,9 @@ class SimLateAnswerTest : public ::testing::Test {
 TEST_F(SimLateAnswerTest, ALateLoadAnswersOnlyAfterTheSceneChangedOrTheViewWasDestroyed) {
   sim().SetMode(AdFormat::Interstitial, SimAdNetworkSdk::Mode::Late);
   bool answered = false;
-  sim().LoadFullScreenAd(AdFormat::Interstitial, "unit", {},
-                         [&](std::shared_ptr<FullScreenAd> ad, const std::optional<AdError>&) { answered = ad != nullptr; });
+  sim().LoadFullScreenAd(
+      AdFormat::Interstitial, "unit", {},
+      [&](std::shared_ptr<FullScreenAd> ad, const std::optional<AdError>&) { answered = ad != nullptr; });
   engine.RunFor(5.0);
   EXPECT_FALSE(answered);
   engine.LoadScene("B");
@@ -224,9 +225,8 @@ TEST(SimConsentStoreTest, TheAnswerOutlivesTheLaunchUnlessTheRegionChanged) {
     sim.SetStoreFile(file);
     sim.SetRegionRequiresConsent(launch.regionRequires);
     sim.SetFormChoice(SimConsentSdk::FormChoice::Denies);
-    sim.RequestConsentInfoUpdate({}, [&](const std::optional<ConsentError>&) {
-      sim.LoadAndShowConsentFormIfRequired(nullptr);
-    });
+    sim.RequestConsentInfoUpdate(
+        {}, [&](const std::optional<ConsentError>&) { sim.LoadAndShowConsentFormIfRequired(nullptr); });
     engine.RunFor(1.0);
     EXPECT_EQ(sim.FormsShown(), launch.formShown ? 1 : 0);
     EXPECT_EQ(sim.CanRequestAds(), launch.adsAllowed);
@@ -246,7 +246,7 @@ TEST(SimConsentStoreTest, TheAnswerExpiresALifetimeAfterItWasGiven) {
   constexpr std::int64_t kDay = DeviceClock::kSecondsPerDay;
   struct Launch {
     const char* name;
-    std::int64_t daysLater;  // since the launch before
+    std::int64_t daysLater;     // since the launch before
     std::int64_t lifetimeDays;  // 0: the default
     bool formShown;
   };
@@ -270,9 +270,8 @@ TEST(SimConsentStoreTest, TheAnswerExpiresALifetimeAfterItWasGiven) {
     if (launch.lifetimeDays > 0) sim.SetAnswerLifetimeSeconds(launch.lifetimeDays * kDay);
     sim.SetStoreFile(file);
     sim.SetRegionRequiresConsent(true);
-    sim.RequestConsentInfoUpdate({}, [&](const std::optional<ConsentError>&) {
-      sim.LoadAndShowConsentFormIfRequired(nullptr);
-    });
+    sim.RequestConsentInfoUpdate(
+        {}, [&](const std::optional<ConsentError>&) { sim.LoadAndShowConsentFormIfRequired(nullptr); });
     engine.RunFor(1.0);
     EXPECT_EQ(sim.FormsShown(), launch.formShown ? 1 : 0);
     EXPECT_EQ(sim.GetConsentStatus(), ConsentStatus::Obtained);
@@ -291,9 +290,8 @@ TEST(SimConsentStoreTest, TheAnswerExpiresALifetimeAfterItWasGiven) {
     sim.SetStoreFile(file);
     sim.SetRegionRequiresConsent(true);
     EXPECT_EQ(sim.AnsweredAt(), calendar.UtcSeconds());
-    sim.RequestConsentInfoUpdate({}, [&](const std::optional<ConsentError>&) {
-      sim.LoadAndShowConsentFormIfRequired(nullptr);
-    });
+    sim.RequestConsentInfoUpdate(
+        {}, [&](const std::optional<ConsentError>&) { sim.LoadAndShowConsentFormIfRequired(nullptr); });
     engine.RunFor(1.0);
     EXPECT_EQ(sim.FormsShown(), 0);
     EXPECT_TRUE(sim.CanRequestAds());

@@ -105,8 +105,8 @@ TEST(SimServiceSdkTest, ValuesComeFromActiveThenDefaultsThenEmpty) {
   RemoteConfigSdk& store = sim.RemoteConfig();
   EXPECT_EQ(store.GetValue("AllAds").source(), RemoteConfigValue::Source::Static);
 
-  store.SetDefaultsAsync({{"AllAds", true}, {"Interstitial_time", int64_t{30}}, {"Ratio", 0.5}, {"List", std::string("")}},
-                         nullptr);
+  store.SetDefaultsAsync(
+      {{"AllAds", true}, {"Interstitial_time", int64_t{30}}, {"Ratio", 0.5}, {"List", std::string("")}}, nullptr);
   // Defaults are in force only once set-defaults completes.
   sim.Drain();
   EXPECT_EQ(store.GetValue("AllAds").StringValue(), "true");

@@ -21,7 +21,9 @@ struct ButtonFixture : ::testing::Test {
   Button* button = buttonObject->AddComponent<Button>();
   int clicks = 0;
 
-  void SetUp() override { button->onClick.AddListener([this] { ++clicks; }); }
+  void SetUp() override {
+    button->onClick.AddListener([this] { ++clicks; });
+  }
 };
 
 TEST_F(ButtonFixture, ClickReachesListenersOnlyWhenThePressCouldHappen) {

@@ -28,7 +28,7 @@ TEST_F(SliderFixture, ValueStaysInsideTheRangeAndRoundsForWholeNumbers) {
     float input, expected;
   };
   const Case cases[] = {
-      {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 1.5f, 1.0f},      {0, 1, false, -2.0f, 0.0f},
+      {0, 1, false, 0.25f, 0.25f},  {0, 1, false, 1.5f, 1.0f},      {0, 1, false, -2.0f, 0.0f},
       {0, 100, true, 64.6f, 65.0f}, {0, 100, true, 120.0f, 100.0f}, {5, 2, false, 9.0f, 5.0f},  // inverted range
   };
   for (const Case& c : cases) {
@@ -44,8 +44,8 @@ TEST_F(SliderFixture, ListenersHearRealChangesOnly) {
   slider->SetValue(0.5f);
   slider->SetValue(0.5f);  // no change
   slider->SetValueWithoutNotify(0.8f);
-  slider->SetValue(3.0f);  // clamps to 1
-  slider->SetValue(1.0f);  // already 1
+  slider->SetValue(3.0f);     // clamps to 1
+  slider->SetValue(1.0f);     // already 1
   slider->SetMaxValue(0.6f);  // drags the value down with it
   EXPECT_EQ(heard, (std::vector<float>{0.5f, 1.0f, 0.6f}));
   EXPECT_FLOAT_EQ(slider->NormalizedValue(), 1.0f);

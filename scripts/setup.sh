@@ -9,7 +9,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libbox2d-dev nlohmann-json3-dev libcli11-dev
-  clang libclang-rt-dev llvm
+  clang clang-format libclang-rt-dev llvm git
   libsdl2-dev libimgui-dev libstb-dev xvfb xauth fonts-dejavu-core python3
   openmpi-bin libopenmpi-dev
 )

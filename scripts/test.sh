@@ -8,6 +8,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$root/build"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# The style is .clang-format's; a file that strays from it fails the run first.
+echo "== format (clang-format, every C++ file the repository tracks)"
+"$root/scripts/format.sh" --check
+
 # The benchmarks compile here, the one optimised flavour (about 20 s of the
 # build on two cores); they are run by hand, not in CI.
 echo "== build (RelWithDebInfo, with benchmarks)"

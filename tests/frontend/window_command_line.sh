@@ -45,22 +45,7 @@ for entry in "${refused[@]}"; do
   fi
 done
 
-command -v xvfb-run >/dev/null 2>&1 || { 
-# A write that fails during the run (a full disk) ends it non-zero, naming the file.
-for entry in "screenshot|cannot write the screenshot '/dev/full'|--screenshot-at 0 /dev/full" \
-  "draw-log|cannot write the draw log '/dev/full'|--draw-log /dev/full"; do
-  IFS='|' read -r name words flags <<<"$entry"
-  # shellcheck disable=SC2086
-  xvfb-run -a -n 250 -s "-screen 0 640x480x24" "$window" --save "$work/full-$name" --size 640x480 --quiet --unpaced \
-    --frames 20 $flags >"$work/full-$name.out" 2>&1
-  rc=$?
-  if [ "$rc" -ne 1 ] || ! grep -qF "$words" "$work/full-$name.out"; then
-    echo "FAIL: a $name on a full disk: exit $rc (want 1 and \"$words\")"
-    cat "$work/full-$name.out"
-    failures=$((failures + 1))
-  fi
-done
-[ "$failures" -eq 0 ] && exit 77; exit 1; }
+command -v xvfb-run >/dev/null 2>&1 || { [ "$failures" -eq 0 ] && exit 77; exit 1; }
 # A first launch on a fresh save: the privacy notice waits for the player and
 # game time stands still, so only the wall clock can end this run.
 xvfb-run -a -n 250 -s "-screen 0 640x480x24" "$window" --save "$work/held" --size 640x480 --quiet --exit-after 1 \

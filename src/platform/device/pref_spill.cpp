@@ -151,15 +151,20 @@ bool ReadWhole(int fd, std::string* bytes) {
   }
 }
 
+// The whole file, or false when it cannot be opened or read.
+bool ReadFile(const std::string& path, std::string* bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read = ReadWhole(fd, bytes);
+  ::close(fd);
+  return read;
+}
+
 }  // namespace
 
 bool PrefSpillFile::ReadLatest(const std::string& path, std::uint64_t applied, Record* record) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   std::string bytes;
-  const bool read = ReadWhole(fd, &bytes);
-  ::close(fd);
-  if (!read) return false;
+  if (!ReadFile(path, &bytes)) return false;
   bool found = false;
   std::uint64_t end = 0;
   std::uint64_t highest = 0;
@@ -182,12 +187,8 @@ bool PrefSpillFile::OpenFile(std::string* reason) {
 bool PrefSpillFile::Load(std::uint64_t applied, Record* record) {
   sequence_ = applied;
   end_ = 0;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   std::string bytes;
-  const bool read = ReadWhole(fd, &bytes);
-  ::close(fd);
-  if (!read) return false;
+  if (!ReadFile(path_, &bytes)) return false;
   bool found = false;
   std::uint64_t highest = 0;
   Scan(bytes, applied, record, &found, &end_, &highest);

@@ -169,16 +169,26 @@ void Transcript::ObserveAds() {
 }
 
 void Transcript::FindPanels() {
+  // Panels sit one or two levels under a root. They are listed in hierarchy order (roots as they were
+  // created, then each root's children and grandchildren depth first), so a panel whose content is
+  // built when it is first shown keeps its place among the others.
   std::vector<Panel> found;
-  for (const auto& object : engine_->Objects()) {
+  const auto consider = [this, &found](GameObject& object) {
     std::string path;
-    if (!IsPanel(*object, &path)) continue;
-    Panel panel{Ref<GameObject>(object.get()), path, false, false};
+    if (!IsPanel(object, &path)) return;
+    Panel panel{Ref<GameObject>(&object), path, false, false};
     // Keep what was already reported for panels that are still there.
     for (const Panel& old : panels_) {
       if (old.object == panel.object) panel = old;
     }
     found.push_back(std::move(panel));
+  };
+  for (const auto& root : engine_->Objects()) {
+    if (root->Parent()) continue;
+    for (Transform* child : root->transform().Children()) {
+      consider(*child->gameObject());
+      for (Transform* grandchild : child->Children()) consider(*grandchild->gameObject());
+    }
   }
   panels_ = std::move(found);
   objectCountAtScan_ = engine_->ObjectCount();

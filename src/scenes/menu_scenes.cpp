@@ -291,15 +291,15 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
               "menu_big_coins_video", PanelLoggers::Video::Coins);
   MenuButton(b, video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
 
-  // The wheel and the lottery fill these panels with their own widgets.
+  // The wheel and the lottery fill these panels with their own widgets, the first time each is shown.
   GameObject* spin = b.ui.Panel(canvas, "SpinPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   b.menu->spin_panel = spin;
   MenuButton(b, spin, "CloseButton", "X", {860, 480, 100, 100}, "close_spin_panel");
-  FillSpinPanel(b.engine, spin);
+  spin->SetContentBuild([](GameObject& self) { FillSpinPanel(self.engine(), &self); });
   GameObject* lottery = b.ui.Panel(canvas, "LotteryPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   b.menu->lottery_panel = lottery;
   MenuButton(b, lottery, "CloseButton", "X", {860, 480, 100, 100}, "close_lottery_panel");
-  FillLotteryPanel(b.engine, lottery);
+  lottery->SetContentBuild([](GameObject& self) { FillLotteryPanel(self.engine(), &self); });
 }
 
 void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {

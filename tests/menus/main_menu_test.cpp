@@ -13,6 +13,8 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "progress/pref_keys.h"
+#include "rewards/lottery.h"
+#include "rewards/wheel_manager.h"
 
 namespace stunt {
 namespace {
@@ -64,6 +66,35 @@ TEST_F(MainMenuTest, FirstStartWritesTheDefaultsOnceAndShowsEverySwitchOn) {
   EXPECT_TRUE(menu->mode2->interactable);
   EXPECT_TRUE(log.Contains("volume ON"));
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+TEST_F(MainMenuTest, TheWheelAndLotteryPanelsAreFilledWhenFirstShownAsIfBuiltWithTheScene) {
+  Open();
+  GameObject* spin = At("Canvas/SpinPanel");
+  GameObject* lottery = At("Canvas/LotteryPanel");
+  ASSERT_TRUE(spin && lottery);
+  EXPECT_EQ(spin->ChildCount(), 1) << "only the close button is built with the scene";
+  EXPECT_EQ(spin->GetComponent<WheelManager>(), nullptr);
+  EXPECT_EQ(lottery->ChildCount(), 1);
+  EXPECT_EQ(lottery->GetComponent<class lottery>(), nullptr);
+
+  Press("Canvas/MainPanel/SpinButton");
+  ASSERT_TRUE(Shown(spin));
+  ASSERT_NE(spin->GetComponent<WheelManager>(), nullptr);
+  EXPECT_EQ(spin->Child(0)->name(), "CloseButton") << "the close button keeps its place";
+  EXPECT_EQ(spin->Child(spin->ChildCount() - 2)->name(), "SlideSpinPanel");
+  EXPECT_EQ(spin->Child(spin->ChildCount() - 1)->name(), "WinPopup");
+  Press("Canvas/SpinPanel/CloseButton");
+  EXPECT_FALSE(Shown(spin));
+  const int built = spin->ChildCount();
+  Press("Canvas/MainPanel/SpinButton");
+  EXPECT_EQ(spin->ChildCount(), built) << "the content is built once";
+  Press("Canvas/SpinPanel/CloseButton");
+  Press("Canvas/MainPanel/LotteryButton");
+  ASSERT_TRUE(Shown(lottery));
+  EXPECT_NE(lottery->GetComponent<class lottery>(), nullptr);
+  EXPECT_NE(At("Canvas/LotteryPanel/LotterySlider"), nullptr);
+  EXPECT_EQ(lottery->Child(0)->name(), "CloseButton");
 }
 
 TEST_F(MainMenuTest, LaterStartsKeepThePlayersAudioSettings) {

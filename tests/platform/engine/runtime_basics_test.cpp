@@ -129,6 +129,38 @@ TEST(TransformTest, WorldPoseComposesParentsAndEulerRoundTrips) {
   }
 }
 
+// The physics layer writes a body's pose with the combined setter and keeps the
+// pose it gives back as what a later read returns: both must hold to the bit.
+TEST(TransformTest, SetPositionAndRotationMatchesTheTwoWritesBitForBit) {
+  Engine engine;
+  GameObject* root = engine.CreateObject("root");
+  GameObject* mid = engine.CreateObject("mid", root);
+  GameObject* a = engine.CreateObject("a", mid);
+  GameObject* b = engine.CreateObject("b", mid);
+  GameObject* loose = engine.CreateObject("loose");
+  root->transform().SetLocalPosition({3.3f, -1.7f, 2.0f});
+  root->transform().SetLocalEulerAngles({0, 90, 12.5f});
+  mid->transform().SetLocalPosition({0.25f, 4.0f, -0.5f});
+  mid->transform().SetLocalEulerAngles({0, 0, -37.0f});
+  mid->transform().SetLocalScale({1.5f, 0.75f, 2.0f});
+  const Vector3 position{7.123f, -2.5f, 0.3f};
+  const Quaternion rotation = Quaternion::Euler({0, 90, 211.7f});
+  for (Transform* one : {&a->transform(), &loose->transform()}) {
+    Transform& other = one == &loose->transform() ? engine.CreateObject("loose2")->transform() : b->transform();
+    other.SetPosition(position);
+    other.SetRotation(rotation);
+    Vector3 positionAfter;
+    Quaternion rotationAfter;
+    const uint64_t version = one->Version();
+    one->SetPositionAndRotation(position, rotation, positionAfter, rotationAfter);
+    EXPECT_EQ(one->Version(), version + 2);
+    EXPECT_EQ(one->LocalPosition(), other.LocalPosition());
+    EXPECT_EQ(one->LocalRotation(), other.LocalRotation());
+    EXPECT_EQ(positionAfter, one->Position());
+    EXPECT_EQ(rotationAfter, one->Rotation());
+  }
+}
+
 TEST(TransformTest, ReparentingKeepsWorldPoseWhenAsked) {
   Engine engine;
   GameObject* a = engine.CreateObject("a");

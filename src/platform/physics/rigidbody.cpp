@@ -248,7 +248,11 @@ void Rigidbody::PushMovedTransform() {
   const float angle = PlanePose::NearestEquivalentAngle(now.AngleRadians(), body_->GetAngle());
   body_->SetTransform(now.Position2D(), angle);
   body_->SetAwake(true);
-  Stamp();
+  // Nothing wrote to the transform since it was read: `now` is its pose still.
+  stamp_ = now;
+  watch_ = PoseWatch::Take(transform());
+  pulledPosition_ = body_->GetPosition();
+  pulledAngle_ = body_->GetAngle();
 }
 
 void Rigidbody::PullPose() {

@@ -28,7 +28,7 @@ PlanePose PlanePose::Write(Transform& transform, const b2Vec2& position, float a
   return after;
 }
 
-float PlanePose::AngleRadians() const { return ToRadians(rotation.EulerAngles().z); }
+float PlanePose::AngleRadians() const { return ToRadians(rotation.EulerZ()); }
 
 float PlanePose::ToRadians(float degrees) { return degrees * (std::numbers::pi_v<float> / 180.0f); }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 
@@ -126,6 +128,14 @@ TEST(TransformTest, WorldPoseComposesParentsAndEulerRoundTrips) {
 
   for (const Vector3& e : {Vector3{0, 0, 30}, Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{350, 5, 180}}) {
     ExpectNear(Quaternion::Euler(e).EulerAngles(), e);
+  }
+  // The z angle alone is the same to the bit, at the pole (x = 90) and off it.
+  for (const Vector3& e : {Vector3{0, 0, 30}, Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{350, 5, 180},
+                           Vector3{90, 10, 40}, Vector3{0, 90, 359.99f}, Vector3{0, 0, -0.0f}, Vector3{270, 0, 5}}) {
+    const Quaternion q = Quaternion::Euler(e);
+    for (const Quaternion& r : {q, Quaternion{-q.x, -q.y, -q.z, -q.w}}) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(r.EulerZ()), std::bit_cast<uint32_t>(r.EulerAngles().z)) << e.z;
+    }
   }
 }
 

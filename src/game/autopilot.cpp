@@ -125,7 +125,8 @@ const NosHolder* Autopilot::Nos() const { return KeptOrFirst(*gameObject(), nos_
 void Autopilot::FixedUpdate() {
   if (goal == Goal::None) return;
   // An asleep world moves nothing, so there is nothing to steer until it wakes.
-  if (engine().GetSystem<PhysicsWorld>().IsAsleep()) return;
+  if (!world_) world_ = &engine().GetSystem<PhysicsWorld>();
+  if (world_->IsAsleep()) return;
   VehicleController* car = Car();
   const Rigidbody* chassis = car ? car->Chassis() : nullptr;
   if (!chassis) return;

@@ -8,6 +8,7 @@ namespace stunt {
 
 class Collider;
 class NosHolder;
+class PhysicsWorld;
 class TrackPlan;
 class VehicleController;
 
@@ -56,6 +57,7 @@ class Autopilot : public Component {
 
   mutable Ref<VehicleController> car_;
   mutable Ref<NosHolder> nos_;
+  const PhysicsWorld* world_ = nullptr;  // the engine's, looked up once
 };
 
 }  // namespace stunt

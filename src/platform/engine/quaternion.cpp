@@ -52,6 +52,14 @@ Vector3 Quaternion::EulerAngles() const {
   return {Wrap360(ax * kRadToDeg), Wrap360(ay * kRadToDeg), Wrap360(az * kRadToDeg)};
 }
 
+float Quaternion::EulerZ() const {
+  // The same expressions as EulerAngles() takes for z.
+  const float sinX = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
+  if (!(std::fabs(sinX) < 0.9999f)) return 0.0f;
+  const float az = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+  return Wrap360(az * kRadToDeg);
+}
+
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
   const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
   return 2.0f * std::acos(std::min(dot, 1.0f)) * kRadToDeg;

@@ -19,6 +19,7 @@ struct Quaternion {
   static Quaternion AngleAxis(float degrees, const Vector3& axis);
 
   Vector3 EulerAngles() const;  // each angle in [0, 360)
+  float EulerZ() const;         // EulerAngles().z to the bit, without working out x and y
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
   // Inline: transforms and steering code compose rotations many times a frame.
   Quaternion operator*(const Quaternion& o) const {

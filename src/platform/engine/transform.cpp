@@ -37,6 +37,24 @@ void Transform::SetRotation(const Quaternion& world) {
   localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
 }
 
+void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
+                                       Quaternion& rotationAfter) {
+  version_ += 2;  // as the two writes it stands for
+  if (!parent_) {
+    localPosition_ = positionAfter = world;
+    localRotation_ = rotationAfter = worldRotation;
+    return;
+  }
+  const Quaternion parentRotation = parent_->Rotation();
+  const Quaternion toLocal = parentRotation.Inverse();
+  const Vector3 rel = toLocal * (world - parent_->Position());
+  const Vector3 s = parent_->LossyScale();
+  localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+  localRotation_ = toLocal * worldRotation;
+  positionAfter = parent_->TransformPoint(localPosition_);
+  rotationAfter = parentRotation * localRotation_;
+}
+
 Vector3 Transform::LossyScale() const {
   return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
 }

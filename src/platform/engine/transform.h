@@ -46,6 +46,10 @@ class Transform {
   void SetPosition(const Vector3& world);
   Quaternion Rotation() const;
   void SetRotation(const Quaternion& world);
+  // SetPosition then SetRotation in one, reading the parent's world pose once;
+  // gives back the world pose as Position() and Rotation() now read it.
+  void SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
+                              Quaternion& rotationAfter);
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
   Vector3 LossyScale() const;

@@ -51,10 +51,10 @@ void VehicleController::OnEnable() { EnsureJoints(); }
 void VehicleController::FixedUpdate() {
   if (!world_) world_ = &engine().GetSystem<PhysicsWorld>();
   if (world_->IsAsleep()) return;
-  EnsureJoints();
+  const Joints joints = EnsureJoints();
   ReadInputs();
-  DriveWheel(kFront, frontWheel.Get());
-  DriveWheel(kRear, rearWheel.Get());
+  DriveWheel(kFront, frontWheel.Get(), joints.front);
+  DriveWheel(kRear, rearWheel.Get(), joints.rear);
   Lean();
 }
 
@@ -120,9 +120,34 @@ b2WheelJoint* VehicleController::Joint(Axle axle) const {
   return nullptr;
 }
 
-void VehicleController::EnsureJoints() {
-  if (Rigidbody* front = frontWheel.Get(); front && !Joint(kFront)) CreateJoint(kFront, *front);
-  if (Rigidbody* rear = rearWheel.Get(); rear && !Joint(kRear)) CreateJoint(kRear, *rear);
+VehicleController::Joints VehicleController::FindJoints() const {
+  Joints found;
+  const Rigidbody* chassis = Chassis();
+  b2Body* body = chassis ? chassis->Body() : nullptr;
+  if (!body) return found;
+  // The first joint of each axle counts, as Joint() finds it.
+  for (b2JointEdge* edge = body->GetJointList(); edge && !(found.front && found.rear); edge = edge->next) {
+    b2Joint* joint = edge->joint;
+    if (joint->GetType() != e_wheelJoint) continue;
+    const uintptr_t axle = joint->GetUserData().pointer;
+    if (axle == kFront && !found.front) found.front = static_cast<b2WheelJoint*>(joint);
+    if (axle == kRear && !found.rear) found.rear = static_cast<b2WheelJoint*>(joint);
+  }
+  return found;
+}
+
+VehicleController::Joints VehicleController::EnsureJoints() {
+  const Joints found = FindJoints();
+  bool created = false;
+  if (Rigidbody* front = frontWheel.Get(); front && !found.front) {
+    CreateJoint(kFront, *front);
+    created = true;
+  }
+  if (Rigidbody* rear = rearWheel.Get(); rear && !found.rear) {
+    CreateJoint(kRear, *rear);
+    created = true;
+  }
+  return created ? FindJoints() : found;
 }
 
 void VehicleController::CreateJoint(Axle axle, Rigidbody& wheel) {
@@ -170,8 +195,7 @@ float VehicleController::WheelRadius(Axle axle, const Rigidbody& wheel) const {
   return circle && circle->Radius() > 0.0f ? circle->Radius() : 0.5f;
 }
 
-void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel) {
-  b2WheelJoint* joint = Joint(axle);
+void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint) {
   if (!joint || !wheel || !wheel->Body()) return;
   const float radius = WheelRadius(axle, *wheel);
   const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);

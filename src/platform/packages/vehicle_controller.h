@@ -82,11 +82,17 @@ class VehicleController : public Component {
  private:
   enum Axle { kFront = 1, kRear = 2 };
 
+  struct Joints {
+    b2WheelJoint* front = nullptr;
+    b2WheelJoint* rear = nullptr;
+  };
+
   b2WheelJoint* Joint(Axle axle) const;
-  void EnsureJoints();
+  Joints FindJoints() const;  // both axles' joints in one walk of the chassis' joint list
+  Joints EnsureJoints();      // creates what is missing; gives back the joints after
   void CreateJoint(Axle axle, Rigidbody& wheel);
   void ReadInputs();
-  void DriveWheel(Axle axle, const Rigidbody* wheel);
+  void DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint);
   void Lean();
   float WheelRadius(Axle axle, const Rigidbody& wheel) const;
 

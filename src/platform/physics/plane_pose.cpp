@@ -10,19 +10,25 @@ namespace stunt {
 PlanePose PlanePose::Read(const Transform& transform) { return {transform.Position(), transform.Rotation()}; }
 
 void PlanePose::Write(Transform& transform, const b2Vec2& position, float angleRadians) {
-  const Vector3 current = transform.Position();
-  transform.SetPosition({position.x, position.y, current.z});
-  const Quaternion rotation = transform.Rotation();
-  if (rotation.x == 0.0f && rotation.y == 0.0f) {
-    transform.SetRotation(Quaternion::AngleAxis(ToDegrees(angleRadians), Vector3::Forward()));
-    return;
-  }
-  Vector3 euler = rotation.EulerAngles();
-  euler.z = ToDegrees(angleRadians);
-  transform.SetEulerAngles(euler);
+  Write(transform, position, angleRadians, Read(transform));
 }
 
-float PlanePose::AngleRadians() const { return ToRadians(rotation.EulerAngles().z); }
+PlanePose PlanePose::Write(Transform& transform, const b2Vec2& position, float angleRadians, const PlanePose& current) {
+  Quaternion rotation;
+  if (current.rotation.x == 0.0f && current.rotation.y == 0.0f) {
+    rotation = Quaternion::AngleAxis(ToDegrees(angleRadians), Vector3::Forward());
+  } else {
+    Vector3 euler = current.rotation.EulerAngles();
+    euler.z = ToDegrees(angleRadians);
+    rotation = Quaternion::Euler(euler);
+  }
+  PlanePose after;
+  transform.SetPositionAndRotation({position.x, position.y, current.position.z}, rotation, after.position,
+                                   after.rotation);
+  return after;
+}
+
+float PlanePose::AngleRadians() const { return ToRadians(rotation.EulerZ()); }
 
 float PlanePose::ToRadians(float degrees) { return degrees * (std::numbers::pi_v<float> / 180.0f); }
 

@@ -20,6 +20,9 @@ struct PlanePose {
   static PlanePose Read(const Transform& transform);
   // Puts a body pose into the transform; its depth (z) and any tilt about X and Y stay.
   static void Write(Transform& transform, const b2Vec2& position, float angleRadians);
+  // The same write for a caller that knows the transform's pose (`current`, as
+  // Read would give it); returns the pose as Read would give it after the write.
+  static PlanePose Write(Transform& transform, const b2Vec2& position, float angleRadians, const PlanePose& current);
 
   b2Vec2 Position2D() const { return {position.x, position.y}; }
   // The Euler z angle, in radians within [0, 2π).

@@ -248,23 +248,31 @@ void Rigidbody::PushMovedTransform() {
   const float angle = PlanePose::NearestEquivalentAngle(now.AngleRadians(), body_->GetAngle());
   body_->SetTransform(now.Position2D(), angle);
   body_->SetAwake(true);
-  Stamp();
+  // Nothing wrote to the transform since it was read: `now` is its pose still.
+  stamp_ = now;
+  watch_ = PoseWatch::Take(transform());
+  pulledPosition_ = body_->GetPosition();
+  pulledAngle_ = body_->GetAngle();
 }
 
 void Rigidbody::PullPose() {
   const b2Vec2 position = body_->GetPosition();
   const float angle = body_->GetAngle();
   const bool bodyMoved = !(position == pulledPosition_) || angle != pulledAngle_;
+  Transform& t = transform();
+  // While the watch holds, the stamp is the transform's pose; otherwise read it.
+  const bool unchanged = watch_.Unchanged(t);
   // An unmoved body still writes when a parent's write just carried its transform away.
-  if (!bodyMoved) {
-    if (watch_.Unchanged(transform())) return;
-    if (PlanePose::Read(transform()) == stamp_) {
-      watch_ = PoseWatch::Take(transform());
-      return;
-    }
+  if (!bodyMoved && unchanged) return;
+  const PlanePose current = unchanged ? stamp_ : PlanePose::Read(t);
+  if (!bodyMoved && current == stamp_) {
+    watch_ = PoseWatch::Take(t);
+    return;
   }
-  PlanePose::Write(transform(), position, angle);
-  Stamp();
+  stamp_ = PlanePose::Write(t, position, angle, current);
+  watch_ = PoseWatch::Take(t);
+  pulledPosition_ = position;
+  pulledAngle_ = angle;
 }
 
 }  // namespace stunt

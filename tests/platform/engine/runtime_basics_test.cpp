@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 
@@ -126,6 +128,46 @@ TEST(TransformTest, WorldPoseComposesParentsAndEulerRoundTrips) {
 
   for (const Vector3& e : {Vector3{0, 0, 30}, Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{350, 5, 180}}) {
     ExpectNear(Quaternion::Euler(e).EulerAngles(), e);
+  }
+  // The z angle alone is the same to the bit, at the pole (x = 90) and off it.
+  for (const Vector3& e : {Vector3{0, 0, 30}, Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{350, 5, 180},
+                           Vector3{90, 10, 40}, Vector3{0, 90, 359.99f}, Vector3{0, 0, -0.0f}, Vector3{270, 0, 5}}) {
+    const Quaternion q = Quaternion::Euler(e);
+    for (const Quaternion& r : {q, Quaternion{-q.x, -q.y, -q.z, -q.w}}) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(r.EulerZ()), std::bit_cast<uint32_t>(r.EulerAngles().z)) << e.z;
+    }
+  }
+}
+
+// The physics layer writes a body's pose with the combined setter and keeps the
+// pose it gives back as what a later read returns: both must hold to the bit.
+TEST(TransformTest, SetPositionAndRotationMatchesTheTwoWritesBitForBit) {
+  Engine engine;
+  GameObject* root = engine.CreateObject("root");
+  GameObject* mid = engine.CreateObject("mid", root);
+  GameObject* a = engine.CreateObject("a", mid);
+  GameObject* b = engine.CreateObject("b", mid);
+  GameObject* loose = engine.CreateObject("loose");
+  root->transform().SetLocalPosition({3.3f, -1.7f, 2.0f});
+  root->transform().SetLocalEulerAngles({0, 90, 12.5f});
+  mid->transform().SetLocalPosition({0.25f, 4.0f, -0.5f});
+  mid->transform().SetLocalEulerAngles({0, 0, -37.0f});
+  mid->transform().SetLocalScale({1.5f, 0.75f, 2.0f});
+  const Vector3 position{7.123f, -2.5f, 0.3f};
+  const Quaternion rotation = Quaternion::Euler({0, 90, 211.7f});
+  for (Transform* one : {&a->transform(), &loose->transform()}) {
+    Transform& other = one == &loose->transform() ? engine.CreateObject("loose2")->transform() : b->transform();
+    other.SetPosition(position);
+    other.SetRotation(rotation);
+    Vector3 positionAfter;
+    Quaternion rotationAfter;
+    const uint64_t version = one->Version();
+    one->SetPositionAndRotation(position, rotation, positionAfter, rotationAfter);
+    EXPECT_EQ(one->Version(), version + 2);
+    EXPECT_EQ(one->LocalPosition(), other.LocalPosition());
+    EXPECT_EQ(one->LocalRotation(), other.LocalRotation());
+    EXPECT_EQ(positionAfter, one->Position());
+    EXPECT_EQ(rotationAfter, one->Rotation());
   }
 }
 

@@ -46,9 +46,11 @@ for entry in "${refused[@]}"; do
 done
 
 command -v xvfb-run >/dev/null 2>&1 || { [ "$failures" -eq 0 ] && exit 77; exit 1; }
+# Each run keeps its display's key in the work folder (-f): these cases compare exit codes
+# exactly, and xvfb-run once exited 5 when it could not remove a temporary folder of its own.
 # A first launch on a fresh save: the privacy notice waits for the player and
 # game time stands still, so only the wall clock can end this run.
-xvfb-run -a -n 250 -s "-screen 0 640x480x24" "$window" --save "$work/held" --size 640x480 --quiet --exit-after 1 \
+xvfb-run -a -n 250 -f "$work/xauth-held" -s "-screen 0 640x480x24" "$window" --save "$work/held" --size 640x480 --quiet --exit-after 1 \
   >"$work/held.out" 2>&1
 rc=$?
 if [ "$rc" -ne 0 ]; then
@@ -62,7 +64,7 @@ for entry in "screenshot|cannot write the screenshot '/dev/full'|--screenshot-at
   "draw-log|cannot write the draw log '/dev/full'|--draw-log /dev/full"; do
   IFS='|' read -r name words flags <<<"$entry"
   # shellcheck disable=SC2086
-  xvfb-run -a -n 250 -s "-screen 0 640x480x24" "$window" --save "$work/full-$name" --size 640x480 --quiet --unpaced \
+  xvfb-run -a -n 250 -f "$work/xauth-full-$name" -s "-screen 0 640x480x24" "$window" --save "$work/full-$name" --size 640x480 --quiet --unpaced \
     --frames 20 $flags >"$work/full-$name.out" 2>&1
   rc=$?
   if [ "$rc" -ne 1 ] || ! grep -qF "$words" "$work/full-$name.out"; then

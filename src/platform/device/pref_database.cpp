@@ -1,6 +1,7 @@
 #include "platform/device/pref_database.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <limits>
 #include <utility>
@@ -178,7 +179,15 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::string& path) {
   // The table must fit before anything is written: switching to WAL rewrites the header of the file.
   std::string reason;
   if (!fresh && !db->PrepareStatements(&reason)) return Failed(Failure::Damaged, reason);
-  if (sqlite3_db_readonly(handle, "main") == 1) return Failed(Failure::Unwritable, "the file is read-only");
+  if (sqlite3_db_readonly(handle, "main") == 1) {
+    // A file the system lets us write that the database still will not write
+    // carries a format version newer than any this program writes: no change
+    // of permissions will ever make it a save again.
+    if (::access(path.c_str(), W_OK) == 0) {
+      return Failed(Failure::Damaged, "the file's format version cannot be written");
+    }
+    return Failed(Failure::Unwritable, "the file is read-only");
+  }
 
   std::string journalMode;
   if (!QueryFirstColumn(handle, "PRAGMA journal_mode = WAL", &journalMode, nullptr, &rc)) {

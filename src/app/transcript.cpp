@@ -60,6 +60,8 @@ Transcript::Transcript(bool quiet, const std::string& eventsPath) : quiet_(quiet
   Log::AddObserver(this);
 }
 
+Transcript::Transcript(Unrecorded) : quiet_(true), recording_(false) {}
+
 Transcript::~Transcript() {
   Log::RemoveObserver(this);
   FinishEvents();
@@ -76,6 +78,7 @@ void Transcript::FinishEvents() {
 }
 
 void Transcript::Attach(Engine& engine) {
+  if (!recording_) return;
   engine_ = &engine;
   panels_.clear();
   objectCountAtScan_ = static_cast<size_t>(-1);
@@ -94,6 +97,7 @@ void Transcript::Attach(Engine& engine) {
 }
 
 void Transcript::Detach() {
+  if (!recording_) return;
   Observe();
   engine_ = nullptr;
 }
@@ -108,6 +112,7 @@ void Transcript::Write(const LogLine& line) {
 }
 
 void Transcript::Observe() {
+  if (!recording_) return;
   // Log lines first: they were written during the frame.
   std::vector<LogLine> logged;
   if (anyLogged_.load(std::memory_order_acquire)) {

@@ -22,6 +22,11 @@ class Engine;
 class Transcript : public LogSink {
  public:
   Transcript(bool quiet, const std::string& eventsPath);
+  // One that follows nothing and keeps nothing (no log lines, no scene
+  // listener): for a run whose record is kept by someone else, as the
+  // simulator's sessions are, where every line would be formatted for no one.
+  struct Unrecorded {};
+  explicit Transcript(Unrecorded);
   ~Transcript() override;
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
@@ -58,6 +63,7 @@ class Transcript : public LogSink {
   void ObserveAds();
 
   bool quiet_;
+  bool recording_ = true;
   std::FILE* eventsFile_ = nullptr;
   std::string eventsPath_;
   std::string eventsError_;

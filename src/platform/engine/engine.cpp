@@ -108,8 +108,7 @@ void Engine::Post(Action action) {
 
 void Engine::RunPosted() {
   if (!anyPosted_.load(std::memory_order_acquire)) return;
-  std::vector<Action> batch = std::move(postedRoom_);
-  batch.clear();
+  std::vector<Action> batch;
   {
     std::lock_guard lock(postMutex_);
     batch.swap(posted_);
@@ -124,8 +123,6 @@ void Engine::RunPosted() {
       Log::Error("Posted action failed");
     }
   }
-  batch.clear();
-  postedRoom_ = std::move(batch);
 }
 
 void Engine::RunFixedSteps() {

@@ -255,9 +255,6 @@ class Engine {
 
   std::mutex postMutex_;
   std::vector<Action> posted_;
-  // The last batch's room, handed back to posted_ by the next one: a frame
-  // that posts (the SDK schedule posts its tick each frame) allocates nothing.
-  std::vector<Action> postedRoom_;
   // Set with each post, cleared when the batch is taken: a frame with nothing
   // posted takes no lock.
   std::atomic<bool> anyPosted_{false};

@@ -39,15 +39,22 @@ void Transform::SetRotation(const Quaternion& world) {
 
 void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
                                        Quaternion& rotationAfter) {
-  version_ += 2;  // as the two writes it stands for
-  if (!parent_) {
-    localPosition_ = positionAfter = world;
-    localRotation_ = rotationAfter = worldRotation;
+  if (parent_) {
+    SetPositionAndRotationUnder(parent_->Position(), parent_->Rotation(), world, worldRotation, positionAfter,
+                                rotationAfter);
     return;
   }
-  const Quaternion parentRotation = parent_->Rotation();
+  version_ += 2;  // as the two writes it stands for
+  localPosition_ = positionAfter = world;
+  localRotation_ = rotationAfter = worldRotation;
+}
+
+void Transform::SetPositionAndRotationUnder(const Vector3& parentPosition, const Quaternion& parentRotation,
+                                            const Vector3& world, const Quaternion& worldRotation,
+                                            Vector3& positionAfter, Quaternion& rotationAfter) {
+  version_ += 2;  // as SetPosition and SetRotation would
   const Quaternion toLocal = parentRotation.Inverse();
-  const Vector3 rel = toLocal * (world - parent_->Position());
+  const Vector3 rel = toLocal * (world - parentPosition);
   const Vector3 s = parent_->LossyScale();
   localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
   localRotation_ = toLocal * worldRotation;

@@ -50,6 +50,11 @@ class Transform {
   // gives back the world pose as Position() and Rotation() now read it.
   void SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
                               Quaternion& rotationAfter);
+  // The same for a caller that holds the parent's world pose as Position() and
+  // Rotation() give it now (a parent needed: the results are the same to the bit).
+  void SetPositionAndRotationUnder(const Vector3& parentPosition, const Quaternion& parentRotation,
+                                   const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
+                                   Quaternion& rotationAfter);
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
   Vector3 LossyScale() const;

@@ -51,11 +51,18 @@ void PhysicsWorld::RefreshRoster() {
     pushOrder_.push_back({body, isStatic});
     if (isStatic) continue;
     Rigidbody* rigidbody = RigidbodyOf(body);
-    pullOrder_.emplace_back(Depth(rigidbody->gameObject()), rigidbody);
+    pullOrder_.push_back({Depth(rigidbody->gameObject()), rigidbody, nullptr});
   }
   // A parent's write moves its children's transforms, so parents go first.
   std::stable_sort(pullOrder_.begin(), pullOrder_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const Pulled& a, const Pulled& b) { return a.depth < b.depth; });
+  for (size_t i = 0; i < pullOrder_.size(); ++i) {
+    const Transform* up = pullOrder_[i].body->transform().Parent();
+    if (!up) continue;
+    for (size_t j = 0; j < i && pullOrder_[j].depth < pullOrder_[i].depth; ++j) {
+      if (&pullOrder_[j].body->transform() == up) pullOrder_[i].parent = pullOrder_[j].body;
+    }
+  }
   rosterValid_ = true;
   rosterEpoch_ = Transform::HierarchyEpoch();
   rosterBodyCount_ = world_.GetBodyCount();
@@ -74,7 +81,7 @@ void PhysicsWorld::PushMovedTransforms() {
 
 void PhysicsWorld::PullMovedPoses() {
   // The step itself makes and destroys no bodies; the lists drawn up for the push still hold.
-  for (const auto& [depth, rigidbody] : pullOrder_) rigidbody->PullPose();
+  for (const Pulled& pulled : pullOrder_) pulled.body->PullPose(pulled.parent ? &pulled.parent->stamp_ : nullptr);
 }
 
 Vector3 PhysicsWorld::Gravity() const {

@@ -75,7 +75,14 @@ class PhysicsWorld : public EngineSystem {
     bool isStatic;
   };
   std::vector<Owned> pushOrder_;
-  std::vector<std::pair<int, Rigidbody*>> pullOrder_;  // (depth, body)
+  struct Pulled {
+    int depth;
+    Rigidbody* body;
+    // The body on the transform's parent, pulled before this one: once pulled,
+    // its stamp is the parent's pose, so the child's write need not walk up for it.
+    const Rigidbody* parent;
+  };
+  std::vector<Pulled> pullOrder_;
   bool rosterValid_ = false;
   uint64_t rosterEpoch_ = 0;  // Transform::HierarchyEpoch() when drawn up
   int rosterBodyCount_ = 0;

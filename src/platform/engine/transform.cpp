@@ -14,9 +14,12 @@ Vector3 Transform::Position() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  const Vector3 scaled = Vector3::Scale(localScale_, local);
-  const Vector3 inParent = localPosition_ + localRotation_ * scaled;
-  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+  // Into each parent's space in turn, innermost first.
+  Vector3 point = local;
+  for (const Transform* t = this; t; t = t->parent_) {
+    point = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, point);
+  }
+  return point;
 }
 
 void Transform::SetPosition(const Vector3& world) {

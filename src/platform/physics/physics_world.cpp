@@ -47,10 +47,12 @@ void PhysicsWorld::RefreshRoster() {
   pullOrder_.clear();
   for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
     if (!body->IsEnabled() || body->GetUserData().pointer == 0) continue;
-    const bool isStatic = body->GetType() == b2_staticBody;
-    pushOrder_.push_back({body, isStatic});
-    if (isStatic) continue;
+    if (body->GetType() == b2_staticBody) {
+      pushOrder_.push_back({ColliderOf(body), nullptr});
+      continue;
+    }
     Rigidbody* rigidbody = RigidbodyOf(body);
+    pushOrder_.push_back({nullptr, rigidbody});
     pullOrder_.push_back({Depth(rigidbody->gameObject()), rigidbody, nullptr});
   }
   // A parent's write moves its children's transforms, so parents go first.
@@ -71,10 +73,10 @@ void PhysicsWorld::RefreshRoster() {
 void PhysicsWorld::PushMovedTransforms() {
   RefreshRoster();
   for (const Owned& owned : pushOrder_) {
-    if (owned.isStatic) {
-      ColliderOf(owned.body)->PushMovedTransform();
+    if (owned.collider) {
+      owned.collider->PushMovedTransform();
     } else {
-      RigidbodyOf(owned.body)->PushMovedTransform();
+      owned.rigidbody->PushMovedTransform();
     }
   }
 }

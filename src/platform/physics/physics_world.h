@@ -71,8 +71,8 @@ class PhysicsWorld : public EngineSystem {
   // the hierarchy, parents first. Kept from step to step; drawn up again after
   // a RosterChanged, a change of parent anywhere, or a body made through World().
   struct Owned {
-    b2Body* body;
-    bool isStatic;
+    Collider* collider;    // a static body's
+    Rigidbody* rigidbody;  // any other's
   };
   std::vector<Owned> pushOrder_;
   struct Pulled {

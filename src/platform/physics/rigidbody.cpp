@@ -14,6 +14,12 @@
 #include "platform/physics/physics_world.h"
 
 namespace stunt {
+namespace {
+
+// Component::transform() without the call, for the per-step paths.
+Transform& TransformOf(const Component& component) { return component.gameObject()->transform(); }
+
+}  // namespace
 
 Rigidbody::~Rigidbody() { DestroyBody(false); }
 
@@ -184,7 +190,7 @@ void Rigidbody::ApplyWorldForce(const b2Vec2& force, ForceMode mode) {
 }
 
 PlanePose Rigidbody::TransformPose() const {
-  return watch_.Unchanged(transform()) ? stamp_ : PlanePose::Read(transform());
+  return watch_.Unchanged(TransformOf(*this)) ? stamp_ : PlanePose::Read(TransformOf(*this));
 }
 
 Vector3 Rigidbody::Forward() const {
@@ -243,10 +249,11 @@ void Rigidbody::Stamp() {
 }
 
 void Rigidbody::PushMovedTransform() {
-  if (watch_.Unchanged(transform())) return;
-  const PlanePose now = PlanePose::Read(transform());
+  Transform& t = TransformOf(*this);
+  if (watch_.Unchanged(t)) return;
+  const PlanePose now = PlanePose::Read(t);
   if (now == stamp_) {
-    watch_ = PoseWatch::Take(transform());
+    watch_ = PoseWatch::Take(t);
     return;
   }
   // A transform moved but not turned (a follow camera) gives the angle it gave last time.
@@ -261,7 +268,7 @@ void Rigidbody::PushMovedTransform() {
   body_->SetAwake(true);
   // Nothing wrote to the transform since it was read: `now` is its pose still.
   stamp_ = now;
-  watch_ = PoseWatch::Take(transform());
+  watch_ = PoseWatch::Take(t);
   pulledPosition_ = body_->GetPosition();
   pulledAngle_ = body_->GetAngle();
 }
@@ -270,7 +277,7 @@ void Rigidbody::PullPose(const PlanePose* parent) {
   const b2Vec2 position = body_->GetPosition();
   const float angle = body_->GetAngle();
   const bool bodyMoved = !(position == pulledPosition_) || angle != pulledAngle_;
-  Transform& t = transform();
+  Transform& t = TransformOf(*this);
   // While the watch holds, the stamp is the transform's pose; otherwise read it.
   const bool unchanged = watch_.Unchanged(t);
   // An unmoved body still writes when a parent's write just carried its transform away.

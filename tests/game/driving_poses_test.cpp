@@ -13,6 +13,7 @@
 #include "platform/engine/quaternion.h"
 #include "platform/packages/follow_camera.h"
 #include "platform/packages/vehicle_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/plane_pose.h"
 #include "platform/physics/rigidbody.h"
 
@@ -102,6 +103,80 @@ TEST(DrivingPosesTest, EveryPartFollowsItsBodyWhateverCodeDidBetweenSteps) {
     for (int frame = 0; frame < 90; ++frame) {
       rig.engine.Frame(Clock::kFixedStep);
       ExpectTransformsOnTheirBodies(rig.Car(), "frame " + std::to_string(frame));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// The level's static pieces (road, savepoints, finish) stand on bodies of
+// their own that follow their transforms. Steps in which none of those
+// transforms nor a parent of theirs was written check none of them; each way
+// code can move one shows at the next step.
+TEST(DrivingPosesTest, StaticPiecesFollowWhenCodeMovesThemOrAParent) {
+  Log::SetConsoleEnabled(false);
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& level, Collider& piece, GameplayRig& rig)> change;
+  };
+  const std::vector<Case> cases = {
+      {"the piece itself moves",
+       [](GameObject&, Collider& piece, GameplayRig&) {
+         piece.transform().SetPosition(piece.transform().Position() + Vector3{0.0f, -3.0f, 0.0f});
+       }},
+      {"the piece turns",
+       [](GameObject&, Collider& piece, GameplayRig&) {
+         piece.transform().SetLocalEulerAngles({0.0f, 0.0f, 15.0f});
+       }},
+      {"the level holding every piece moves",
+       [](GameObject& level, Collider&, GameplayRig&) {
+         level.transform().Translate({0.0f, -2.0f, 0.0f});
+       }},
+      {"the piece moves under another parent, which then moves",
+       [](GameObject&, Collider& piece, GameplayRig& rig) {
+         GameObject* holder = rig.engine.CreateObject("Holder");
+         piece.transform().SetParent(&holder->transform(), true);
+         rig.engine.Frame(Clock::kFixedStep);
+         holder->transform().SetPosition({0.0f, -4.0f, 0.0f});
+       }},
+      {"the piece is moved from a fixed update, between the steps of one frame",
+       [](GameObject&, Collider& piece, GameplayRig& rig) {
+         struct Mover : Component {
+           Collider* piece = nullptr;
+           int steps = 0;
+           void FixedUpdate() override {
+             if (++steps == 2) piece->transform().Translate({0.0f, -1.0f, 0.0f});
+           }
+         };
+         rig.engine.CreateObject("Mover")->AddComponent<Mover>()->piece = &piece;
+         rig.engine.Frame(Clock::kFixedStep);  // the mover starts
+         rig.engine.Frame(3 * Clock::kFixedStep);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameplayRig rig;
+    rig.Ready(0, 1);
+    Autopilot::Live()->drive();
+    rig.engine.RunFor(1.0, Clock::kFixedStep);
+    GameObject& level = *rig.Manager().CurrentLevelObject();
+    std::vector<Collider*> found;
+    level.GetComponentsInChildren(found);
+    std::vector<Collider*> pieces;
+    for (Collider* collider : found) {
+      if (collider->Fixture() && !collider->AttachedRigidbody()) pieces.push_back(collider);
+    }
+    ASSERT_GE(pieces.size(), 2u);
+    c.change(level, *pieces.front(), rig);
+    for (int frame = 0; frame < 3; ++frame) {
+      rig.engine.Frame(Clock::kFixedStep);
+      for (const Collider* piece : pieces) {
+        SCOPED_TRACE("frame " + std::to_string(frame) + ", " + piece->gameObject()->name());
+        const b2Body* body = piece->Fixture()->GetBody();
+        const PlanePose pose = PlanePose::Read(piece->transform());
+        EXPECT_NEAR(body->GetPosition().x, pose.position.x, kTolerance);
+        EXPECT_NEAR(body->GetPosition().y, pose.position.y, kTolerance);
+        EXPECT_LT(AngleGap(body->GetAngle(), pose.AngleRadians()), kTolerance);
+      }
       if (::testing::Test::HasFailure()) return;
     }
   }

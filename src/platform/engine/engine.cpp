@@ -130,7 +130,10 @@ void Engine::RunFixedSteps() {
   const int steps = clock_.TakeFixedSteps();
   for (int step = 0; step < steps; ++step) {
     clock_.SetInFixedStep(true);
-    DispatchHook(fixedHooks_, Component::kNoFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    // Most steps outside a level have no component with a fixed update at all.
+    if (fixedHooks_.Size() != 0) {
+      DispatchHook(fixedHooks_, Component::kNoFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    }
     bool anyUnused = false;
     for (size_t i = 0; i < fixedSystems_.size(); ++i) {
       EngineSystem* s = fixedSystems_[i];

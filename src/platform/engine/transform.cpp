@@ -23,7 +23,7 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 void Transform::SetPosition(const Vector3& world) {
-  ++version_;
+  Wrote(1);
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -36,7 +36,7 @@ void Transform::SetPosition(const Vector3& world) {
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
-  ++version_;
+  Wrote(1);
   localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
 }
 
@@ -47,7 +47,7 @@ void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& w
                                 rotationAfter);
     return;
   }
-  version_ += 2;  // as the two writes it stands for
+  Wrote(2);  // as the two writes it stands for
   localPosition_ = positionAfter = world;
   localRotation_ = rotationAfter = worldRotation;
 }
@@ -55,7 +55,7 @@ void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& w
 void Transform::SetPositionAndRotationUnder(const Vector3& parentPosition, const Quaternion& parentRotation,
                                             const Vector3& world, const Quaternion& worldRotation,
                                             Vector3& positionAfter, Quaternion& rotationAfter) {
-  version_ += 2;  // as SetPosition and SetRotation would
+  Wrote(2);  // as SetPosition and SetRotation would
   const Quaternion toLocal = parentRotation.Inverse();
   const Vector3 rel = toLocal * (world - parentPosition);
   const Vector3 s = parent_->LossyScale();
@@ -79,9 +79,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Quaternion worldRot = worldPositionStays ? Rotation() : Quaternion{};
   DetachFromParent();
   parent_ = parent;
-  ++version_;
+  Wrote(1);
   ++hierarchyEpoch_;
   if (parent_) parent_->children_.push_back(this);
+  if (followed_) MarkFollowed();  // the new parents too
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -93,8 +94,14 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
-  ++version_;
+  Wrote(1);
   ++hierarchyEpoch_;
+}
+
+void Transform::MarkFollowed() {
+  // A marked transform's parents are all marked, so the walk stops at the first.
+  followed_ = true;
+  for (Transform* t = parent_; t && !t->followed_; t = t->parent_) t->followed_ = true;
 }
 
 Transform* Transform::GetChild(int index) const {

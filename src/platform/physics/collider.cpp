@@ -26,6 +26,7 @@ void Collider::Attach() {
     body = rigidbody->EnsureBody();
     bodyFrame_ = PlanePose::Read(rigidbody->transform()).ToB2();
   } else {
+    transform().MarkFollowed();
     stamp_ = PlanePose::Read(transform());
     watch_ = PoseWatch::Take(transform());
     bodyFrame_ = stamp_.ToB2();

@@ -45,6 +45,7 @@ void PhysicsWorld::RefreshRoster() {
   if (rosterValid_ && rosterEpoch_ == Transform::HierarchyEpoch() && rosterBodyCount_ == world_.GetBodyCount()) return;
   pushOrder_.clear();
   pullOrder_.clear();
+  pushOrderMoving_.clear();
   for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
     if (!body->IsEnabled() || body->GetUserData().pointer == 0) continue;
     if (body->GetType() == b2_staticBody) {
@@ -53,6 +54,7 @@ void PhysicsWorld::RefreshRoster() {
     }
     Rigidbody* rigidbody = RigidbodyOf(body);
     pushOrder_.push_back({nullptr, rigidbody});
+    pushOrderMoving_.push_back(rigidbody);
     pullOrder_.push_back({Depth(rigidbody->gameObject()), rigidbody, nullptr});
   }
   // A parent's write moves its children's transforms, so parents go first.
@@ -66,19 +68,32 @@ void PhysicsWorld::RefreshRoster() {
     }
   }
   rosterValid_ = true;
+  staticsSeen_ = false;  // statics new to the lists take their first look
   rosterEpoch_ = Transform::HierarchyEpoch();
   rosterBodyCount_ = world_.GetBodyCount();
 }
 
 void PhysicsWorld::PushMovedTransforms() {
   RefreshRoster();
-  for (const Owned& owned : pushOrder_) {
-    if (owned.collider) {
-      owned.collider->PushMovedTransform();
-    } else {
-      owned.rigidbody->PushMovedTransform();
+  // Static colliders' transforms are followed: unless one of them or a parent
+  // was written (or any parent changed) since the last push, none moved.
+  const uint64_t followedWrites = Transform::FollowedWrites();
+  const uint64_t epoch = Transform::HierarchyEpoch();
+  const bool staticsMayHaveMoved = !staticsSeen_ || followedWrites != seenFollowedWrites_ || epoch != seenEpoch_;
+  if (staticsMayHaveMoved) {
+    for (const Owned& owned : pushOrder_) {
+      if (owned.collider) {
+        owned.collider->PushMovedTransform();
+      } else {
+        owned.rigidbody->PushMovedTransform();
+      }
     }
+  } else {
+    for (Rigidbody* rigidbody : pushOrderMoving_) rigidbody->PushMovedTransform();
   }
+  staticsSeen_ = true;
+  seenFollowedWrites_ = followedWrites;
+  seenEpoch_ = epoch;
 }
 
 void PhysicsWorld::PullMovedPoses() {

@@ -20,6 +20,8 @@ class Rigidbody;
 //   1 transforms moved by code since the last step are pushed into their bodies
 //     (a teleport): kinematic bodies and static colliders follow their
 //     transforms this way, and a dynamic body placed by code starts from there
+//     (static colliders' transforms are marked followed, so a step in which
+//     none of them was written checks none of them)
 //   2 the world steps (8 velocity, 3 position iterations)
 //   3 bodies the step moved write their poses back to their transforms,
 //     parents first: every dynamic body, and a kinematic one only when it has
@@ -83,7 +85,12 @@ class PhysicsWorld : public EngineSystem {
     const Rigidbody* parent;
   };
   std::vector<Pulled> pullOrder_;
+  std::vector<Rigidbody*> pushOrderMoving_;  // pushOrder_ without the statics, in the same order
   bool rosterValid_ = false;
+  // What the static colliders were last checked against (Transform::FollowedWrites).
+  bool staticsSeen_ = false;
+  uint64_t seenFollowedWrites_ = 0;
+  uint64_t seenEpoch_ = 0;
   uint64_t rosterEpoch_ = 0;  // Transform::HierarchyEpoch() when drawn up
   int rosterBodyCount_ = 0;
 };

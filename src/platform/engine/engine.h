@@ -205,7 +205,8 @@ class Engine {
   void RunStarts();
   void ProcessSceneRequests();
   void SwitchScene(const std::string& name);
-  void RunFixedSteps();
+  // Kept out of line, so that a profile shows all of a frame's fixed steps as one call.
+  [[gnu::noinline]] void RunFixedSteps();
   void RunPosted();
   void DispatchUpdate();
   void DispatchLateUpdate();

@@ -43,6 +43,10 @@ void PhysicsWorld::FixedStep(double dt) {
 
 void PhysicsWorld::RefreshRoster() {
   if (rosterValid_ && rosterEpoch_ == Transform::HierarchyEpoch() && rosterBodyCount_ == world_.GetBodyCount()) return;
+  DrawUpRoster();
+}
+
+void PhysicsWorld::DrawUpRoster() {
   pushOrder_.clear();
   pullOrder_.clear();
   pushOrderMoving_.clear();

@@ -61,7 +61,8 @@ class PhysicsWorld : public EngineSystem {
   void RosterChanged() { rosterValid_ = false; }
 
  private:
-  void RefreshRoster();
+  void RefreshRoster();  // draws the lists up again if they may be out of date
+  void DrawUpRoster();
   void PushMovedTransforms();
   void PullMovedPoses();
 

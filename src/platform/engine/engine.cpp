@@ -35,6 +35,7 @@ Engine::~Engine() {
   lateHooks_.Clear();
   ownedSystems_.clear();
   systems_.clear();
+  fixedSystems_.clear();
   HandleTable::SetCurrent(nullptr);
   if (g_current == this) g_current = nullptr;
 }
@@ -129,9 +130,18 @@ void Engine::RunFixedSteps() {
   const int steps = clock_.TakeFixedSteps();
   for (int step = 0; step < steps; ++step) {
     clock_.SetInFixedStep(true);
-    DispatchHook(fixedHooks_, Component::kNoFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
-    for (EngineSystem* s : systems_) s->FixedStep(Clock::kFixedStep);
+    // Most steps outside a level have no component with a fixed update at all.
+    if (fixedHooks_.Size() != 0) {
+      DispatchHook(fixedHooks_, Component::kNoFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    }
+    bool anyUnused = false;
+    for (size_t i = 0; i < fixedSystems_.size(); ++i) {
+      EngineSystem* s = fixedSystems_[i];
+      s->FixedStep(Clock::kFixedStep);
+      anyUnused |= s->fixedStepUnused_;
+    }
     clock_.SetInFixedStep(false);
+    if (anyUnused) std::erase_if(fixedSystems_, [](const EngineSystem* s) { return s->fixedStepUnused_; });
   }
 }
 
@@ -601,8 +611,12 @@ void Engine::Quit() {
 void Engine::AddSystem(EngineSystem* system) {
   if (!system || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
   systems_.push_back(system);
+  if (!system->fixedStepUnused_) fixedSystems_.push_back(system);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+  std::erase(systems_, system);
+  std::erase(fixedSystems_, system);
+}
 
 }  // namespace stunt

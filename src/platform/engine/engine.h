@@ -170,6 +170,7 @@ class Engine {
     T& ref = *created;
     ownedSystems_.emplace_back(std::type_index(typeid(T)), std::move(created));
     systems_.push_back(&ref);
+    fixedSystems_.push_back(&ref);
     return ref;
   }
   template <class T>
@@ -204,7 +205,8 @@ class Engine {
   void RunStarts();
   void ProcessSceneRequests();
   void SwitchScene(const std::string& name);
-  void RunFixedSteps();
+  // Kept out of line, so that a profile shows all of a frame's fixed steps as one call.
+  [[gnu::noinline]] void RunFixedSteps();
   void RunPosted();
   void DispatchUpdate();
   void DispatchLateUpdate();
@@ -261,6 +263,9 @@ class Engine {
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> ownedSystems_;
   std::vector<EngineSystem*> systems_;
+  // The systems that may have a fixed step: those that showed they keep the
+  // base one leave (RunFixedSteps drops them).
+  std::vector<EngineSystem*> fixedSystems_;
 
   std::string activeSceneName_;
   int activeSceneId_ = 0;

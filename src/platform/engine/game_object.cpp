@@ -27,6 +27,12 @@ GameObject::GameObject(Engine& engine, std::string name, int sceneId)
 
 void GameObject::SetTag(std::string tag) { tag_ = &SharedTag(std::move(tag)); }
 
+// The build and the creation serials kept for what it makes.
+struct GameObject::PendingContent {
+  ContentBuild build;
+  Engine::SerialRange serials;
+};
+
 GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {
@@ -36,15 +42,25 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetContentBuild(ContentBuild build) {
-  contentBuild_ = build ? std::make_unique<ContentBuild>(std::move(build)) : nullptr;
-  if (contentBuild_ && activeInHierarchy_) BuildContent();
+  if (!build) {
+    contentBuild_ = nullptr;
+    return;
+  }
+  if (activeInHierarchy_) {
+    // Shown already: built now, in place.
+    contentBuild_ = nullptr;
+    build(*this);
+    return;
+  }
+  contentBuild_ = std::make_unique<PendingContent>(PendingContent{std::move(build), engine_.ReserveSerials()});
 }
 
 void GameObject::BuildContent() {
   if (!contentBuild_) return;
   // Taken first: the build may activate this object, which must not build again.
-  const std::unique_ptr<ContentBuild> build = std::move(contentBuild_);
-  (*build)(*this);
+  const std::unique_ptr<PendingContent> pending = std::move(contentBuild_);
+  Engine::ContentPlace place(engine_, *this, pending->serials);
+  pending->build(*this);
 }
 
 GameObject* GameObject::Parent() const {

@@ -121,7 +121,8 @@ class GameObject final : public Object {
   const std::string* tag_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::unique_ptr<ContentBuild> contentBuild_;  // null: nothing left to build
+  struct PendingContent;
+  std::unique_ptr<PendingContent> contentBuild_;  // null: nothing left to build
   int sceneId_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -1,6 +1,7 @@
 #include "scenes/gameplay_hud_builder.h"
 
 #include "ad_policy/all_ads_controller.h"
+#include "analytics/firebase_general_events.h"
 #include "game/game_play_manager.h"
 #include "game/loading.h"
 #include "game/loading_for_ads.h"
@@ -319,11 +320,19 @@ void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
     GameObject* offer =
         ui_.Picture(offers, "Offer" + std::to_string(i), "car" + std::to_string(i + 1), {0, 40, 760, 380})
             ->gameObject();
+    // The panel's video logger, which the first GET button would have put there.
+    if (i == 0 && !panel->GetComponent<Firebase_general_events>()) panel->AddComponent<Firebase_general_events>();
+    offer->SetActive(false);
     // Element k stands for vehicle k + 1; the last one, past the list's end, for the last vehicle.
     const int vehicle = i + 1 < kOffers ? i + 1 : i;
-    VideoButtonTo(offer, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -240, 300, 100},
-                  "get_rewarded_car", "car_offer_video", PanelLoggers::Video::Plain, vehicle);
-    offer->SetActive(false);
+    // The GET button is built the first time its offer shows on the panel.
+    offer->SetContentBuild([vehicle, owner = Ref<GamePlayManager>(&manager_)](GameObject& self) {
+      GamePlayManager* manager = owner.Get();
+      if (!manager) return;
+      GameplayHudBuilder(self.engine(), *manager)
+          .VideoButtonTo(&self, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -240, 300, 100},
+                         "get_rewarded_car", "car_offer_video", PanelLoggers::Video::Plain, vehicle);
+    });
     manager_.offers_cars.emplace_back(offer);
   }
   GameObject* left = ButtonTo(panel, "left_btn", "<", {-600, 60, 140, 140}, "leftbtn");

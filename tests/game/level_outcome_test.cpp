@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/progress_rules.h"
 #include "rewards/xmulti_script.h"
 #include "support/test_ads_controller.h"
@@ -430,6 +431,44 @@ TEST_F(LevelOutcomeTest, BrowsingTheOffersStopsAtBothEnds) {
     EXPECT_EQ(Shown(m.right_btn), p.rightShown);
     for (size_t i = 0; i < m.offers_cars.size(); ++i)
       EXPECT_EQ(Shown(m.offers_cars[i]), static_cast<int>(i) == p.carNo);
+  }
+}
+
+TEST_F(LevelOutcomeTest, EachOfferHasItsGetButtonOnceItShowsOnThePanelAndTheButtonLendsItsVehicle) {
+  // Offer k stands for vehicle k + 1, the last one for the last vehicle.
+  const int lends[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
+  GamePlayManager& m = Won(0, 3, 100);
+  ASSERT_EQ(m.offers_cars.size(), std::size(lends));
+  // Until the panel is up no GET button has been needed.
+  for (const Ref<GameObject>& offer : m.offers_cars) EXPECT_EQ(offer->ChildCount(), 0) << offer->name();
+  ads->rewardMode = RewardMode::Refuse;
+  m.cars_popup();
+  m.leftbtn();
+  for (size_t k = 0; k < std::size(lends); ++k) {
+    SCOPED_TRACE(::testing::Message() << "offer " << k);
+    // Browsing stops at offer 8; the last one shows only when the win's roll picks it.
+    if (k == 9) {
+      m.offers_cars[8]->SetActive(false);
+      m.offers_cars[9]->SetActive(true);
+    } else if (k > 0) {
+      m.Rightbtn();
+    }
+    GameObject& offer = *m.offers_cars[k];
+    EXPECT_EQ(offer.name(), "Offer" + std::to_string(k));
+    ASSERT_TRUE(Shown(m.offers_cars[k]));
+    ASSERT_EQ(offer.ChildCount(), 1);
+    GameObject& get = *offer.Child(0);
+    EXPECT_EQ(get.name(), "GetButton");
+    const auto* rect = get.GetComponent<UiRect>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ((std::vector<float>{rect->x, rect->y, rect->width, rect->height}),
+              (std::vector<float>{0, -240, 300, 100}));
+    auto* button = get.GetComponent<Button>();
+    ASSERT_TRUE(button && button->IsClickable());
+    button->Click();
+    EXPECT_EQ(m.give_car, lends[k]);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyCar), lends[k]);
+    EXPECT_TRUE(Shown(m.popup_car_offers));
   }
 }
 

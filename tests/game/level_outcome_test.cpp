@@ -574,6 +574,59 @@ TEST_F(LevelOutcomeTest, GoOnTheRevivedPopupPutsTheVehicleBackAtOnceAndOnlyOnce)
   EXPECT_EQ(spawns, 1) << "the confirmation's own end must not send the vehicle back a second time";
 }
 
+TEST_F(LevelOutcomeTest, AFailedLevelShowsItsTitleAndThenItsRestartAndHomeButtonsInPlace) {
+  GamePlayManager& m = Ready(0, 3);
+  // Nothing of the two panels' insides is needed before the level ends.
+  EXPECT_EQ(m.levelFailPanel->ChildCount(), 0);
+  EXPECT_EQ(m.loose_btns->ChildCount(), 0);
+  m.levelFailed();
+  ASSERT_TRUE(Shown(m.levelFailPanel));
+  ASSERT_EQ(m.levelFailPanel->ChildCount(), 1);
+  EXPECT_EQ(m.levelFailPanel->Child(0)->name(), "Title");
+  EXPECT_EQ(m.levelFailPanel->Child(0)->GetComponent<Text>()->text, "LEVEL FAILED");
+  ASSERT_TRUE(engine.RunUntil([&] { return Shown(m.loose_btns); }, 10.0));
+  struct Expected {
+    const char* name;
+    float x;
+  };
+  const Expected buttons[] = {{"RestartButton", -250}, {"HomeButton", 250}};
+  ASSERT_EQ(m.loose_btns->ChildCount(), static_cast<int>(std::size(buttons)));
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    GameObject& button = *m.loose_btns->Child(static_cast<int>(i));
+    EXPECT_EQ(button.name(), buttons[i].name);
+    EXPECT_EQ(button.GetComponent<UiRect>()->x, buttons[i].x) << buttons[i].name;
+    EXPECT_TRUE(button.GetComponent<Button>()->IsClickable()) << buttons[i].name;
+  }
+  // Home leads to the main menu.
+  m.loose_btns->Child(1)->GetComponent<Button>()->Click();
+  EXPECT_TRUE(engine.RunUntil([&] { return menuLoads == 1; }, 20.0));
+}
+
+TEST_F(LevelOutcomeTest, EachPopupHoldsItsMessageWhenTheGameShowsIt) {
+  GamePlayManager& m = Ready(0, 3);
+  struct Case {
+    Ref<GameObject> popup;
+    std::string message;
+  };
+  const Case cases[] = {{m.double_rewared_popup, "COINS DOUBLED!"},
+                        {m.xmult_rewarded_popup, "COINS MULTIPLIED!"},
+                        {m.revived_popup, "REVIVED!"},
+                        {m.level_skipped_popup, "LEVEL SKIPPED!"},
+                        {m.coins_aded, "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ASSERT_TRUE(c.popup);
+    EXPECT_EQ(c.popup->ChildCount(), 0);
+    c.popup->SetActive(true);  // as the game shows a popup
+    ASSERT_GE(c.popup->ChildCount(), 1);
+    GameObject& message = *c.popup->Child(0);
+    EXPECT_EQ(message.name(), "Message");
+    EXPECT_EQ(message.GetComponent<Text>()->text, c.message);
+    EXPECT_TRUE(message.activeInHierarchy());
+    c.popup->SetActive(false);
+  }
+}
+
 TEST_F(LevelOutcomeTest, DecliningTheReviveFailsTheLevelOnce) {
   struct Case {
     int mode;

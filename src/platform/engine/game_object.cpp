@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "platform/engine/component_arena.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -34,6 +35,23 @@ struct GameObject::PendingContent {
 };
 
 GameObject::~GameObject() = default;
+
+void* GameObject::operator new(std::size_t size) {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+  return ::operator new(size);
+#else
+  return ComponentArena::Shared().Allocate(size);
+#endif
+}
+
+void GameObject::operator delete(void* memory, std::size_t size) noexcept {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+  (void)size;
+  ::operator delete(memory);
+#else
+  ComponentArena::Shared().Free(memory, size);
+#endif
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -94,6 +112,8 @@ void GameObject::OnParentChanged() {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
+  // Room for the few components an object usually has, in one allocation.
+  if (components_.capacity() == 0) components_.reserve(4);
   Component* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));

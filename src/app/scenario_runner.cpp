@@ -257,6 +257,9 @@ GameObject* ScenarioRunner::FindObject(const std::string& path, std::string* why
     return nullptr;
   }
   while (std::getline(parts, part, '/')) {
+    // A path that reaches into content built on demand finds it built, as if
+    // it had been built with the scene (it stays as shown or hidden as it was).
+    current->BuildContent();
     Transform* child = current->transform().Find(part);
     if (!child || !child->gameObject() || child->gameObject()->IsPendingDestroy()) {
       names.clear();

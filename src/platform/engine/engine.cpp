@@ -208,9 +208,25 @@ void Engine::DispatchLateUpdate() {
 // --- Lifecycle -----------------------------------------------------------------
 
 void Engine::RegisterComponent(Component* component) {
-  components_.push_back(component);
   ++componentChanges_;
-  component->serial_ = nextSerial_++;
+  if (contentPlace_ && contentPlace_->serials_.next < contentPlace_->serials_.end) {
+    // Content built late takes the place kept for it: components_ stays in serial order.
+    component->serial_ = contentPlace_->serials_.next++;
+    if (removedComponents_ > 0) {
+      std::erase(components_, nullptr);
+      removedComponents_ = 0;
+    }
+    if (!components_.empty() && components_.back()->serial_ > component->serial_) {
+      const auto at = std::upper_bound(components_.begin(), components_.end(), component->serial_,
+                                       [](uint64_t serial, const Component* c) { return serial < c->serial_; });
+      components_.insert(at, component);
+    } else {
+      components_.push_back(component);
+    }
+  } else {
+    component->serial_ = nextSerial_++;
+    components_.push_back(component);
+  }
   const Component& c = *component;
   component->classUnusedHooks_ = &unusedHooksByClass_[&typeid(c)];
   if (component->owner_->activeInHierarchy()) ActivateComponent(component);
@@ -316,11 +332,46 @@ void Engine::EndBuild() {
 // --- Objects -------------------------------------------------------------------
 
 GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, name, activeSceneId_));
-  GameObject* object = objects_.back().get();
+  size_t at = objects_.size();
+  if (contentPlace_ && contentPlace_->objectAt_ < at) at = contentPlace_->objectAt_;
+  objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::make_unique<GameObject>(*this, name, activeSceneId_));
+  GameObject* object = objects_[at].get();
+  // Every content build under way whose place is at or past this one moves up with it.
+  for (ContentPlace* place = contentPlace_; place; place = place->outer_) {
+    if (place->objectAt_ >= at) ++place->objectAt_;
+  }
   if (parent) object->SetParent(parent);
   return object;
 }
+
+Engine::SerialRange Engine::ReserveSerials() {
+  if (contentPlace_) {
+    // A share of what the build under way kept, taken from its next serials.
+    SerialRange& outer = contentPlace_->serials_;
+    const uint64_t size = (outer.end - outer.next) / 64;
+    if (size == 0) return {};
+    const SerialRange kept{outer.next, outer.next + size};
+    outer.next += size;
+    return kept;
+  }
+  const SerialRange kept{nextSerial_, nextSerial_ + kContentSerials};
+  nextSerial_ += kContentSerials;
+  return kept;
+}
+
+Engine::ContentPlace::ContentPlace(Engine& engine, GameObject& root, SerialRange serials)
+    : engine_(engine), objectAt_(engine.objects_.size()), serials_(serials), outer_(engine.contentPlace_) {
+  for (size_t i = engine.objects_.size(); i-- > 0;) {
+    if (engine.objects_[i].get() == &root) {
+      objectAt_ = i + 1;
+      break;
+    }
+  }
+  engine.contentPlace_ = this;
+}
+
+Engine::ContentPlace::~ContentPlace() { engine_.contentPlace_ = outer_; }
 
 GameObject* Engine::Instantiate(const Prefab& prefab, const std::string& name, GameObject* parent) {
   BuildScope build(*this);

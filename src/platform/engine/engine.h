@@ -148,6 +148,34 @@ class Engine {
     Engine& engine_;
   };
 
+  // --- Content built on demand (GameObject::SetContentBuild) ------------------
+  // Creation serials kept for components made later, [next, end): a content
+  // build set now takes them when it runs, so its components sort where they
+  // would have if built now. Inside a content build the range is carved from
+  // that build's own, so content within content keeps its place too.
+  struct SerialRange {
+    uint64_t next = 0;
+    uint64_t end = 0;
+  };
+  SerialRange ReserveSerials();
+  // While one is alive, the objects created go right after `root` in the
+  // object order (after the ones created before them under this place), and
+  // the components created take their serials from `serials` while it lasts.
+  class ContentPlace {
+   public:
+    ContentPlace(Engine& engine, GameObject& root, SerialRange serials);
+    ~ContentPlace();
+    ContentPlace(const ContentPlace&) = delete;
+    ContentPlace& operator=(const ContentPlace&) = delete;
+
+   private:
+    friend class Engine;
+    Engine& engine_;
+    size_t objectAt_ = 0;
+    SerialRange serials_;
+    ContentPlace* outer_;
+  };
+
   // --- Application --------------------------------------------------------
   void SetApplicationPaused(bool paused);
   bool ApplicationPaused() const { return paused_; }
@@ -240,6 +268,9 @@ class Engine {
   HookList updateHooks_;
   HookList lateHooks_;
   uint64_t nextSerial_ = 1;
+  // Serials each content build set at the top level keeps for itself.
+  static constexpr uint64_t kContentSerials = uint64_t{1} << 32;
+  ContentPlace* contentPlace_ = nullptr;  // the innermost content build under way
   // Keyed by the class's type_info object, which hashes as a pointer (a
   // type_index hashes the class name on every lookup). Should one class ever
   // have two type_info objects, it learns its unused hooks twice; no harm.

@@ -1,5 +1,6 @@
 #include "platform/engine/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -8,7 +9,11 @@ namespace stunt {
 std::string FormatNumber(double value) {
   char buf[64];
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
-    std::snprintf(buf, sizeof buf, "%.0f", value);
+    // A whole number prints as its digits ("%.0f"), written without printf:
+    // labels such as a loading bar's percentage change many times a second.
+    if (value == 0.0 && std::signbit(value)) return "-0";
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    return std::string(buf, error == std::errc() ? end : buf);
   } else {
     std::snprintf(buf, sizeof buf, "%.7g", value);
   }

@@ -1,56 +1,66 @@
 #!/usr/bin/env bash
-# Speed work must not change what the game does. Runs two stunt_game binaries
-# on the same inputs, each on a fresh save, and compares what they print (the
-# transcript on stdout, the JSON-lines events file, the exit status):
+# Whether a change kept every transcript byte for byte: plays the same sessions
+# through two builds of the program and compares what they print and the
+# events they write.
 #
 #   bench/same_transcripts.sh OLD_STUNT_GAME NEW_STUNT_GAME
 #
-# Inputs: every tests/scenarios/*.scenario, the built-in first session with
-# seeds 1, 7, 42 and 99, and both bench/sessions/ scripts. Prints one line per
-# input and exits 1 if any differ.
-set -uo pipefail
+# The sessions: every script under tests/scenarios/, the built-in first session
+# with seeds 1, 7, 42 and 99, and the two bench sessions (ten minutes in the
+# main menu, thirty minutes of play). Each runs on a fresh save of its own; a
+# script that ends with a failed line is compared all the same (its exit code
+# too). Prints one line per session that differs and a count; exits 1 if any
+# differs, 2 on a bad command line. Speed work keeps every transcript the same,
+# so run this before and after each step. Builds nothing.
+set -euo pipefail
+
 old="${1:?usage: same_transcripts.sh OLD_STUNT_GAME NEW_STUNT_GAME}"
 new="${2:?usage: same_transcripts.sh OLD_STUNT_GAME NEW_STUNT_GAME}"
+for game in "$old" "$new"; do
+  if [ ! -x "$game" ]; then
+    echo "same_transcripts.sh: '$game' is not a program" >&2
+    exit 2
+  fi
+done
 here="$(cd "$(dirname "$0")" && pwd)"
-root="$(dirname "$here")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# One run: stdout, events and exit status of one binary on one input, in DIR.
+# play NAME GAME SIDE FLAGS...: writes NAME.SIDE.{out,events,code} in the work folder.
 play() {
-  local game="$1" dir="$2"
-  shift 2
-  mkdir -p "$dir"
-  rm -rf "$dir/save"
-  "$game" --save "$dir/save" --events "$dir/events" "$@" >"$dir/out" 2>/dev/null
-  echo "$?" >"$dir/status"
+  local name="$1" game="$2" side="$3"
+  shift 3
+  local save="$work/save-$side"
+  rm -rf "$save"
+  local code=0
+  "$game" --save "$save" --events "$work/$name.$side.events" "$@" >"$work/$name.$side.out" 2>"$work/$name.$side.err" ||
+    code=$?
+  echo "$code" >"$work/$name.$side.code"
 }
 
-differ=0
-compare() {
-  local name="$1"
-  shift
-  play "$old" "$work/old" "$@"
-  play "$new" "$work/new" "$@"
-  local what=""
-  for f in out events status; do
-    cmp -s "$work/old/$f" "$work/new/$f" || what="$what $f"
-  done
-  if [ -n "$what" ]; then
-    echo "DIFFERENT $name:$what"
-    differ=1
-  else
-    echo "same      $name ($(wc -l <"$work/new/out") lines, exit $(cat "$work/new/status"))"
-  fi
-}
-
-for script in "$root"/tests/scenarios/*.scenario; do
-  compare "$(basename "$script")" --script "$script"
+cases=()
+for script in "$here"/../tests/scenarios/*.scenario; do
+  cases+=("scenario-$(basename "$script" .scenario)|--script|$script")
 done
 for seed in 1 7 42 99; do
-  compare "seed $seed" --seed "$seed"
+  cases+=("built-in-seed-$seed|--seed|$seed")
 done
-for script in "$here"/sessions/*.scenario; do
-  compare "$(basename "$script")" --script "$script"
+cases+=("menu-ten-minutes|--script|$here/sessions/menu_ten_minutes.scenario")
+cases+=("thirty-minutes|--script|$here/sessions/thirty_minutes.scenario")
+
+differ=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name flag value <<<"$entry"
+  play "$name" "$old" old "$flag" "$value"
+  play "$name" "$new" new "$flag" "$value"
+  for part in out events code; do
+    if ! cmp -s "$work/$name.old.$part" "$work/$name.new.$part"; then
+      echo "differs: $name ($part)"
+      diff "$work/$name.old.$part" "$work/$name.new.$part" | head -6 | sed 's/^/    /'
+      differ=$((differ + 1))
+      break
+    fi
+  done
 done
-exit "$differ"
+echo "same_transcripts.sh: ${#cases[@]} sessions, $differ differ"
+[ "$differ" -eq 0 ]

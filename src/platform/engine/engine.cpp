@@ -109,7 +109,8 @@ void Engine::Post(Action action) {
 
 void Engine::RunPosted() {
   if (!anyPosted_.load(std::memory_order_acquire)) return;
-  std::vector<Action> batch;
+  std::vector<Action> batch = std::move(spentBatch_);
+  batch.clear();
   {
     std::lock_guard lock(postMutex_);
     batch.swap(posted_);
@@ -124,6 +125,8 @@ void Engine::RunPosted() {
       Log::Error("Posted action failed");
     }
   }
+  batch.clear();  // what the actions held goes now, as it did with the batch
+  spentBatch_ = std::move(batch);
 }
 
 void Engine::RunFixedSteps() {

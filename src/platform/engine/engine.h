@@ -221,7 +221,14 @@ class Engine {
   // Every "Class.operation" a bound call (a button's or an event's listener
   // by name) has been made for in this engine: what the scenes built so far
   // can reach by name.
-  void NoteBoundCall(std::string classOperation) { boundCalls_.insert(std::move(classOperation)); }
+  // The "Class.operation" of every bound call made while recording (off by
+  // default: a scene build makes one per button, and only a check of the
+  // scenes' wiring reads them).
+  void RecordBoundCalls(bool on) { recordBoundCalls_ = on; }
+  bool RecordsBoundCalls() const { return recordBoundCalls_; }
+  void NoteBoundCall(std::string classOperation) {
+    if (recordBoundCalls_) boundCalls_.insert(std::move(classOperation));
+  }
   const std::set<std::string>& BoundCallsMade() const { return boundCalls_; }
 
  private:
@@ -251,6 +258,7 @@ class Engine {
   void SafeHook(Component* c, const char* hook, F&& fn);
 
   std::set<std::string> boundCalls_;
+  bool recordBoundCalls_ = false;
   HandleTable handles_;
   Clock clock_;
   Random random_;
@@ -288,6 +296,10 @@ class Engine {
 
   std::mutex postMutex_;
   std::vector<Action> posted_;
+  // The batch RunPosted last ran, emptied: swapped in for posted_ so that
+  // neither list allocates again once it has grown (a pending SDK answer
+  // posts a check every frame).
+  std::vector<Action> spentBatch_;
   // Set with each post, cleared when the batch is taken: a frame with nothing
   // posted takes no lock.
   std::atomic<bool> anyPosted_{false};

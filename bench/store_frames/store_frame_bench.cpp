@@ -223,9 +223,11 @@ int main(int argc, char** argv) {
               fps > 0 ? (std::to_string(static_cast<int>(fps)) + " fps").c_str() : "no gap", seconds);
   PrintFigures("wall time", histogram);
   if (runDelay.Known()) PrintFigures("store-caused (wall time less waiting for a CPU)", storeCaused);
-  std::printf("commits %llu  frames held aside %llu  deferred %llu  checkpoints %llu  log restarts %llu\n",
-              static_cast<unsigned long long>(stats.commits), static_cast<unsigned long long>(stats.heldFrames),
-              static_cast<unsigned long long>(stats.deferredCommits),
-              static_cast<unsigned long long>(stats.checkpoints), static_cast<unsigned long long>(stats.logRestarts));
+  std::printf(
+      "commits %llu  frames through the frame log %llu  frames held aside %llu  deferred %llu  checkpoints %llu  log "
+      "restarts %llu\n",
+      static_cast<unsigned long long>(stats.commits), static_cast<unsigned long long>(stats.loggedFrames),
+      static_cast<unsigned long long>(stats.heldFrames), static_cast<unsigned long long>(stats.deferredCommits),
+      static_cast<unsigned long long>(stats.checkpoints), static_cast<unsigned long long>(stats.logRestarts));
   return 0;
 }

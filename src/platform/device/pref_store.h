@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,7 +18,9 @@
 namespace stunt {
 
 class PrefCheckpointer;
+class PrefCommitter;
 class PrefDatabase;
+class PrefRing;
 class PrefSpillFile;
 
 // The player's persistent key-value store: 32-bit integers, floats and strings
@@ -76,6 +79,7 @@ class PrefStore : public EngineSystem {
     std::uint64_t checkpoints = 0;      // checkpoints run by the background connection
     std::uint64_t logRestarts = 0;      // log restarts written by the background connection
     std::uint64_t heldFrames = 0;       // deferred frames held aside in the side file
+    std::uint64_t loggedFrames = 0;     // frames handed to the committer through the frame log
   };
 
   enum class Health {
@@ -154,7 +158,7 @@ class PrefStore : public EngineSystem {
   long OwnerProcess() const { return owner_; }
   // Changes made in this run that are not on disk (kept for a retry).
   std::size_t UnsavedChanges() const {
-    return health_ == Health::Saving || health_ == Health::Retrying ? dirty_.size() : 0;
+    return health_ == Health::Saving || health_ == Health::Retrying ? PendingChanges() : 0;
   }
   // Every value, by key, for a check that compares what is on disk.
   std::map<std::string, PrefValue> Values() const;
@@ -162,7 +166,8 @@ class PrefStore : public EngineSystem {
   // nothing could be read.
   static bool ReadFile(const std::string& path, std::map<std::string, PrefValue>* values, std::string* reason);
   const std::string& FilePath() const { return path_; }
-  std::size_t PendingChanges() const { return dirty_.size(); }
+  // Changes not yet in the database (in the frame log, or not held anywhere).
+  std::size_t PendingChanges() const;
   // True when a kill now would lose none of the changes made so far: they are
   // committed, or held aside in the side file.
   bool ChangesKept() const;
@@ -179,6 +184,7 @@ class PrefStore : public EngineSystem {
   struct Entry {
     PrefValue value;
     bool dirty = false;
+    std::uint64_t changedAt = 0;  // changeCount_ when the value last changed
   };
   using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
@@ -198,6 +204,20 @@ class PrefStore : public EngineSystem {
   void Commit(bool waitForCheckpointer);
   // Appends every pending change to the side file (a commit met the checkpointer).
   void HoldAside();
+  // The frame's commit with a committer: the pending changes go to the frame log.
+  void CommitThroughLog();
+  // A flush with a committer: the changes go to the frame log and this thread
+  // waits, up to `wait`, for the committer to take them in (or to meet a lock
+  // or a failure).
+  void FlushThroughLog(std::chrono::steady_clock::duration wait);
+  // Stores every pending change in the frame log as one record, unless the
+  // newest record already holds them all. False when the log cannot take
+  // them: *tooLarge, larger than a slot of the log (see PrefRing).
+  bool PublishPending(bool* tooLarge);
+  // Takes in what the committer has applied: those changes are no longer pending.
+  void Settle();
+  void StopCommitter();
+  std::uint64_t Sequence() const { return sequenceBase_ + changeCount_; }
 
   const PrefValue* Find(std::string_view key) const;
   Map::value_type* FindNode(std::string_view key);
@@ -212,6 +232,16 @@ class PrefStore : public EngineSystem {
   std::unique_ptr<PrefDatabase> db_;
   std::unique_ptr<PrefCheckpointer> checkpointer_;
   std::unique_ptr<PrefSpillFile> spill_;
+  std::unique_ptr<PrefRing> ring_;
+  std::unique_ptr<PrefCommitter> committer_;  // stopped before ring_, checkpointer_ and db_ go
+  std::mutex dbMutex_;                        // db_ while the committer runs
+  std::uint64_t sequenceBase_ = 0;            // frame log records are numbered sequenceBase_ + changeCount_
+  std::uint64_t settled_ = 0;                 // the committer's Applied() last taken in
+  std::uint64_t publishedAt_ = 0;             // changeCount_ when the newest record was published
+  std::uint64_t loggedFrames_ = 0;
+  bool logTooSmallSaid_ = false;
+  std::string record_;  // the frame's record, its capacity kept
+  std::vector<std::pair<std::string_view, const PrefValue*>> changes_;
   std::uint64_t spillApplied_ = 0;  // the last side-file record the database holds
   std::uint64_t heldFrames_ = 0;
   std::uint64_t heldAt_ = 0;  // changeCount_ when the side file last took every pending change

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/device/pref_ring.h"
+
 namespace stunt {
 
-// A fresh folder under the system temp directory, removed with everything in it.
+// A fresh folder under the system temp directory, removed with everything in
+// it, the frame logs of the saves it held included.
 class TempFolder {
  public:
   TempFolder() {
@@ -17,6 +20,14 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ignored;
+    const std::string idSuffix = PrefRing::kIdSuffix;
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+      const std::string name = it->path().string();
+      if (name.size() > idSuffix.size() && name.ends_with(idSuffix)) {
+        PrefRing::RemoveLogOf(name.substr(0, name.size() - idSuffix.size()));
+      }
+    }
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -271,6 +272,17 @@ void PrefRing::RemoveLogOf(const std::string& savePath) {
   const std::string tmpfs = CurrentTmpfsFolder();
   if (id != 0 && !tmpfs.empty()) ::unlink(TmpfsPath(tmpfs, id).c_str());
   ::unlink((savePath + kBesideSuffix).c_str());
+}
+
+void PrefRing::RemoveLogsUnder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const std::string_view suffix = kIdSuffix;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().string();
+    if (name.size() > suffix.size() && name.ends_with(suffix)) RemoveLogOf(name.substr(0, name.size() - suffix.size()));
+  }
 }
 
 PrefRing::~PrefRing() { Close(false); }

@@ -47,6 +47,9 @@ class PrefRing {
   // Deletes the frame log of the save at savePath, wherever it is (a save
   // folder that is being removed).
   static void RemoveLogOf(const std::string& savePath);
+  // The same for every save anywhere under folder (a folder of saves that is
+  // being removed, after its programs were killed).
+  static void RemoveLogsUnder(const std::string& folder);
 
   // Where logs go on tmpfs; an empty folder means none (tests). Default /dev/shm.
   static void SetTmpfsFolderForTesting(std::string folder);

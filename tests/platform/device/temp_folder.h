@@ -20,14 +20,7 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ignored;
-    const std::string idSuffix = PrefRing::kIdSuffix;
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-      const std::string name = it->path().string();
-      if (name.size() > idSuffix.size() && name.ends_with(idSuffix)) {
-        PrefRing::RemoveLogOf(name.substr(0, name.size() - idSuffix.size()));
-      }
-    }
+    PrefRing::RemoveLogsUnder(path_);
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;

@@ -29,20 +29,24 @@ class PrefSpillFile;
 // type returns the default, writing another type replaces it.
 //
 // Persistence. The changes of one frame are committed together, in one SQLite
-// transaction, at the end of that frame (and when the app goes to the
+// transaction, after the end of that frame (and when the app goes to the
 // background or quits), so a game action that writes several keys is all or
 // nothing and a killed process loses at most the frame in progress. A write of
 // the value already stored marks nothing and costs no I/O. The file is a WAL
 // database with synchronous=NORMAL, so a commit appends to the log without an
 // fsync; checkpoints, and their fsyncs, run on a background connection (see
-// PrefCheckpointer). No frame's commit waits for the checkpointer: while it
-// works (it fsyncs the log, or holds the write lock to start the log over),
-// the frame's changes are appended to a side file instead ("prefs.db-spill",
-// see PrefSpillFile), which a kill does not lose either, and go into the
-// database with the next commit; the next open takes in whatever a kill left
-// there. If another program holds the file's write lock at the end of a
-// frame, the frame's changes stay pending and go out with the next frame's,
-// still as one unit, rather than stall the frame.
+// PrefCheckpointer).
+//
+// A frame's commit makes no system call: the frame stores its pending changes
+// as one record into a memory-mapped frame log on tmpfs (PrefRing), which a
+// kill does not lose, and a committer thread (PrefCommitter) takes the newest
+// record into the database, with every write, lock and wait that takes; the
+// next open takes in whatever a kill left in the log. If another program holds
+// the file's write lock, the changes stay in the log and the committer tries
+// again. Without a frame log (no tmpfs, and no room beside the save), each
+// frame commits itself: while the checkpointer works its changes are appended
+// to a side file instead ("prefs.db-spill", see PrefSpillFile), and another
+// program's lock leaves them pending for the next frame's commit.
 //
 // Outside failures. A save that cannot be opened or written for a reason that
 // says nothing about the file itself (full disk, read-only file or folder, I/O
@@ -127,13 +131,15 @@ class PrefStore : public EngineSystem {
   void WriteString(std::string_view key, std::string_view value);
 
   // Commits the changes made since the last commit in one transaction, outside
-  // a frame: it waits for the checkpointer (up to a second) rather than hold
-  // the changes aside. Another program's lock leaves them pending.
+  // a frame, and waits (up to a second) until they are in the file: for the
+  // committer, or for the checkpointer when this thread commits itself.
+  // Another program's lock leaves them pending (in the frame log).
   void Flush();
-  // The last commit of a run: the checkpointer stops first (its log restart
-  // would otherwise defer the commit as busy, as a frame's is), and a write
-  // lock held elsewhere is waited for, up to a few seconds, instead of
-  // dropping the run's last changes. Then a Retrying store tries its file.
+  // The last commit of a run: through the committer first, then with the
+  // committer and the checkpointer stopped (its log restart would otherwise
+  // defer the commit as busy, as a frame's is), and a write lock held elsewhere
+  // is waited for, up to a few seconds, instead of dropping the run's last
+  // changes. Then a Retrying store tries its file.
   void FlushForExit();
   void EndOfFrame() override;
   void OnApplicationPause(bool paused) override;
@@ -169,7 +175,7 @@ class PrefStore : public EngineSystem {
   // Changes not yet in the database (in the frame log, or not held anywhere).
   std::size_t PendingChanges() const;
   // True when a kill now would lose none of the changes made so far: they are
-  // committed, or held aside in the side file.
+  // committed, in the frame log, or held aside in the side file.
   bool ChangesKept() const;
   // Counts every change of a value since the store opened: an observer that
   // saw the same count last time has nothing new to read.

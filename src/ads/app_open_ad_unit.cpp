@@ -6,6 +6,7 @@
 #include "ads/ad_retry.h"
 #include "ads/full_screen_ad_listener.h"
 #include "analytics/solar_engine_manager.h"
+#include "platform/device/device_clock.h"
 #include "platform/engine/log.h"
 #include "platform/sdk/ad_network_sdk.h"
 
@@ -79,7 +80,10 @@ void AppOpenAdUnit::OnLoaded(const std::shared_ptr<FullScreenAd>& ad, const std:
     Log::Info("Admob - App Open Ad Loaded : " + ad->ResponseInfoText());
     _appOpenAd = ad;
     ResetRetries();
-    _adExpireTime = std::chrono::system_clock::now() + kExpiry;
+    const DeviceClock& clock = DeviceClock::Installed();
+    _adExpireTime =
+        std::chrono::system_clock::time_point(std::chrono::seconds(clock.UtcSeconds() + clock.LocalOffsetSeconds())) +
+        kExpiry;
     Deliver(_onLoadSuccess, &AdEvents::OnAdLoadSuccess);
     // After the stop queued by the reset, so the stop cannot catch the fresh refresh.
     NextFrame([this] {

@@ -47,7 +47,7 @@ void CallPointer(GameObject& object, const char* operation) {
     const ClassBindings* bindings = component->GetBindings();
     if (!bindings || !bindings->FindOperation(operation)) continue;
     std::string error;
-    if (!CallOperation(*component, operation, std::nullopt, &error)) Log::Error("stunt_window: " + error);
+    if (!CallOperation(*component, operation, std::nullopt, &error)) Log::Error(error);
   }
 }
 
@@ -69,7 +69,7 @@ void CallOnGameplay(Engine& engine, const char* operation) {
   Component* manager = engine.FindComponentByClass("GamePlayManager");
   if (!manager || !manager->gameObject()->activeInHierarchy()) return;
   std::string error;
-  if (!CallOperation(*manager, operation, std::nullopt, &error)) Log::Error("stunt_window: " + error);
+  if (!CallOperation(*manager, operation, std::nullopt, &error)) Log::Error(error);
 }
 
 }  // namespace
@@ -532,7 +532,7 @@ void WindowApp::TakeScreenshots(Engine& engine) {
   while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].gameSeconds <= now + 1e-9) {
     const WindowOptions::Screenshot& shot = options_.screenshots[nextShot_++];
     if (!SavePng(shot.path)) {
-      Log::Error("stunt_window: cannot write the screenshot '" + shot.path + "'");
+      Log::Error("cannot write the screenshot '" + shot.path + "'");
       if (writeError_.empty()) writeError_ = "cannot write the screenshot '" + shot.path + "'";
       continue;
     }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "ad_formats_rig.h"
+#include "platform/device/host_calendar.h"
 
 namespace stunt {
 namespace {
@@ -61,6 +63,21 @@ TEST_F(AppOpenTest, ALoadedAdIsReplacedFourHoursOfGameTimeAfterItLoaded) {
   EXPECT_EQ(RequestCount("O0"), 2u);
   engine.RunFor(2.0);
   EXPECT_EQ(RequestCount("O0"), 3u);
+}
+
+// The expiry is the device's local time at the load plus four hours, from the
+// device's clock (the seeded calendar of a run), not the machine's.
+TEST_F(AppOpenTest, TheExpiryIsTheDevicesLocalTimeAtTheLoadPlusFourHours) {
+  HostCalendar calendar;
+  calendar.SetUtcSeconds(HostCalendar::kEpochOfRuns + 1000);
+  calendar.SetLocalOffsetSeconds(2 * 3600);
+  DeviceClock::Install(&calendar);
+  wrapper->LoadAppOpenAdAtIndex(0);
+  Settle();
+  DeviceClock::Install(nullptr);
+  const auto expiry =
+      std::chrono::duration_cast<std::chrono::seconds>(wrapper->_appOpenAdUnits[0].AdExpireTime().time_since_epoch());
+  EXPECT_EQ(expiry.count(), HostCalendar::kEpochOfRuns + 1000 + 2 * 3600 + 4 * 3600);
 }
 
 TEST_F(AppOpenTest, ShowCallbacksRunInsideTheSdkEventAndLoadCallbacksTheFrameAfter) {

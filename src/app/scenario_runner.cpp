@@ -288,7 +288,16 @@ Component* ScenarioRunner::FindClass(const std::string& className, std::string* 
   found.componentChanges = engine.ComponentChanges();
   found.component = engine.FindComponentByClass(className);
   found.why.clear();
-  if (found.component) return found.component;
+  if (found.component) {
+    // A component on a panel whose content waits for its first show reads and
+    // acts as it would had the content been built with the scene.
+    if (GameObject* owner = found.component->gameObject(); owner->ContentPending()) {
+      owner->BuildContent();
+      found.activationChanges = engine.ActivationChanges();
+      found.componentChanges = engine.ComponentChanges();
+    }
+    return found.component;
+  }
   std::vector<std::string> live;
   for (const auto& object : engine.Objects()) {
     for (const auto& component : object->Components()) {

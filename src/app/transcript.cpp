@@ -31,19 +31,8 @@ std::string JsonEscape(const std::string& s) {
   return out;
 }
 
-// A panel is a UI container one or two levels under a canvas root. The shape
-// checks come before the component lookups, which cost most; the path is
-// spelled out only for a panel not seen before.
-bool IsPanel(GameObject& o) {
-  if (o.ChildCount() == 0) return false;
-  GameObject* parent = o.Parent();
-  if (!parent) return false;
-  GameObject* grand = parent->Parent();
-  if (grand && grand->Parent()) return false;
-  if (!o.GetComponent<UiRect>()) return false;
-  return (grand ? grand : parent)->GetComponent<UiRect>() != nullptr;
-}
-
+// A panel is a UI container (with children) one or two levels under a canvas
+// root; its path is spelled out only when it is first found.
 std::string PanelPath(GameObject& o) {
   GameObject* parent = o.Parent();
   GameObject* grand = parent->Parent();
@@ -189,7 +178,8 @@ void Transcript::FindPanels() {
   // were found before, so the search for each starts where the last one was found.
   size_t next = 0;
   const auto consider = [this, &found, &next](GameObject& object) {
-    if (!IsPanel(object)) return;
+    // The shape check first: the component lookup costs most.
+    if (object.ChildCount() == 0 || !object.GetComponent<UiRect>()) return;
     const Ref<GameObject> ref(&object);
     for (size_t n = 0; n < panels_.size(); ++n) {
       const size_t i = (next + n) % panels_.size();
@@ -201,7 +191,8 @@ void Transcript::FindPanels() {
     found.push_back(Panel{ref, PanelPath(object), false, false});
   };
   for (const auto& root : engine_->Objects()) {
-    if (root->Parent()) continue;
+    // Only a canvas root (a UI rectangle) holds panels.
+    if (root->Parent() || !root->GetComponent<UiRect>()) continue;
     for (Transform* child : root->transform().Children()) {
       consider(*child->gameObject());
       for (Transform* grandchild : child->Children()) consider(*grandchild->gameObject());

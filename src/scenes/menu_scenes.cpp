@@ -333,17 +333,21 @@ void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
       if (prize.is_number_integer()) daily->prizes.push_back(prize.get<int>());
     }
   }
-  b.ui.Label(panel, "Title", "DAILY REWARD", {0, 265, 800, 100});
-  daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 135, 400, 100});
-  daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 15, 400, 100});
-  Ref<Component> dailyTarget(daily);
-  daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -170, 360, 130},
-                                     PanelLoggers::Click(panel, "Claim"), dailyTarget, "Claim");
-  // The tick stands beside the spent CLAIM, not over its word.
-  daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {270, -170, 140, 140}, false);
-  b.ui.ButtonTo(panel, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
-                "Close");
   daily->onClaimed.AddListener(BoundCall(b.target, "update_earnings"));
+  ContentOnShow(b, panel, [dailyRef = Ref<DailyRewardPanel>(daily)](MenuBuild& b, GameObject* panel) {
+    DailyRewardPanel* daily = dailyRef.Get();
+    if (!daily) return;
+    b.ui.Label(panel, "Title", "DAILY REWARD", {0, 265, 800, 100});
+    daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 135, 400, 100});
+    daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 15, 400, 100});
+    Ref<Component> dailyTarget(daily);
+    daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -170, 360, 130},
+                                       PanelLoggers::Click(panel, "Claim"), dailyTarget, "Claim");
+    // The tick stands beside the spent CLAIM, not over its word.
+    daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {270, -170, 140, 140}, false);
+    b.ui.ButtonTo(panel, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
+                  "Close");
+  });
 }
 
 // --- Play flow: mode, day or night, levels -------------------------------------------------

@@ -10,6 +10,7 @@
 #include "menus/menu_scene_fixture.h"
 #include "menus/vehicle_selection.h"
 #include "platform/device/pref_store.h"
+#include "platform/packages/daily_reward_panel.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "progress/pref_keys.h"
@@ -66,6 +67,9 @@ TEST_F(PanelsOnDemandTest, AHiddenPanelHasItsContentOnceFirstShownAndNotBefore) 
          t.Press("Canvas/LevelsPanel/LevelsMega/MegaSet0/MegaLevel5/Lock");
        },
        {"Message", "TryLevelButton", "CloseButton"}},
+      {"Canvas/DailyRewardPanel",
+       [](PanelsOnDemandTest&, MainMenu& m) { m.open_daily_reward(); },
+       {"Title", "DayLabel", "PrizeLabel", "ClaimButton", "ClaimedMark", "CloseButton"}},
       {"Canvas/LoadingForAds",
        [](PanelsOnDemandTest&, MainMenu& m) { m.show_loadingfor_ads(); },
        {"Title", "Bar", "Percentage"}},
@@ -120,6 +124,21 @@ TEST_F(PanelsOnDemandTest, ContentBuiltLateIsWiredToThePanelsOwnComponents) {
   EXPECT_EQ(screen->totalEarningTxt.Get(), ChildAt(At("Canvas/VehicleScreen"), "Coins")->GetComponent<Text>());
   Press("Canvas/VehicleScreen/RightArrow");
   EXPECT_EQ(screen->activeObjectIdx, 1);
+
+  menu->open_daily_reward();
+  engine.Frame();
+  auto* daily = At("Canvas/DailyRewardPanel")->GetComponent<DailyRewardPanel>();
+  ASSERT_NE(daily, nullptr);
+  ASSERT_TRUE(daily->CanClaim());
+  const int before = PrefStore::GetInt(PrefKeys::TotalEarning);
+  const int prize = daily->Prize();
+  ASSERT_GT(prize, 0);
+  Press("Canvas/DailyRewardPanel/ClaimButton");
+  EXPECT_EQ(PrefStore::GetInt(PrefKeys::TotalEarning), before + prize);
+  EXPECT_EQ(CoinsText("Canvas/MainPanel"), std::to_string(before + prize))
+      << "the claim reaches the menu's balance labels";
+  EXPECT_FALSE(daily->claimButton->interactable);
+  EXPECT_TRUE(Shown(daily->claimedMark));
 
   menu->show_loadingfor_ads();
   engine.Frame();

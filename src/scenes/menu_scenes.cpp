@@ -282,14 +282,14 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   b.menu->exitPanel = exitPanel;
   ShowsNativeAd(exitPanel, kNativeBottomTemplate);
   PanelLoggers::Popup(exitPanel, "Exit");
-  ContentOnShow(b, exitPanel, [](MenuBuild& b, GameObject* exitPanel) {
-    b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 200, 800, 120});
-    MenuButton(b, exitPanel, "YesButton", "YES", {-200, 20, 280, 120}, "Yes");
-    MenuButton(b, exitPanel, "NoButton", "NO", {200, 20, 280, 120}, "No");
+  ContentOnShow(b, exitPanel, [](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Question", "Do you want to quit?", {0, 200, 800, 120});
+    MenuButton(late, shown, "YesButton", "YES", {-200, 20, 280, 120}, "Yes");
+    MenuButton(late, shown, "NoButton", "NO", {200, 20, 280, 120}, "No");
     // Our other games, offered to a player on the way out; it comes up late, so
     // a quick "yes" or "no" does not land on it.
     GameObject* promo =
-        LeavesTheApp(MenuButton(b, exitPanel, "MoreGamesButton", "MORE GAMES", {0, -210, 360, 110}, "moreApps"))
+        LeavesTheApp(MenuButton(late, shown, "MoreGamesButton", "MORE GAMES", {0, -210, 360, 110}, "moreApps"))
             ->gameObject();
     promo->AddComponent<Image>()->sprite = "more_games_promo";
     promo->AddComponent<_CrossManage>()->delay =
@@ -299,14 +299,14 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   GameObject* video = b.ui.Panel(canvas, "WatchVideoPanel", {0, 0, 1000, 600}, false);
   b.menu->watchVideoPanel = video;
   PanelLoggers::Popup(video, "FreeCoins");
-  ContentOnShow(b, video, [](MenuBuild& b, GameObject* video) {
-    b.ui.Label(video, "Offer", "Watch a video for free coins", {0, 180, 780, 100});
-    Coins(b, video);
-    VideoButton(b, video, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, b.target, "watchRewardVideo",
+  ContentOnShow(b, video, [](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Offer", "Watch a video for free coins", {0, 180, 780, 100});
+    Coins(late, shown);
+    VideoButton(late, shown, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, late.target, "watchRewardVideo",
                 "menu_coins_video", PanelLoggers::Video::Coins);
-    VideoButton(b, video, "BigCoinsVideoButton", "+350", {220, -60, 340, 140}, b.target, "five_k_watchRewardVideo",
-                "menu_big_coins_video", PanelLoggers::Video::Coins);
-    MenuButton(b, video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
+    VideoButton(late, shown, "BigCoinsVideoButton", "+350", {220, -60, 340, 140}, late.target,
+                "five_k_watchRewardVideo", "menu_big_coins_video", PanelLoggers::Video::Coins);
+    MenuButton(late, shown, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
   });
 
   // The wheel and the lottery fill these panels with their own widgets, the first time each is shown.
@@ -334,19 +334,19 @@ void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
     }
   }
   daily->onClaimed.AddListener(BoundCall(b.target, "update_earnings"));
-  ContentOnShow(b, panel, [dailyRef = Ref<DailyRewardPanel>(daily)](MenuBuild& b, GameObject* panel) {
-    DailyRewardPanel* daily = dailyRef.Get();
-    if (!daily) return;
-    b.ui.Label(panel, "Title", "DAILY REWARD", {0, 265, 800, 100});
-    daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 135, 400, 100});
-    daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 15, 400, 100});
-    Ref<Component> dailyTarget(daily);
-    daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -170, 360, 130},
-                                       PanelLoggers::Click(panel, "Claim"), dailyTarget, "Claim");
+  ContentOnShow(b, panel, [dailyRef = Ref<DailyRewardPanel>(daily)](MenuBuild& late, GameObject* shown) {
+    DailyRewardPanel* reward = dailyRef.Get();
+    if (!reward) return;
+    late.ui.Label(shown, "Title", "DAILY REWARD", {0, 265, 800, 100});
+    reward->dayLabel = late.ui.Label(shown, "DayLabel", "Day 1", {0, 135, 400, 100});
+    reward->prizeLabel = late.ui.Label(shown, "PrizeLabel", "", {0, 15, 400, 100});
+    Ref<Component> rewardTarget(reward);
+    reward->claimButton = late.ui.ButtonTo(shown, "ClaimButton", "CLAIM", {0, -170, 360, 130},
+                                           PanelLoggers::Click(shown, "Claim"), rewardTarget, "Claim");
     // The tick stands beside the spent CLAIM, not over its word.
-    daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {270, -170, 140, 140}, false);
-    b.ui.ButtonTo(panel, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
-                  "Close");
+    reward->claimedMark = Mark(late, shown, "ClaimedMark", "claimed", {270, -170, 140, 140}, false);
+    late.ui.ButtonTo(shown, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(shown, "Close"), rewardTarget,
+                     "Close");
   });
 }
 
@@ -442,11 +442,11 @@ void LevelListOnDemand(MenuBuild& b, GameObject* root, const std::string& prefix
 GameObject* LockedPopup(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& screenName) {
   GameObject* popup = b.ui.Panel(parent, name, {0, 0, 900, 560}, false);
   PanelLoggers::Popup(popup, screenName);
-  ContentOnShow(b, popup, [](MenuBuild& b, GameObject* popup) {
-    b.ui.Label(popup, "Message", "This level is locked. Watch a video to play it once.", {0, 120, 820, 160});
-    VideoButton(b, popup, "TryLevelButton", "WATCH VIDEO", {-200, -150, 320, 120}, b.target, "unlock_selected_level",
-                "level_trial_video");
-    MenuButton(b, popup, "CloseButton", "CLOSE", {200, -150, 320, 120}, "close_levels_popups");
+  ContentOnShow(b, popup, [](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Message", "This level is locked. Watch a video to play it once.", {0, 120, 820, 160});
+    VideoButton(late, shown, "TryLevelButton", "WATCH VIDEO", {-200, -150, 320, 120}, late.target,
+                "unlock_selected_level", "level_trial_video");
+    MenuButton(late, shown, "CloseButton", "CLOSE", {200, -150, 320, 120}, "close_levels_popups");
   });
   return popup;
 }
@@ -565,8 +565,8 @@ void FillVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
 
 void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   PanelLoggers::Screen(screen->gameObject(), "VehicleSelection");
-  ContentOnShow(b, screen->gameObject(), [screen = Ref<VehicleSelection>(screen)](MenuBuild& b, GameObject*) {
-    if (VehicleSelection* s = screen.Get()) FillVehicleScreen(b, s);
+  ContentOnShow(b, screen->gameObject(), [screen = Ref<VehicleSelection>(screen)](MenuBuild& late, GameObject*) {
+    if (VehicleSelection* s = screen.Get()) FillVehicleScreen(late, s);
   });
 }
 
@@ -581,11 +581,11 @@ GameObject* Popup(MenuBuild& b, GameObject* canvas, const std::string& name, con
 void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
   GameObject* screen = b.ui.Panel(canvas, "LoadingScreen", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   auto* bar = screen->AddComponent<loading>();
-  ContentOnShow(b, screen, [bar = Ref<loading>(bar)](MenuBuild& b, GameObject* screen) {
-    b.ui.Label(screen, "Title", "LOADING", {0, 200, 1000, 160});
-    Slider* slider = b.ui.Bar(screen, "Bar", 0, 100, 0, {0, -300, 1000, 60});
+  ContentOnShow(b, screen, [bar = Ref<loading>(bar)](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Title", "LOADING", {0, 200, 1000, 160});
+    Slider* slider = late.ui.Bar(shown, "Bar", 0, 100, 0, {0, -300, 1000, 60});
     slider->SetWholeNumbers(true);
-    Text* percentage = b.ui.Label(screen, "Percentage", "0%", {0, -380, 300, 80});
+    Text* percentage = late.ui.Label(shown, "Percentage", "0%", {0, -380, 300, 80});
     if (loading* l = bar.Get()) {
       l->bar = slider;
       l->percentage = percentage;
@@ -595,10 +595,10 @@ void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
 
   GameObject* overlay = b.ui.Panel(canvas, "LoadingForAds", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
   auto* adBreak = overlay->AddComponent<Loading_for_ads>();
-  ContentOnShow(b, overlay, [adBreak = Ref<Loading_for_ads>(adBreak)](MenuBuild& b, GameObject* overlay) {
-    b.ui.Label(overlay, "Title", "LOADING", {0, 100, 1000, 160});
-    Slider* slider = b.ui.Bar(overlay, "Bar", 0, 101, 0, {0, -300, 1000, 60});
-    Text* percentage = b.ui.Label(overlay, "Percentage", "0%", {0, -380, 300, 80});
+  ContentOnShow(b, overlay, [adBreak = Ref<Loading_for_ads>(adBreak)](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Title", "LOADING", {0, 100, 1000, 160});
+    Slider* slider = late.ui.Bar(shown, "Bar", 0, 101, 0, {0, -300, 1000, 60});
+    Text* percentage = late.ui.Label(shown, "Percentage", "0%", {0, -380, 300, 80});
     if (Loading_for_ads* l = adBreak.Get()) {
       l->bar = slider;
       l->percentage = percentage;

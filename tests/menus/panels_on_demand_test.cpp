@@ -84,7 +84,9 @@ TEST_F(PanelsOnDemandTest, AHiddenPanelHasItsContentOnceFirstShownAndNotBefore) 
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(Shown(panel));
     for (const std::string& name : c.content) {
-      if (name != "StoreClick") EXPECT_EQ(ChildAt(panel, name), nullptr) << name << " is built with the scene";
+      if (name != "StoreClick") {
+        EXPECT_EQ(ChildAt(panel, name), nullptr) << name << " is built with the scene";
+      }
     }
     c.show(*this, *menu);
     engine.Frame();

@@ -131,6 +131,11 @@ void Engine::RunPosted() {
 
 void Engine::RunFixedSteps() {
   const int steps = clock_.TakeFixedSteps();
+  if (steps == 0 || (fixedHooks_.Size() == 0 && FixedSystemsIdle())) return;
+  RunTheFixedSteps(steps);
+}
+
+void Engine::RunTheFixedSteps(int steps) {
   for (int step = 0; step < steps; ++step) {
     clock_.SetInFixedStep(true);
     // Most steps outside a level have no component with a fixed update at all.
@@ -146,6 +151,13 @@ void Engine::RunFixedSteps() {
     clock_.SetInFixedStep(false);
     if (anyUnused) std::erase_if(fixedSystems_, [](const EngineSystem* s) { return s->fixedStepUnused_; });
   }
+}
+
+bool Engine::FixedSystemsIdle() const {
+  for (const EngineSystem* s : fixedSystems_) {
+    if (!s->FixedStepIdle()) return false;
+  }
+  return true;
 }
 
 template <class Call>

@@ -242,6 +242,9 @@ class Engine {
   void SwitchScene(const std::string& name);
   // Kept out of line, so that a profile shows all of a frame's fixed steps as one call.
   [[gnu::noinline]] void RunFixedSteps();
+  // The steps themselves, apart, so that a frame with none to run is cheap.
+  [[gnu::noinline]] void RunTheFixedSteps(int steps);
+  bool FixedSystemsIdle() const;
   void RunPosted();
   void DispatchUpdate();
   void DispatchLateUpdate();

@@ -17,6 +17,10 @@ class EngineSystem {
     (void)dt;
     fixedStepUnused_ = true;
   }
+  // Whether a fixed step now would do nothing at all (a world with nothing in
+  // it): while every system with a fixed step says so and no component has a
+  // fixed update, the engine takes the frame's fixed steps without running them.
+  virtual bool FixedStepIdle() const { return false; }
   // Frame order step 9: playback advance with this frame's game and real steps.
   virtual void AdvanceMedia(double gameDt, double realDt) {
     (void)gameDt;

@@ -41,6 +41,8 @@ class PhysicsWorld : public EngineSystem {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void FixedStep(double dt) override;
+  // Asleep, or no bodies and no trigger change left to deliver.
+  bool FixedStepIdle() const override { return asleep_ || (world_.GetBodyCount() == 0 && triggers_.Idle()); }
 
   Vector3 Gravity() const;
   // Only x and y are used; wakes every resting body so it feels the change.

@@ -38,9 +38,11 @@ class TriggerContacts : public b2ContactListener {
 
   // Delivers the changes recorded since the last call (inline: most steps have none).
   void Dispatch() {
-    if (pending_.empty() && held_.empty()) return;
+    if (Idle()) return;
     DispatchChanges();
   }
+  // Nothing recorded that a dispatch would deliver.
+  bool Idle() const { return pending_.empty() && held_.empty(); }
 
   // Collider pairs currently overlapping.
   size_t OverlappingPairCount() const { return pairs_.size(); }

@@ -133,26 +133,27 @@ void Vehicles(Engine& engine, GamePlayManager& manager, const WinPieces& pieces)
 }
 
 // Every level root is in place from the start, inactive and empty; a level's
-// track is built the first time it is shown, so a scene pays for the one level
-// played rather than for all of them.
+// track is built the first time it is shown, from its profile in the
+// configuration, so a scene pays for the one level played rather than for all
+// of them (nor copies their profiles).
 void Levels(Engine& engine, GamePlayManager& manager, int mode) {
   GameObject* levels = engine.CreateObject("Levels");
-  const nlohmann::json& tracks = GameConfig::Node("/tracks/mode" + std::to_string(mode));
   manager._levels.reserve(kLevels);
   manager.activeTheFinishObjectCode.assign(kLevels, Ref<GameObject>());
   for (int level = 1; level <= kLevels; ++level) {
     GameObject* root = engine.CreateObject("Level" + std::to_string(level), levels);
     root->SetActive(false);
-    const size_t index = static_cast<size_t>(level - 1);
-    nlohmann::json profile = tracks.is_array() && index < tracks.size() ? tracks[index] : nlohmann::json();
-    root->SetContentBuild(
-        [mode, level, profile = std::move(profile), owner = Ref<GamePlayManager>(&manager)](GameObject& self) {
-          TrackBuilder(self.engine(), mode).Fill(self, level, profile);
-          GamePlayManager* m = owner.Get();
-          if (!m || static_cast<size_t>(level) > m->activeTheFinishObjectCode.size()) return;
-          Transform* finish = self.transform().Find("FinishCutScene");
-          m->activeTheFinishObjectCode[static_cast<size_t>(level - 1)] = finish ? finish->gameObject() : nullptr;
-        });
+    root->SetContentBuild([mode, level, owner = Ref<GamePlayManager>(&manager)](GameObject& self) {
+      const nlohmann::json& tracks = GameConfig::Node("/tracks/mode" + std::to_string(mode));
+      const size_t index = static_cast<size_t>(level - 1);
+      static const nlohmann::json kNoProfile;
+      const nlohmann::json& profile = tracks.is_array() && index < tracks.size() ? tracks[index] : kNoProfile;
+      TrackBuilder(self.engine(), mode).Fill(self, level, profile);
+      GamePlayManager* m = owner.Get();
+      if (!m || static_cast<size_t>(level) > m->activeTheFinishObjectCode.size()) return;
+      Transform* finish = self.transform().Find("FinishCutScene");
+      m->activeTheFinishObjectCode[static_cast<size_t>(level - 1)] = finish ? finish->gameObject() : nullptr;
+    });
     manager._levels.emplace_back(root);
   }
 }

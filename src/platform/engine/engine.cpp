@@ -398,13 +398,14 @@ GameObject* Engine::Instantiate(const Prefab& prefab, const std::string& name, G
 void Engine::Destroy(GameObject* object) {
   if (!object || object->pendingDestroy_) return;
   ++componentChanges_;
-  std::vector<GameObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (GameObject* o : subtree) {
-    o->pendingDestroy_ = true;
-    for (auto& c : o->components_) c->pendingDestroy_ = true;
-  }
+  MarkPendingDestroy(object);
   destroyObjects_.emplace_back(object);
+}
+
+void Engine::MarkPendingDestroy(GameObject* object) {
+  object->pendingDestroy_ = true;
+  for (auto& c : object->components_) c->pendingDestroy_ = true;
+  for (Transform* child : object->transform_.Children()) MarkPendingDestroy(child->gameObject());
 }
 
 void Engine::Destroy(Component* component) {

@@ -256,6 +256,8 @@ class Engine {
   void CompactComponents();
   void SetEnableNotified(Component* c, bool notified);
   void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
+  // The object and everything under it, without a list: a scene switch marks every root.
+  void MarkPendingDestroy(GameObject* object);
 
   template <class F>
   void SafeHook(Component* c, const char* hook, F&& fn);

@@ -34,7 +34,7 @@ class PrefRing {
  public:
   static constexpr const char* kIdSuffix = "-ring";
   static constexpr const char* kBesideSuffix = "-ringlog";
-  static constexpr std::size_t kSize = std::size_t{1} << 20;
+  static constexpr std::size_t kSize = std::size_t{256} << 10;
   static constexpr std::size_t kHeaderSize = 64;
 
   // Opens (or makes) the log of the save at savePath, which must exist. Null

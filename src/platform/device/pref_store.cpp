@@ -187,15 +187,17 @@ bool PrefStore::ReadFile(const std::string& path, std::map<std::string, PrefValu
     *reason = read.reason;
     return false;
   }
-  // A frame held aside is newer than every row.
+  // A frame held aside, and the frame log's newest record, are newer than
+  // every row; the newer of the two wins, as when the save opens.
   PrefSpillFile::Record held;
-  if (PrefSpillFile::ReadLatest(path + PrefSpillFile::kSuffix, read.spillApplied, &held)) {
-    for (auto& [key, value] : held.changes) values->insert_or_assign(std::move(key), std::move(value));
-  }
-  // The frame log's newest record holds every change the database lacks.
   PrefSpillFile::Record logged;
-  if (PrefRing::ReadLatest(path, std::max(read.spillApplied, held.sequence), &logged)) {
-    for (auto& [key, value] : logged.changes) values->insert_or_assign(std::move(key), std::move(value));
+  const bool heldAside = PrefSpillFile::ReadLatest(path + PrefSpillFile::kSuffix, read.spillApplied, &held);
+  const bool inLog = PrefRing::ReadLatest(path, read.spillApplied, &logged);
+  PrefSpillFile::Record* older = &held;
+  PrefSpillFile::Record* newer = &logged;
+  if (heldAside && inLog && held.sequence > logged.sequence) std::swap(older, newer);
+  for (PrefSpillFile::Record* record : {older, newer}) {
+    for (auto& [key, value] : record->changes) values->insert_or_assign(std::move(key), std::move(value));
   }
   return true;
 }

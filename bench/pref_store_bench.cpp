@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/pref_ring.h"
 #include "platform/device/pref_store.h"
 
 namespace stunt {
@@ -188,6 +189,23 @@ void BM_Open200Keys(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Open200Keys)->Unit(benchmark::kMicrosecond);
+
+// The frame log's share of an open: made, sized, mapped and written once page
+// by page (and removed again, as a clean close does).
+void BM_FrameLogOpen(benchmark::State& state) {
+  BenchFolder folder;
+  PrefStore::Open(folder.Path()).reset();
+  const std::string save = (std::filesystem::path(folder.Path()) / PrefStore::kFileName).string();
+  for (auto _ : state) {
+    std::string reason;
+    auto ring = PrefRing::Open(save, &reason);
+    if (!ring) state.SkipWithError(reason.c_str());
+    state.PauseTiming();
+    if (ring) ring->Close(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FrameLogOpen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stunt

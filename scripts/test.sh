@@ -39,7 +39,12 @@ tsan_suites='SimAd*:SimConsent*:SimHeld*:SimLate*:SimNetwork*:SimService*:Servic
 tsan_suites+=':Ad*:All*:App*:Banner*:Cmp*:Connection*:Interstitial*:Native*:Rewarded*:Reload*:ExclusionList*'
 tsan_suites+=':*ReturnToApp*:*PlacementRule*:*SplashWait*:StartUp*:RewardChain*:ScreenEventLoggers*'
 tsan_suites+=':MenuLoggers*:GameplayLoggers*:GameplayScene*:MenuGrant*:GameplayGrant*'
+# The store's committer and checkpointer threads.
+tsan_suites+=':PrefStoreTest*:FrameLog*:LogRestart*:SaveExit*:SaveFault*:Faults/*'
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter="$tsan_suites"
+# The kill test forks children that run the store: alone, so that no other
+# test's threads are alive at the fork (the sanitizer cannot follow that).
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/stunt_tests" --gtest_filter='PrefStoreKillTest*'
 
 echo "== fuzz: every parser of outside text, ${STUNT_FUZZ_SECONDS:-20} s each, all at once (clang, address + undefined sanitizers)"
 launcher=(); if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

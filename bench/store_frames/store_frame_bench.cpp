@@ -16,6 +16,7 @@
 // unless --folder names one (it must not hold a save in use).
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,15 +38,36 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// What the thread went through during a frame (getrusage, read outside the
+// timed part): page faults, and the times it gave the CPU up by blocking
+// (voluntary) or was preempted (involuntary).
+struct FrameNote {
+  long minorFaults = 0;
+  long majorFaults = 0;
+  long voluntary = 0;
+  long involuntary = 0;
+};
+
+FrameNote ThreadUsage() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return {usage.ru_minflt, usage.ru_majflt, usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+FrameNote Between(const FrameNote& before, const FrameNote& after) {
+  return {after.minorFaults - before.minorFaults, after.majorFaults - before.majorFaults,
+          after.voluntary - before.voluntary, after.involuntary - before.involuntary};
+}
+
 // Frame times by whole microsecond up to 100 ms; the worst frames are kept exactly.
 class Histogram {
  public:
-  void Add(std::int64_t nanos, std::uint64_t frame, bool held) {
+  void Add(std::int64_t nanos, std::uint64_t frame, bool held, const FrameNote& note) {
     const std::int64_t micros = nanos / 1000;
     ++counts_[static_cast<std::size_t>(std::min<std::int64_t>(micros, kBuckets - 1))];
     ++total_;
     if (worst_.size() < kWorst || nanos > worst_.back().nanos) {
-      worst_.push_back({nanos, frame, held});
+      worst_.push_back({nanos, frame, held, note});
       std::sort(worst_.begin(), worst_.end(), [](const Worst& a, const Worst& b) { return a.nanos > b.nanos; });
       if (worst_.size() > kWorst) worst_.pop_back();
     }
@@ -65,6 +87,7 @@ class Histogram {
     std::int64_t nanos;
     std::uint64_t frame;
     bool held;
+    FrameNote note;
   };
   const std::vector<Worst>& WorstFrames() const { return worst_; }
   std::uint64_t Total() const { return total_; }
@@ -110,9 +133,11 @@ void PrintFigures(const char* what, const Histogram& histogram) {
               what, histogram.QuantileMicros(0.5), histogram.QuantileMicros(0.99), histogram.QuantileMicros(0.999),
               histogram.WorstFrames().front().nanos / 1e6, static_cast<unsigned long long>(histogram.OverOneMs()),
               static_cast<unsigned long long>(histogram.OverOneMsHeld()));
-  std::printf("  worst (ms @ frame, h: held aside):");
+  std::printf("  worst (ms @ frame, h: held aside; page faults minor/major, switches voluntary/involuntary):");
   for (const auto& worst : histogram.WorstFrames()) {
-    std::printf(" %.3f@%llu%s", worst.nanos / 1e6, static_cast<unsigned long long>(worst.frame), worst.held ? "h" : "");
+    std::printf(" %.3f@%llu%s(f%ld/%ld s%ld/%ld)", worst.nanos / 1e6, static_cast<unsigned long long>(worst.frame),
+                worst.held ? "h" : "", worst.note.minorFaults, worst.note.majorFaults, worst.note.voluntary,
+                worst.note.involuntary);
   }
   std::printf("\n");
 }
@@ -190,6 +215,7 @@ int main(int argc, char** argv) {
         if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
       }
       const std::uint64_t heldBefore = store->GetStats().heldFrames;
+      const FrameNote usageBefore = ThreadUsage();
       const std::int64_t waitedBefore = runDelay.Now();
       const auto before = Clock::now();
       for (std::size_t k = 0; k < names.size(); ++k) {
@@ -198,10 +224,11 @@ int main(int argc, char** argv) {
       store->EndOfFrame();
       const auto after = Clock::now();
       const std::int64_t waited = runDelay.Now() - waitedBefore;
+      const FrameNote note = Between(usageBefore, ThreadUsage());
       const bool held = store->GetStats().heldFrames != heldBefore;
       const std::int64_t wall = std::chrono::duration_cast<std::chrono::nanoseconds>(after - before).count();
-      histogram.Add(wall, frames, held);
-      storeCaused.Add(std::max<std::int64_t>(0, wall - waited), frames, held);
+      histogram.Add(wall, frames, held, note);
+      storeCaused.Add(std::max<std::int64_t>(0, wall - waited), frames, held, note);
       ++frames;
       if (after >= nextReport) {
         nextReport += std::chrono::minutes(10);
@@ -223,9 +250,11 @@ int main(int argc, char** argv) {
               fps > 0 ? (std::to_string(static_cast<int>(fps)) + " fps").c_str() : "no gap", seconds);
   PrintFigures("wall time", histogram);
   if (runDelay.Known()) PrintFigures("store-caused (wall time less waiting for a CPU)", storeCaused);
-  std::printf("commits %llu  frames held aside %llu  deferred %llu  checkpoints %llu  log restarts %llu\n",
-              static_cast<unsigned long long>(stats.commits), static_cast<unsigned long long>(stats.heldFrames),
-              static_cast<unsigned long long>(stats.deferredCommits),
-              static_cast<unsigned long long>(stats.checkpoints), static_cast<unsigned long long>(stats.logRestarts));
+  std::printf(
+      "commits %llu  frames through the frame log %llu  frames held aside %llu  deferred %llu  checkpoints %llu  log "
+      "restarts %llu\n",
+      static_cast<unsigned long long>(stats.commits), static_cast<unsigned long long>(stats.loggedFrames),
+      static_cast<unsigned long long>(stats.heldFrames), static_cast<unsigned long long>(stats.deferredCommits),
+      static_cast<unsigned long long>(stats.checkpoints), static_cast<unsigned long long>(stats.logRestarts));
   return 0;
 }

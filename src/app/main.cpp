@@ -14,6 +14,7 @@
 #include "app/soak.h"
 #include "app/transcript.h"
 #include "app/walkthrough.h"
+#include "platform/device/pref_ring.h"
 #include "platform/engine/engine.h"
 #include "scenes/game_config.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     // so it never touches the player's save and always starts as a first run.
     run.saveFolder = ProgramOptions::DefaultSaveFolder() + "/first-session";
     std::error_code ec;
+    PrefRing::RemoveLogsUnder(run.saveFolder);  // the frame logs of its saves go too
     std::filesystem::remove_all(run.saveFolder, ec);
   }
   std::signal(SIGINT, OnInterrupt);

@@ -20,6 +20,7 @@
 #include "app/program_options.h"
 #include "app/transcript.h"
 #include "game/autopilot.h"
+#include "platform/device/pref_ring.h"
 #include "platform/device/pref_store.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -111,6 +112,7 @@ class SoakSession {
     analyticsDown_ = rng_.Value01() < 0.1;
     probesFail_ = rng_.Value01() < 0.1;
     std::error_code ec;
+    PrefRing::RemoveLogsUnder(program_.saveFolder);  // the frame logs of its saves go too
     std::filesystem::remove_all(program_.saveFolder, ec);
   }
 
@@ -120,6 +122,7 @@ class SoakSession {
       if (text == AllAdsController::kSecondRewardWarning) ++report_.rewardsIgnored;
     }
     std::error_code ec;
+    PrefRing::RemoveLogsUnder(program_.saveFolder);  // the frame logs of its saves go too
     std::filesystem::remove_all(program_.saveFolder, ec);
   }
 

@@ -91,6 +91,9 @@ class Transcript : public LogSink {
   std::mutex logMutex_;
   std::vector<LogLine> pendingLog_;
   std::atomic<bool> anyLogged_{false};  // pendingLog_ may hold lines; checked without the lock
+  char stamp_[32] = {};
+  double stampTime_ = 0.0;
+  bool stampValid_ = false;
   size_t lines_ = 0;
   uint64_t hash_ = 1469598103934665603ULL;
 };

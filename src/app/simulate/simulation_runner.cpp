@@ -27,6 +27,7 @@
 #include "app/simulate/ad_observer.h"
 #include "app/simulate/session_player.h"
 #include "app/transcript.h"
+#include "platform/device/pref_ring.h"
 #include "platform/engine/log.h"
 
 namespace stunt {
@@ -164,6 +165,7 @@ std::vector<SessionRecord> SimulationRunner::RunPlayer(const Setup& setup, int p
   program.quiet = true;
   program.remotePath = setup.remotePath;
   std::error_code ec;
+  PrefRing::RemoveLogsUnder(program.saveFolder);
   std::filesystem::remove_all(program.saveFolder, ec);
 
   Random rng(seed * 0x9e3779b97f4a7c15ULL + 0x51ULL);
@@ -198,6 +200,7 @@ std::vector<SessionRecord> SimulationRunner::RunPlayer(const Setup& setup, int p
     session.Run(transcript ? transcript : setup.trace ? &*own : nullptr);
     records.push_back(std::move(record));
   }
+  PrefRing::RemoveLogsUnder(program.saveFolder);
   std::filesystem::remove_all(program.saveFolder, ec);
   return records;
 }
@@ -280,7 +283,10 @@ SimulationRunner::Result SimulationRunner::Run(const Setup& given) {
               [](const SessionRecord& a, const SessionRecord& b) { return a.index < b.index; });
   }
   std::filesystem::remove_all(setup.scratchDir, ec);
-  if (setup.saveRoot != given.saveRoot) std::filesystem::remove_all(setup.saveRoot, ec);
+  if (setup.saveRoot != given.saveRoot) {
+    PrefRing::RemoveLogsUnder(setup.saveRoot);  // killed workers leave their frame logs behind
+    std::filesystem::remove_all(setup.saveRoot, ec);
+  }
   return result;
 }
 

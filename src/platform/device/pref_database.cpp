@@ -385,7 +385,7 @@ PrefDatabase::Status PrefDatabase::Put(std::string_view key, const PrefValue& va
   }
   const Status status = Step(statement);
   sqlite3_clear_bindings(statement);  // the blobs are bound without a copy
-  if (status == Status::Ok) ++rowsWritten_;
+  if (status == Status::Ok) rowsWritten_.fetch_add(1, std::memory_order_relaxed);
   return status;
 }
 
@@ -402,7 +402,7 @@ PrefDatabase::Status PrefDatabase::PutSpillApplied(std::uint64_t sequence) {
 
 PrefDatabase::Status PrefDatabase::Commit() {
   const Status status = Step(commit_);
-  if (status == Status::Ok) ++commits_;
+  if (status == Status::Ok) commits_.fetch_add(1, std::memory_order_relaxed);
   return status;
 }
 

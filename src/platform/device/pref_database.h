@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,8 +91,9 @@ class PrefDatabase {
   // the log stays where it is.
   void CloseAsKilled();
 
-  std::uint64_t Commits() const { return commits_; }
-  std::uint64_t RowsWritten() const { return rowsWritten_; }
+  // Read from any thread; the connection itself is used by one thread at a time.
+  std::uint64_t Commits() const { return commits_.load(std::memory_order_relaxed); }
+  std::uint64_t RowsWritten() const { return rowsWritten_.load(std::memory_order_relaxed); }
   // The last held-aside record whose changes the database held at Load (0: none ever).
   std::uint64_t SpillApplied() const { return spillApplied_; }
 
@@ -107,8 +109,8 @@ class PrefDatabase {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   std::function<void(int)> walListener_;
-  std::uint64_t commits_ = 0;
-  std::uint64_t rowsWritten_ = 0;
+  std::atomic<std::uint64_t> commits_{0};
+  std::atomic<std::uint64_t> rowsWritten_{0};
   std::uint64_t spillApplied_ = 0;
 };
 

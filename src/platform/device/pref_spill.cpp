@@ -111,30 +111,15 @@ void Scan(const std::string& bytes, std::uint64_t applied, PrefSpillFile::Record
   *found = false;
   *end = 0;
   *highest = 0;
-  std::vector<std::pair<std::string, PrefValue>> changes;
-  while (bytes.size() - at >= kHeaderSize + kChecksumSize) {
-    Reader header(data + at, kHeaderSize);
-    std::uint32_t magic = 0;
-    std::uint32_t bodySize = 0;
-    std::uint64_t sequence = 0;
-    header.U32(&magic);
-    header.U32(&bodySize);
-    header.U64(&sequence);
-    if (magic != kMagic || bodySize > kMaxBody) break;
-    const std::size_t total = kHeaderSize + bodySize + kChecksumSize;
-    if (bytes.size() - at < total) break;
-    std::uint64_t stored = 0;
-    Reader tail(data + at + kHeaderSize + bodySize, kChecksumSize);
-    tail.U64(&stored);
-    if (stored != Checksum(data + at, kHeaderSize + bodySize)) break;
-    if (!ParseBody(data + at + kHeaderSize, bodySize, &changes)) break;
-    at += total;
+  PrefSpillFile::Record record;
+  std::size_t size = 0;
+  while (PrefSpillFile::Decode(data + at, bytes.size() - at, &record, &size)) {
+    at += size;
     *end = at;
-    if (sequence > *highest) *highest = sequence;
-    if (sequence > applied && (!*found || sequence > newest->sequence)) {
+    if (record.sequence > *highest) *highest = record.sequence;
+    if (record.sequence > applied && (!*found || record.sequence > newest->sequence)) {
       *found = true;
-      newest->sequence = sequence;
-      newest->changes = std::move(changes);
+      *newest = std::move(record);
     }
   }
 }
@@ -161,6 +146,55 @@ bool ReadFile(const std::string& path, std::string* bytes) {
 }
 
 }  // namespace
+
+bool PrefSpillFile::Decode(const unsigned char* data, std::size_t available, Record* record, std::size_t* size) {
+  if (available < kHeaderSize + kChecksumSize) return false;
+  Reader header(data, kHeaderSize);
+  std::uint32_t magic = 0;
+  std::uint32_t bodySize = 0;
+  std::uint64_t sequence = 0;
+  header.U32(&magic);
+  header.U32(&bodySize);
+  header.U64(&sequence);
+  if (magic != kMagic || bodySize > kMaxBody) return false;
+  const std::size_t total = kHeaderSize + bodySize + kChecksumSize;
+  if (available < total) return false;
+  std::uint64_t stored = 0;
+  Reader tail(data + kHeaderSize + bodySize, kChecksumSize);
+  tail.U64(&stored);
+  if (stored != Checksum(data, kHeaderSize + bodySize)) return false;
+  if (!ParseBody(data + kHeaderSize, bodySize, &record->changes)) return false;
+  record->sequence = sequence;
+  *size = total;
+  return true;
+}
+
+void PrefSpillFile::Encode(std::uint64_t sequence,
+                           const std::vector<std::pair<std::string_view, const PrefValue*>>& changes,
+                           std::string* out) {
+  const std::size_t start = out->size();
+  PutU32(out, kMagic);
+  PutU32(out, 0);  // body length, filled in below
+  PutU64(out, sequence);
+  PutU32(out, static_cast<std::uint32_t>(changes.size()));
+  for (const auto& [key, value] : changes) {
+    PutU32(out, static_cast<std::uint32_t>(TypeOf(*value)));
+    PutU32(out, static_cast<std::uint32_t>(key.size()));
+    out->append(key);
+    if (const auto* number = std::get_if<std::int32_t>(value)) {
+      PutU32(out, static_cast<std::uint32_t>(*number));
+    } else if (const auto* real = std::get_if<float>(value)) {
+      PutU32(out, std::bit_cast<std::uint32_t>(*real));
+    } else {
+      const std::string& text = std::get<std::string>(*value);
+      PutU32(out, static_cast<std::uint32_t>(text.size()));
+      out->append(text);
+    }
+  }
+  const std::size_t bodySize = out->size() - start - kHeaderSize;
+  for (int i = 0; i < 4; ++i) (*out)[start + 4 + i] = static_cast<char>((bodySize >> (8 * i)) & 0xff);
+  PutU64(out, Checksum(reinterpret_cast<const unsigned char*>(out->data() + start), out->size() - start));
+}
 
 bool PrefSpillFile::ReadLatest(const std::string& path, std::uint64_t applied, Record* record) {
   std::string bytes;
@@ -200,31 +234,11 @@ bool PrefSpillFile::Append(const std::vector<std::pair<std::string_view, const P
                            std::string* reason) {
   if (!OpenFile(reason)) return false;
   std::string record;
-  PutU32(&record, kMagic);
-  PutU32(&record, 0);  // body length, filled in below
-  PutU64(&record, sequence_ + 1);
-  PutU32(&record, static_cast<std::uint32_t>(changes.size()));
-  for (const auto& [key, value] : changes) {
-    PutU32(&record, static_cast<std::uint32_t>(TypeOf(*value)));
-    PutU32(&record, static_cast<std::uint32_t>(key.size()));
-    record.append(key);
-    if (const auto* number = std::get_if<std::int32_t>(value)) {
-      PutU32(&record, static_cast<std::uint32_t>(*number));
-    } else if (const auto* real = std::get_if<float>(value)) {
-      PutU32(&record, std::bit_cast<std::uint32_t>(*real));
-    } else {
-      const std::string& text = std::get<std::string>(*value);
-      PutU32(&record, static_cast<std::uint32_t>(text.size()));
-      record.append(text);
-    }
-  }
-  const std::size_t bodySize = record.size() - kHeaderSize;
-  if (bodySize > kMaxBody) {
+  Encode(sequence_ + 1, changes, &record);
+  if (record.size() - kHeaderSize - kChecksumSize > kMaxBody) {
     *reason = "the changes are too large to hold";
     return false;
   }
-  for (int i = 0; i < 4; ++i) record[4 + i] = static_cast<char>((bodySize >> (8 * i)) & 0xff);
-  PutU64(&record, Checksum(reinterpret_cast<const unsigned char*>(record.data()), record.size()));
 
   std::size_t written = 0;
   while (written < record.size()) {

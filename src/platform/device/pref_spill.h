@@ -33,6 +33,14 @@ class PrefSpillFile {
     std::vector<std::pair<std::string, PrefValue>> changes;
   };
 
+  // One record in the file's format (also the frame log's, see PrefRing),
+  // appended to *out, which keeps its capacity from frame to frame.
+  static void Encode(std::uint64_t sequence, const std::vector<std::pair<std::string_view, const PrefValue*>>& changes,
+                     std::string* out);
+  // Reads the one record that starts at data; false when it is cut short, fails
+  // its checksum or does not parse. *size is the whole record's length.
+  static bool Decode(const unsigned char* data, std::size_t available, Record* record, std::size_t* size);
+
   // The newest whole record of the file at path with a sequence number above
   // `applied`; false when there is none (no file, only stale or cut records).
   static bool ReadLatest(const std::string& path, std::uint64_t applied, Record* record);
@@ -52,6 +60,10 @@ class PrefSpillFile {
   bool Append(const std::vector<std::pair<std::string_view, const PrefValue*>>& changes, std::string* reason);
   // The sequence number of the last record appended or found by Load.
   std::uint64_t LastSequence() const { return sequence_; }
+  // Later records are numbered above `sequence` (numbers the frame log used).
+  void SkipTo(std::uint64_t sequence) {
+    if (sequence > sequence_) sequence_ = sequence;
+  }
   // Empties the file once the database holds every record's changes.
   void Clear();
   // Closes the file; with `remove`, deletes it (a clean close with nothing held).

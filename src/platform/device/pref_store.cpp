@@ -1,5 +1,6 @@
 #include "platform/device/pref_store.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "platform/device/pref_checkpointer.h"
+#include "platform/device/pref_committer.h"
 #include "platform/device/pref_database.h"
+#include "platform/device/pref_ring.h"
 #include "platform/device/pref_spill.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reset_registry.h"
@@ -44,7 +47,9 @@ constexpr auto kExitCommitWait = std::chrono::seconds(10);
 // A commit outside a frame (pause, quit) waits this long for the checkpointer;
 // on a loaded machine its fsyncs were seen past 200 ms.
 constexpr auto kCheckpointerWait = std::chrono::seconds(1);
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal", PrefSpillFile::kSuffix};
+// The frame log's id goes with a damaged save, so that a fresh one starts a log of its own.
+constexpr const char* kCompanions[] = {
+    "-wal", "-shm", "-journal", PrefSpillFile::kSuffix, PrefRing::kIdSuffix, PrefRing::kBesideSuffix};
 
 // Keeps a damaged save and its log files as one set, "<save>.damaged-<n>"
 // plus the same suffixes. Every file is copied before any original is
@@ -108,20 +113,33 @@ PrefStore::~PrefStore() {
   CloseDatabase();
 }
 
+void PrefStore::StopCommitter() {
+  if (!committer_) return;
+  committer_->Join();  // the game thread has the connection to itself again
+  Settle();
+  committer_.reset();
+}
+
 void PrefStore::StopCheckpointer() {
   if (db_) db_->SetWalListener({});
   checkpointer_.reset();  // joins its thread before the last connection closes
 }
 
 void PrefStore::CloseDatabase() {
+  StopCommitter();
   StopCheckpointer();
   db_.reset();  // the last close checkpoints and removes the log
   // Nothing held aside is left once the database has all of it.
   if (spill_) spill_->Close(spill_->LastSequence() <= spillApplied_);
   spill_.reset();
+  if (ring_) ring_->Close(ring_->NewestSequence() == 0);
+  ring_.reset();
 }
 
 void PrefStore::FlushForExit() {
+  // Through the committer first, which waits out the checkpointer's work itself.
+  if (committer_ && db_) FlushThroughLog(kExitCommitWait);
+  StopCommitter();
   StopCheckpointer();
   const auto giveUp = std::chrono::steady_clock::now() + kExitCommitWait;
   for (;;) {
@@ -136,10 +154,12 @@ void PrefStore::FlushForExit() {
 
 void PrefStore::Abandon() {
   if (installed_ == this) installed_ = nullptr;
+  committer_.reset();
   checkpointer_.reset();  // not the last connection: its close copies nothing
   if (db_) db_->CloseAsKilled();
   db_.reset();
   spill_.reset();  // what it holds stays for the next open
+  ring_.reset();   // so does the frame log
   lock_.Release();
   Clear();
   health_ = Health::Memory;
@@ -167,10 +187,17 @@ bool PrefStore::ReadFile(const std::string& path, std::map<std::string, PrefValu
     *reason = read.reason;
     return false;
   }
-  // A frame held aside is newer than every row.
+  // A frame held aside, and the frame log's newest record, are newer than
+  // every row; the newer of the two wins, as when the save opens.
   PrefSpillFile::Record held;
-  if (PrefSpillFile::ReadLatest(path + PrefSpillFile::kSuffix, read.spillApplied, &held)) {
-    for (auto& [key, value] : held.changes) values->insert_or_assign(std::move(key), std::move(value));
+  PrefSpillFile::Record logged;
+  const bool heldAside = PrefSpillFile::ReadLatest(path + PrefSpillFile::kSuffix, read.spillApplied, &held);
+  const bool inLog = PrefRing::ReadLatest(path, read.spillApplied, &logged);
+  PrefSpillFile::Record* older = &held;
+  PrefSpillFile::Record* newer = &logged;
+  if (heldAside && inLog && held.sequence > logged.sequence) std::swap(older, newer);
+  for (PrefSpillFile::Record* record : {older, newer}) {
+    for (auto& [key, value] : record->changes) values->insert_or_assign(std::move(key), std::move(value));
   }
   return true;
 }
@@ -301,6 +328,7 @@ void PrefStore::Merge(std::string_view key, PrefValue&& value, bool dirty) {
   } else {
     node->second.value = std::move(value);
   }
+  node->second.changedAt = changeCount_;
   if (dirty) {
     node->second.dirty = true;
     dirty_.push_back(node);
@@ -313,13 +341,32 @@ bool PrefStore::AttachAndLoad(std::unique_ptr<PrefDatabase> db, std::string* rea
     CloseDatabase();
     return false;
   }
-  // The changes of frames whose commit met a log restart, newer than the rows.
+  // The changes of frames whose commit met a log restart, and the frame log's
+  // newest record (every change of the frames before a kill that the
+  // database lacks): newer than the rows. The newer of the two is merged
+  // first, so that it wins; a change made in memory while the file could not
+  // be used wins over both.
   spill_ = std::make_unique<PrefSpillFile>(path_ + PrefSpillFile::kSuffix);
   spillApplied_ = db_->SpillApplied();
   PrefSpillFile::Record held;
   const bool heldAside = spill_->Load(spillApplied_, &held);
-  for (auto& [key, value] : held.changes) Merge(key, std::move(value), true);
   if (!heldAside) spill_->Clear();  // stale or cut records only
+  std::string ringReason;
+  ring_ = PrefRing::Open(path_, &ringReason);
+  PrefSpillFile::Record newest;
+  const bool logged = ring_ && ring_->Newest(spillApplied_, &newest);
+  if (ring_ && !logged) ring_->Clear();  // none, or stale: the database holds it
+  if (!ring_) Log::Warning("PrefStore: " + path_ + ": " + ringReason + "; each frame commits itself");
+  PrefSpillFile::Record* first = &held;
+  PrefSpillFile::Record* second = &newest;
+  if (logged && (!heldAside || newest.sequence > held.sequence)) std::swap(first, second);
+  for (PrefSpillFile::Record* record : {first, second}) {
+    for (auto& [key, value] : record->changes) Merge(key, std::move(value), true);
+  }
+  sequenceBase_ = std::max({spillApplied_, spill_->LastSequence(), ring_ ? ring_->NewestSequence() : 0});
+  // Records are numbered from sequenceBase_ + 1 on: every pending change is newer than "applied".
+  settled_ = sequenceBase_;
+  publishedAt_ = 0;
   health_ = Health::Saving;
   problem_.clear();
   checkpointer_ = PrefCheckpointer::Start(path_, reason);
@@ -330,7 +377,10 @@ bool PrefStore::AttachAndLoad(std::unique_ptr<PrefDatabase> db, std::string* rea
     // Still a working store: the log is checkpointed when the store closes.
     ReportError(path_, *reason + "; the log is checkpointed only at exit");
   }
-  if (heldAside) Flush();  // into the database before the first frame
+  if (ring_) {
+    committer_ = std::make_unique<PrefCommitter>(ring_.get(), db_.get(), checkpointer_.get(), &dbMutex_, settled_);
+  }
+  if (heldAside || logged) Flush();  // into the database before the first frame
   return true;
 }
 
@@ -440,22 +490,60 @@ void PrefStore::Assign(Map::value_type* node, std::string_view key, PrefValue&& 
   } else {
     node->second.value = std::move(value);
   }
+  node->second.changedAt = changeCount_;
   const bool tracked = health_ == Health::Saving || health_ == Health::Retrying;
   if (!tracked || node->second.dirty) return;
   node->second.dirty = true;
   dirty_.push_back(node);
 }
 
-void PrefStore::Flush() { Commit(true); }
+void PrefStore::Flush() {
+  if (committer_ && db_) {
+    FlushThroughLog(kCheckpointerWait);
+    return;
+  }
+  Commit(true);
+}
+
+void PrefStore::FlushThroughLog(std::chrono::steady_clock::duration wait) {
+  Settle();
+  if (dirty_.empty()) return;
+  const auto giveUp = std::chrono::steady_clock::now() + wait;
+  bool tooLarge = false;
+  if (!PublishPending(&tooLarge)) {
+    Commit(true);  // larger than the log can hold: this thread commits
+    return;
+  }
+  const std::uint64_t target = Sequence();
+  const std::uint64_t attempts = committer_->Attempts();
+  committer_->Wake();
+  while (committer_->Applied() < target && std::chrono::steady_clock::now() < giveUp) {
+    // A lock held elsewhere, or a failing file: the changes stay in the log and
+    // the committer tries again, as after a frame.
+    if (committer_->Attempts() != attempts && committer_->GetState() != PrefCommitter::State::Ok) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  Settle();
+}
 
 void PrefStore::Commit(bool waitForCheckpointer) {
   if (!db_ || dirty_.empty()) return;
+  // With a committer running, the connection is shared: this thread commits
+  // itself only outside a frame (or for a frame too large for the log), and
+  // everything the committer has applied meanwhile is no longer pending.
+  std::unique_lock<std::mutex> connection;
+  if (committer_) {
+    connection = std::unique_lock<std::mutex>(dbMutex_);
+    Settle();
+    if (dirty_.empty()) return;
+  }
   // While the checkpointer works, a commit would wait for its fsync or its
   // write lock. A frame's changes are held aside instead, so that a kill
   // before the next commit loses nothing; a commit outside a frame (pause,
   // quit) waits for the checkpointer, up to a limit.
   const auto giveUp = std::chrono::steady_clock::now() + kCheckpointerWait;
   PrefDatabase::Status status = PrefDatabase::Status::Busy;
+  bool ignored = false;
   for (;;) {
     const std::uint64_t mark = checkpointer_ ? checkpointer_->WorkMark() : 0;
     bool checkpointerAtWork = (mark & 1) != 0;
@@ -467,12 +555,18 @@ void PrefStore::Commit(bool waitForCheckpointer) {
       checkpointerAtWork = checkpointer_ && checkpointer_->WorkMark() != mark;
       if (!checkpointerAtWork) {
         ++deferredCommits_;
+        // In the frame log the changes are kept, and the committer tries again.
+        if (committer_ && PublishPending(&ignored)) committer_->Wake();
         return;
       }
     }
     if (!waitForCheckpointer || std::chrono::steady_clock::now() >= giveUp) {
       ++deferredCommits_;
-      HoldAside();
+      if (committer_) {
+        if (PublishPending(&ignored)) committer_->Wake();
+      } else {
+        HoldAside();
+      }
       return;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -480,12 +574,15 @@ void PrefStore::Commit(bool waitForCheckpointer) {
   for (auto it = dirty_.begin(); status == PrefDatabase::Status::Ok && it != dirty_.end(); ++it) {
     status = db_->Put((*it)->first, (*it)->second.value);
   }
-  const std::uint64_t held = spill_ ? spill_->LastSequence() : 0;
+  // Every record held aside or in the frame log is older than these changes:
+  // the same transaction marks them applied.
+  const std::uint64_t held = std::max(spill_ ? spill_->LastSequence() : 0, ring_ ? ring_->NewestSequence() : 0);
   if (status == PrefDatabase::Status::Ok && held > spillApplied_) status = db_->PutSpillApplied(held);
   if (status == PrefDatabase::Status::Ok) status = db_->Commit();
   if (status != PrefDatabase::Status::Ok) {
     const std::string reason = db_->LastError();
     db_->Rollback();
+    if (committer_ && PublishPending(&ignored)) committer_->Wake();
     if (status == PrefDatabase::Status::Busy) {
       ++deferredCommits_;
       return;
@@ -503,8 +600,89 @@ void PrefStore::Commit(bool waitForCheckpointer) {
     spillApplied_ = held;
     spill_->Clear();
   }
+  if (ring_) {
+    ring_->Clear();
+    publishedAt_ = 0;
+  }
+  if (committer_) {
+    committer_->MarkApplied(Sequence());
+    settled_ = committer_->Applied();
+  }
   if (commitFailing_) problem_.clear();
   commitFailing_ = false;
+}
+
+bool PrefStore::PublishPending(bool* tooLarge) {
+  *tooLarge = false;
+  if (!ring_ || dirty_.empty()) return false;
+  if (publishedAt_ == changeCount_) return true;  // the newest record holds them all
+  changes_.clear();
+  for (const Map::value_type* node : dirty_) changes_.emplace_back(node->first, &node->second.value);
+  record_.clear();
+  PrefSpillFile::Encode(Sequence(), changes_, &record_);
+  switch (ring_->Publish(Sequence(), record_)) {
+    case PrefRing::Put::Published:
+      publishedAt_ = changeCount_;
+      ++loggedFrames_;
+      return true;
+    case PrefRing::Put::TooLarge:
+      *tooLarge = true;
+      return false;
+  }
+  return false;
+}
+
+void PrefStore::Settle() {
+  if (!committer_) return;
+  const std::uint64_t applied = committer_->Applied();
+  if (applied > settled_) {
+    settled_ = applied;
+    const std::uint64_t appliedAt = applied - sequenceBase_;
+    std::erase_if(dirty_, [appliedAt](Map::value_type* node) {
+      if (node->second.changedAt > appliedAt) return false;
+      node->second.dirty = false;
+      return true;
+    });
+    if (ring_->NewestSequence() != 0 && ring_->NewestSequence() <= applied) {
+      ring_->Clear();
+      publishedAt_ = 0;
+    }
+  }
+  // What the committer met, told once per run of failures as a commit here would.
+  const PrefCommitter::State state = committer_->GetState();
+  if (state == PrefCommitter::State::Failed && !commitFailing_) {
+    failure_ = committer_->Failure();
+    ReportError(path_, "cannot commit (" + failure_ + "); changes are kept and retried");
+    problem_ = "cannot save (" + failure_ + ")";
+    commitFailing_ = true;
+  } else if (state == PrefCommitter::State::Ok && commitFailing_) {
+    problem_.clear();
+    commitFailing_ = false;
+  }
+}
+
+void PrefStore::CommitThroughLog() {
+  Settle();
+  if (dirty_.empty()) return;
+  bool tooLarge = false;
+  const std::uint64_t logged = loggedFrames_;
+  if (PublishPending(&tooLarge)) {
+    if (loggedFrames_ != logged) committer_->Wake();
+    return;
+  }
+  if (!logTooSmallSaid_) {
+    Log::Warning("PrefStore: " + path_ + ": a frame's changes are larger than the frame log; it commits itself");
+    logTooSmallSaid_ = true;
+  }
+  Commit(false);
+}
+
+std::size_t PrefStore::PendingChanges() const {
+  if (!committer_) return dirty_.size();
+  const std::uint64_t appliedAt = committer_->Applied() - sequenceBase_;
+  return static_cast<std::size_t>(std::count_if(dirty_.begin(), dirty_.end(), [appliedAt](const Map::value_type* node) {
+    return node->second.changedAt > appliedAt;
+  }));
 }
 
 void PrefStore::HoldAside() {
@@ -513,6 +691,7 @@ void PrefStore::HoldAside() {
   changes.reserve(dirty_.size());
   for (const Map::value_type* node : dirty_) changes.emplace_back(node->first, &node->second.value);
   std::string reason;
+  if (ring_) spill_->SkipTo(std::max(spillApplied_, sequenceBase_ + changeCount_));  // numbers the log used
   if (!spill_->Append(changes, &reason)) {
     if (!holdFailing_) ReportError(path_, reason + "; the frame's changes go out with the next commit");
     holdFailing_ = true;
@@ -523,12 +702,19 @@ void PrefStore::HoldAside() {
   heldAt_ = changeCount_;
 }
 
-bool PrefStore::ChangesKept() const { return dirty_.empty() || (heldFrames_ > 0 && heldAt_ == changeCount_); }
+bool PrefStore::ChangesKept() const {
+  return dirty_.empty() || (ring_ && publishedAt_ == changeCount_) || (heldFrames_ > 0 && heldAt_ == changeCount_) ||
+         PendingChanges() == 0;
+}
 
 void PrefStore::EndOfFrame() {
   if (health_ == Health::Retrying) {
     if (std::chrono::steady_clock::now() < retryAt_) return;
     RetryNow();
+    return;
+  }
+  if (committer_) {
+    CommitThroughLog();
     return;
   }
   Commit(false);
@@ -554,6 +740,8 @@ PrefStore::Stats PrefStore::GetStats() const {
     stats.rowsWritten = db_->RowsWritten();
   }
   stats.heldFrames = heldFrames_;
+  stats.loggedFrames = loggedFrames_;
+  if (committer_) stats.deferredCommits += committer_->BusyCommits();
   if (checkpointer_) {
     stats.checkpoints = checkpointer_->Checkpoints();
     stats.logRestarts = checkpointer_->LogRestarts();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,7 +18,9 @@
 namespace stunt {
 
 class PrefCheckpointer;
+class PrefCommitter;
 class PrefDatabase;
+class PrefRing;
 class PrefSpillFile;
 
 // The player's persistent key-value store: 32-bit integers, floats and strings
@@ -26,20 +29,24 @@ class PrefSpillFile;
 // type returns the default, writing another type replaces it.
 //
 // Persistence. The changes of one frame are committed together, in one SQLite
-// transaction, at the end of that frame (and when the app goes to the
+// transaction, after the end of that frame (and when the app goes to the
 // background or quits), so a game action that writes several keys is all or
 // nothing and a killed process loses at most the frame in progress. A write of
 // the value already stored marks nothing and costs no I/O. The file is a WAL
 // database with synchronous=NORMAL, so a commit appends to the log without an
 // fsync; checkpoints, and their fsyncs, run on a background connection (see
-// PrefCheckpointer). No frame's commit waits for the checkpointer: while it
-// works (it fsyncs the log, or holds the write lock to start the log over),
-// the frame's changes are appended to a side file instead ("prefs.db-spill",
-// see PrefSpillFile), which a kill does not lose either, and go into the
-// database with the next commit; the next open takes in whatever a kill left
-// there. If another program holds the file's write lock at the end of a
-// frame, the frame's changes stay pending and go out with the next frame's,
-// still as one unit, rather than stall the frame.
+// PrefCheckpointer).
+//
+// A frame's commit makes no system call: the frame stores its pending changes
+// as one record into a memory-mapped frame log on tmpfs (PrefRing), which a
+// kill does not lose, and a committer thread (PrefCommitter) takes the newest
+// record into the database, with every write, lock and wait that takes; the
+// next open takes in whatever a kill left in the log. If another program holds
+// the file's write lock, the changes stay in the log and the committer tries
+// again. Without a frame log (no tmpfs, and no room beside the save), each
+// frame commits itself: while the checkpointer works its changes are appended
+// to a side file instead ("prefs.db-spill", see PrefSpillFile), and another
+// program's lock leaves them pending for the next frame's commit.
 //
 // Outside failures. A save that cannot be opened or written for a reason that
 // says nothing about the file itself (full disk, read-only file or folder, I/O
@@ -76,6 +83,7 @@ class PrefStore : public EngineSystem {
     std::uint64_t checkpoints = 0;      // checkpoints run by the background connection
     std::uint64_t logRestarts = 0;      // log restarts written by the background connection
     std::uint64_t heldFrames = 0;       // deferred frames held aside in the side file
+    std::uint64_t loggedFrames = 0;     // frames handed to the committer through the frame log
   };
 
   enum class Health {
@@ -123,13 +131,15 @@ class PrefStore : public EngineSystem {
   void WriteString(std::string_view key, std::string_view value);
 
   // Commits the changes made since the last commit in one transaction, outside
-  // a frame: it waits for the checkpointer (up to a second) rather than hold
-  // the changes aside. Another program's lock leaves them pending.
+  // a frame, and waits (up to a second) until they are in the file: for the
+  // committer, or for the checkpointer when this thread commits itself.
+  // Another program's lock leaves them pending (in the frame log).
   void Flush();
-  // The last commit of a run: the checkpointer stops first (its log restart
-  // would otherwise defer the commit as busy, as a frame's is), and a write
-  // lock held elsewhere is waited for, up to a few seconds, instead of
-  // dropping the run's last changes. Then a Retrying store tries its file.
+  // The last commit of a run: through the committer first, then with the
+  // committer and the checkpointer stopped (its log restart would otherwise
+  // defer the commit as busy, as a frame's is), and a write lock held elsewhere
+  // is waited for, up to a few seconds, instead of dropping the run's last
+  // changes. Then a Retrying store tries its file.
   void FlushForExit();
   void EndOfFrame() override;
   void OnApplicationPause(bool paused) override;
@@ -154,7 +164,7 @@ class PrefStore : public EngineSystem {
   long OwnerProcess() const { return owner_; }
   // Changes made in this run that are not on disk (kept for a retry).
   std::size_t UnsavedChanges() const {
-    return health_ == Health::Saving || health_ == Health::Retrying ? dirty_.size() : 0;
+    return health_ == Health::Saving || health_ == Health::Retrying ? PendingChanges() : 0;
   }
   // Every value, by key, for a check that compares what is on disk.
   std::map<std::string, PrefValue> Values() const;
@@ -162,9 +172,10 @@ class PrefStore : public EngineSystem {
   // nothing could be read.
   static bool ReadFile(const std::string& path, std::map<std::string, PrefValue>* values, std::string* reason);
   const std::string& FilePath() const { return path_; }
-  std::size_t PendingChanges() const { return dirty_.size(); }
+  // Changes not yet in the database (in the frame log, or not held anywhere).
+  std::size_t PendingChanges() const;
   // True when a kill now would lose none of the changes made so far: they are
-  // committed, or held aside in the side file.
+  // committed, in the frame log, or held aside in the side file.
   bool ChangesKept() const;
   // Counts every change of a value since the store opened: an observer that
   // saw the same count last time has nothing new to read.
@@ -179,6 +190,7 @@ class PrefStore : public EngineSystem {
   struct Entry {
     PrefValue value;
     bool dirty = false;
+    std::uint64_t changedAt = 0;  // changeCount_ when the value last changed
   };
   using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
@@ -198,6 +210,20 @@ class PrefStore : public EngineSystem {
   void Commit(bool waitForCheckpointer);
   // Appends every pending change to the side file (a commit met the checkpointer).
   void HoldAside();
+  // The frame's commit with a committer: the pending changes go to the frame log.
+  void CommitThroughLog();
+  // A flush with a committer: the changes go to the frame log and this thread
+  // waits, up to `wait`, for the committer to take them in (or to meet a lock
+  // or a failure).
+  void FlushThroughLog(std::chrono::steady_clock::duration wait);
+  // Stores every pending change in the frame log as one record, unless the
+  // newest record already holds them all. False when the log cannot take
+  // them: *tooLarge, larger than a slot of the log (see PrefRing).
+  bool PublishPending(bool* tooLarge);
+  // Takes in what the committer has applied: those changes are no longer pending.
+  void Settle();
+  void StopCommitter();
+  std::uint64_t Sequence() const { return sequenceBase_ + changeCount_; }
 
   const PrefValue* Find(std::string_view key) const;
   Map::value_type* FindNode(std::string_view key);
@@ -212,6 +238,16 @@ class PrefStore : public EngineSystem {
   std::unique_ptr<PrefDatabase> db_;
   std::unique_ptr<PrefCheckpointer> checkpointer_;
   std::unique_ptr<PrefSpillFile> spill_;
+  std::unique_ptr<PrefRing> ring_;
+  std::unique_ptr<PrefCommitter> committer_;  // stopped before ring_, checkpointer_ and db_ go
+  std::mutex dbMutex_;                        // db_ while the committer runs
+  std::uint64_t sequenceBase_ = 0;            // frame log records are numbered sequenceBase_ + changeCount_
+  std::uint64_t settled_ = 0;                 // the committer's Applied() last taken in
+  std::uint64_t publishedAt_ = 0;             // changeCount_ when the newest record was published
+  std::uint64_t loggedFrames_ = 0;
+  bool logTooSmallSaid_ = false;
+  std::string record_;  // the frame's record, its capacity kept
+  std::vector<std::pair<std::string_view, const PrefValue*>> changes_;
   std::uint64_t spillApplied_ = 0;  // the last side-file record the database holds
   std::uint64_t heldFrames_ = 0;
   std::uint64_t heldAt_ = 0;  // changeCount_ when the side file last took every pending change

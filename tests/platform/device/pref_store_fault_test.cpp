@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -234,6 +235,11 @@ TEST(SaveExitTest, TheLastCommitWaitsForALockHeldElsewhereInsteadOfLosingTheRun)
   ASSERT_TRUE(store->Persistent());
   store->WriteInt("TotalEarning", 1);
   store->EndOfFrame();
+  // The committer takes the frame in on its own thread; then the lock is free.
+  for (int i = 0; i < 3000 && store->PendingChanges() != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(store->PendingChanges(), 0u);
 
   const std::string path = folder.File(PrefStore::kFileName);
   RawSave other(path);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/device/pref_checkpointer.h"
+#include "platform/device/pref_ring.h"
 #include "platform/device/pref_spill.h"
 #include "platform/device/pref_store.h"
 #include "platform/device/raw_save.h"
@@ -78,10 +79,20 @@ void Put(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// Without a frame log (no tmpfs, and a folder in the way of the one beside the
+// save) every frame commits itself, and the side file keeps what meets the
+// checkpointer.
 class LogRestartTest : public ::testing::Test {
  protected:
-  void SetUp() override { PrefStore::ResetProcessState(); }
-  void TearDown() override { PrefStore::ResetProcessState(); }
+  void SetUp() override {
+    PrefStore::ResetProcessState();
+    PrefRing::SetTmpfsFolderForTesting("");
+    fs::create_directory(SavePath() + PrefRing::kBesideSuffix);
+  }
+  void TearDown() override {
+    PrefRing::SetTmpfsFolderForTesting("/dev/shm");
+    PrefStore::ResetProcessState();
+  }
 
   std::string SavePath() const { return folder.File(PrefStore::kFileName); }
   std::string SpillPath() const { return SavePath() + PrefSpillFile::kSuffix; }

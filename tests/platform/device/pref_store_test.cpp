@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/device/raw_save.h"
@@ -129,6 +132,16 @@ TEST_F(PrefStoreTest, OddKeysAndValuesSurviveARestartExactly) {
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
+// The committer thread takes a frame's changes into the file soon after the
+// frame ends; the frame itself does not wait for it.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 3000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 TEST_F(PrefStoreTest, AFrameIsCommittedInOneTransactionAtItsEnd) {
   auto store = PrefStore::Open(folder.Path());
   RawSave reader(SavePath());
@@ -138,6 +151,8 @@ TEST_F(PrefStoreTest, AFrameIsCommittedInOneTransactionAtItsEnd) {
   EXPECT_EQ(store->PendingChanges(), 16u);
 
   store->EndOfFrame();
+  EXPECT_TRUE(store->ChangesKept());
+  ASSERT_TRUE(WaitFor([&] { return store->PendingChanges() == 0; }));
   EXPECT_EQ(reader.Number("SELECT count(*) FROM prefs"), 16);
   EXPECT_EQ(store->GetStats().commits, 1u);
   EXPECT_EQ(store->GetStats().rowsWritten, 16u);
@@ -164,6 +179,7 @@ TEST_F(PrefStoreTest, WritingTheStoredValueAgainCostsNoIo) {
   store->WriteFloat("bad", std::numeric_limits<float>::quiet_NaN());
   store->WriteString("Screen_name_for_inter", "garage");
   store->EndOfFrame();
+  ASSERT_TRUE(WaitFor([&] { return store->PendingChanges() == 0; }));
   const PrefStore::Stats before = store->GetStats();
   const auto walSize = std::filesystem::file_size(SavePath() + "-wal");
 
@@ -235,12 +251,13 @@ TEST_F(PrefStoreTest, ALockedFileDefersTheCommitWithoutLosingIt) {
   store->EndOfFrame();
   store->WriteInt("Vehicle2", 1);
   store->EndOfFrame();
-  EXPECT_EQ(store->GetStats().deferredCommits, 2u);
+  ASSERT_TRUE(WaitFor([&] { return store->GetStats().deferredCommits > 0; }));
   EXPECT_EQ(store->GetStats().commits, 0u);
   EXPECT_EQ(store->PendingChanges(), 2u);
+  EXPECT_TRUE(store->ChangesKept());  // in the frame log meanwhile
 
   ASSERT_TRUE(other.Exec("COMMIT"));
-  store->EndOfFrame();
+  ASSERT_TRUE(WaitFor([&] { return store->PendingChanges() == 0; }));
   EXPECT_EQ(store->GetStats().commits, 1u);
   EXPECT_EQ(other.Number("SELECT count(*) FROM prefs"), 2);
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/device/pref_ring.h"
+
 namespace stunt {
 
-// A fresh folder under the system temp directory, removed with everything in it.
+// A fresh folder under the system temp directory, removed with everything in
+// it, the frame logs of the saves it held included.
 class TempFolder {
  public:
   TempFolder() {
@@ -17,6 +20,7 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ignored;
+    PrefRing::RemoveLogsUnder(path_);
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;

@@ -10,9 +10,14 @@
 namespace stunt {
 namespace {
 
-std::string Printf(const char* format, double value) {
+// What printf writes for the whole-number format ("%.0f") or the general one ("%.7g").
+std::string Printf(bool whole, double value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, format, value);
+  if (whole) {
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.7g", value);
+  }
   return buf;
 }
 
@@ -25,7 +30,7 @@ TEST(NumberFormat, NumbersReadAsPrintfWritesThem) {
                            1e15, -1e15, 1e16, 3e20,  inf,  -inf,      std::nan(""), 2.5e-320};
   for (const double value : values) {
     const bool whole = std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15;
-    EXPECT_EQ(FormatNumber(value), Printf(whole ? "%.0f" : "%.7g", value)) << "value " << Printf("%.17g", value);
+    EXPECT_EQ(FormatNumber(value), Printf(whole, value)) << "value " << testing::PrintToString(value);
   }
 }
 

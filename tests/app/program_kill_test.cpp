@@ -77,15 +77,18 @@ TEST(ProgramKillTest, SigkillAtRandomMomentsNeverTearsTheSaveOrTakesProgressBack
   const std::string loop = std::string(STUNT_SOURCE_DIR) + "/tests/app/kill_loop.scenario";
   ASSERT_EQ(RunGame(std::string(STUNT_SOURCE_DIR) + "/tests/scenarios/two_levels_won.scenario", save, {}), 0);
 
-  // How long one undisturbed session takes here (the quickest of three, as the
-  // machine may be busy), so that the kills spread over all of it.
-  auto session = std::chrono::microseconds::max();
-  for (int run = 0; run < 3; ++run) {
+  // How long one undisturbed session takes here, so that the kills spread over
+  // all of it: the middle of five runs, as the machine may be busy. (The
+  // quickest of them, taken in a quiet moment of a loaded machine, put most
+  // kills into the start-up of the slower runs that followed.)
+  std::vector<std::chrono::microseconds> runs;
+  for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunGame(loop, save, {}), 0);
-    session = std::min(session,
-                       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+    runs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
   }
+  std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
+  const std::chrono::microseconds session = runs[2];
 
   std::mt19937 random(20261225);
   std::uniform_int_distribution<long long> moment(0, session.count());

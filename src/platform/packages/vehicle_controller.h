@@ -88,12 +88,14 @@ class VehicleController : public Component {
   };
 
   b2WheelJoint* Joint(Axle axle) const;
-  Joints FindJoints() const;  // both axles' joints in one walk of the chassis' joint list
-  Joints EnsureJoints();      // creates what is missing; gives back the joints after
-  void CreateJoint(Axle axle, Rigidbody& wheel);
+  // The parts are Chassis(), frontWheel and rearWheel as found at the start of the call.
+  static Joints FindJoints(const Rigidbody* chassis);  // both axles' joints in one walk of the chassis' joint list
+  // Creates what is missing; gives back the joints after.
+  Joints EnsureJoints(Rigidbody* chassis, Rigidbody* front, Rigidbody* rear);
+  void CreateJoint(Axle axle, Rigidbody* chassis, Rigidbody& wheel);
   void ReadInputs();
-  void DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint);
-  void Lean();
+  void DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis);
+  void Lean(Rigidbody* chassis, const Rigidbody* front, const Rigidbody* rear);
   float WheelRadius(Axle axle, const Rigidbody& wheel) const;
 
   mutable Ref<Rigidbody> chassis_;  // the first Rigidbody on this object when last looked up

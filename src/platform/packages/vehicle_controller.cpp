@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_joint.h>
@@ -57,8 +58,10 @@ void VehicleController::FixedUpdate() {
   Rigidbody* rear = rearWheel.Get();
   const Joints joints = EnsureJoints(chassis, front, rear);
   ReadInputs();
-  DriveWheel(kFront, front, joints.front, chassis);
-  DriveWheel(kRear, rear, joints.rear, chassis);
+  // The chassis' forward speed, worked out for the first wheel that brakes; driving a wheel moves nothing.
+  std::optional<float> forward;
+  DriveWheel(kFront, front, joints.front, chassis, forward);
+  DriveWheel(kRear, rear, joints.rear, chassis, forward);
   Lean(chassis, front, rear);
 }
 
@@ -198,7 +201,8 @@ float VehicleController::WheelRadius(Axle axle, const Rigidbody& wheel) const {
   return circle && circle->Radius() > 0.0f ? circle->Radius() : 0.5f;
 }
 
-void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis) {
+void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis,
+                                   std::optional<float>& forwardSpeed) {
   if (!joint || !wheel || !wheel->Body()) return;
   const float radius = WheelRadius(axle, *wheel);
   const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
@@ -215,8 +219,8 @@ void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoi
   }
   joint->EnableMotor(true);
   if (brake > 0.0f) {
-    const float forward = chassis ? Vector3::Dot(chassis->Velocity(), chassis->Forward()) : 0.0f;
-    if (forward > kReverseBelow) {
+    if (!forwardSpeed) forwardSpeed = chassis ? Vector3::Dot(chassis->Velocity(), chassis->Forward()) : 0.0f;
+    if (*forwardSpeed > kReverseBelow) {
       joint->SetMotorSpeed(0.0f);
       joint->SetMaxMotorTorque(brakeTorque * brake);
       return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/bindings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
@@ -94,7 +96,9 @@ class VehicleController : public Component {
   Joints EnsureJoints(Rigidbody* chassis, Rigidbody* front, Rigidbody* rear);
   void CreateJoint(Axle axle, Rigidbody* chassis, Rigidbody& wheel);
   void ReadInputs();
-  void DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis);
+  // `forwardSpeed`: the chassis' speed along its facing, once worked out this step.
+  void DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis,
+                  std::optional<float>& forwardSpeed);
   void Lean(Rigidbody* chassis, const Rigidbody* front, const Rigidbody* rear);
   float WheelRadius(Axle axle, const Rigidbody& wheel) const;
 

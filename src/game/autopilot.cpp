@@ -143,18 +143,18 @@ void Autopilot::FixedUpdate() {
   if (chassis->IsKinematic()) return;
   float levelX = 0.0f;
   const TrackPlan* plan = Plan(&levelX);
-  const float x = chassis->transform().Position().x - levelX;
+  const float x = chassis->TransformPosition().x - levelX;
   const TrackSection* section = plan ? plan->SectionAt(x) : nullptr;
   if (goal == Goal::Crash) {
-    HoldSpeed(*car, crawlSpeed, false);
+    HoldSpeed(*car, *chassis, crawlSpeed, false);
   } else {
-    HoldSpeed(*car, section ? section->targetSpeed : cruiseSpeed, section && section->nitro);
+    HoldSpeed(*car, *chassis, section ? section->targetSpeed : cruiseSpeed, section && section->nitro);
   }
-  Level(*car, plan, x);
+  Level(*car, *chassis, plan, x);
 }
 
-void Autopilot::HoldSpeed(VehicleController& car, float target, bool nitroAllowed) {
-  const float speed = car.Chassis()->Velocity().x;
+void Autopilot::HoldSpeed(VehicleController& car, const Rigidbody& chassis, float target, bool nitroAllowed) {
+  const float speed = chassis.Velocity().x;
   const float error = target - speed;
   car.throttleInput = std::clamp(kThrottleBias + kThrottleGain * error, 0.0f, 1.0f);
   car.brakeInput = error < -kBrakeDeadband ? std::clamp(-(error + kBrakeDeadband) * kBrakeGain, 0.0f, 1.0f) : 0.0f;
@@ -165,10 +165,9 @@ void Autopilot::HoldSpeed(VehicleController& car, float target, bool nitroAllowe
   if (nos->IsNosRun && (!nitroAllowed || error < kNitroOffBelow)) manager->NosUp();
 }
 
-void Autopilot::Level(VehicleController& car, const TrackPlan* plan, float x) const {
+void Autopilot::Level(VehicleController& car, const Rigidbody& chassis, const TrackPlan* plan, float x) const {
   if (car.AnyWheelGrounded()) return;
-  const Rigidbody* chassis = car.Chassis();
-  const Vector3 velocity = chassis->Velocity();
+  const Vector3 velocity = chassis.Velocity();
   // Line up with the road about to be met: the one below, else (over a gap)
   // the start of the next piece; with no plan, with the flight path.
   float desired = std::atan2(velocity.y, std::max(velocity.x, 0.1f)) * (180.0f / std::numbers::pi_v<float>);
@@ -176,8 +175,8 @@ void Autopilot::Level(VehicleController& car, const TrackPlan* plan, float x) co
   if (plan && (plan->SurfaceAt(x, nullptr, &slope) || plan->NextSurfaceAfter(x, nullptr, nullptr, &slope))) {
     desired = slope;
   }
-  const float error = Wrapped(desired - chassis->AngleDegrees());
-  const float steer = -kLeanGain * error + kLeanDamping * chassis->AngularVelocity();
+  const float error = Wrapped(desired - chassis.AngleDegrees());
+  const float steer = -kLeanGain * error + kLeanDamping * chassis.AngularVelocity();
   car.steerInput = std::clamp(steer, -1.0f, 1.0f);
 }
 

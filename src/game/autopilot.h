@@ -9,6 +9,7 @@ namespace stunt {
 class Collider;
 class NosHolder;
 class PhysicsWorld;
+class Rigidbody;
 class TrackPlan;
 class VehicleController;
 
@@ -48,8 +49,9 @@ class Autopilot : public Component {
   void Begin(Goal newGoal);
   void LetGo();
   const TrackPlan* Plan(float* levelX) const;
-  void HoldSpeed(VehicleController& car, float target, bool nitroAllowed);
-  void Level(VehicleController& car, const TrackPlan* plan, float x) const;
+  // `chassis` is car.Chassis(), found once a step.
+  void HoldSpeed(VehicleController& car, const Rigidbody& chassis, float target, bool nitroAllowed);
+  void Level(VehicleController& car, const Rigidbody& chassis, const TrackPlan* plan, float x) const;
   // The first live one of each on this object, kept while it lives (components
   // only join an object at the end, so the first stays first).
   VehicleController* Car() const;

@@ -41,6 +41,22 @@ void ExpectTransformsOnTheirBodies(const VehicleController& car, const std::stri
   }
 }
 
+// What the vehicle's code reads from a part between steps: its position as the
+// transform gives it now (bit for bit, whatever moved it since the last step)
+// and whether it touches the ground.
+void ExpectPartReadingsCurrent(const VehicleController& car, const std::string& when) {
+  for (const Rigidbody* rigidbody : {car.Chassis(), car.frontWheel.Get(), car.rearWheel.Get()}) {
+    ASSERT_NE(rigidbody, nullptr);
+    SCOPED_TRACE(when + ", " + rigidbody->gameObject()->name());
+    const Vector3 read = rigidbody->TransformPosition();
+    const Vector3 truth = rigidbody->transform().Position();
+    EXPECT_EQ(read.x, truth.x);
+    EXPECT_EQ(read.y, truth.y);
+    EXPECT_EQ(read.z, truth.z);
+    EXPECT_EQ(rigidbody->Touching(), rigidbody->TouchingCount() > 0);
+  }
+}
+
 // While the autopilot drives the shipped level, code moves, turns, re-parents
 // and switches off parts of the vehicle between steps. After every step each
 // part's transform stands where its body is: none keeps a pose taken before
@@ -99,10 +115,12 @@ TEST(DrivingPosesTest, EveryPartFollowsItsBodyWhateverCodeDidBetweenSteps) {
     GameObject& car = *rig.Car().gameObject();
     ExpectTransformsOnTheirBodies(rig.Car(), "before");
     c.change(rig, car);
+    ExpectPartReadingsCurrent(rig.Car(), "just after the change");
     // One fixed step a frame, so every step is checked.
     for (int frame = 0; frame < 90; ++frame) {
       rig.engine.Frame(Clock::kFixedStep);
       ExpectTransformsOnTheirBodies(rig.Car(), "frame " + std::to_string(frame));
+      ExpectPartReadingsCurrent(rig.Car(), "frame " + std::to_string(frame));
       if (::testing::Test::HasFailure()) return;
     }
   }

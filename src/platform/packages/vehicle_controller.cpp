@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_joint.h>
@@ -27,7 +28,7 @@ constexpr float kReverseBelow = 0.5f;
 
 bool VehicleController::WheelContact::isGrounded() const {
   const Rigidbody* body = wheel.Get();
-  return body && body->TouchingCount() > 0;
+  return body && body->Touching();
 }
 
 const ClassBindings* VehicleController::GetBindings() const {
@@ -46,16 +47,22 @@ const ClassBindings* VehicleController::GetBindings() const {
   return &bindings;
 }
 
-void VehicleController::OnEnable() { EnsureJoints(); }
+void VehicleController::OnEnable() { EnsureJoints(Chassis(), frontWheel.Get(), rearWheel.Get()); }
 
 void VehicleController::FixedUpdate() {
   if (!world_) world_ = &engine().GetSystem<PhysicsWorld>();
   if (world_->IsAsleep()) return;
-  const Joints joints = EnsureJoints();
+  // Each part is found once a step: nothing here adds or removes one.
+  Rigidbody* chassis = Chassis();
+  Rigidbody* front = frontWheel.Get();
+  Rigidbody* rear = rearWheel.Get();
+  const Joints joints = EnsureJoints(chassis, front, rear);
   ReadInputs();
-  DriveWheel(kFront, frontWheel.Get(), joints.front);
-  DriveWheel(kRear, rearWheel.Get(), joints.rear);
-  Lean();
+  // The chassis' forward speed, worked out for the first wheel that brakes; driving a wheel moves nothing.
+  std::optional<float> forward;
+  DriveWheel(kFront, front, joints.front, chassis, forward);
+  DriveWheel(kRear, rear, joints.rear, chassis, forward);
+  Lean(chassis, front, rear);
 }
 
 float VehicleController::Speed() const {
@@ -120,9 +127,8 @@ b2WheelJoint* VehicleController::Joint(Axle axle) const {
   return nullptr;
 }
 
-VehicleController::Joints VehicleController::FindJoints() const {
+VehicleController::Joints VehicleController::FindJoints(const Rigidbody* chassis) {
   Joints found;
-  const Rigidbody* chassis = Chassis();
   b2Body* body = chassis ? chassis->Body() : nullptr;
   if (!body) return found;
   // The first joint of each axle counts, as Joint() finds it.
@@ -136,22 +142,21 @@ VehicleController::Joints VehicleController::FindJoints() const {
   return found;
 }
 
-VehicleController::Joints VehicleController::EnsureJoints() {
-  const Joints found = FindJoints();
+VehicleController::Joints VehicleController::EnsureJoints(Rigidbody* chassis, Rigidbody* front, Rigidbody* rear) {
+  const Joints found = FindJoints(chassis);
   bool created = false;
-  if (Rigidbody* front = frontWheel.Get(); front && !found.front) {
-    CreateJoint(kFront, *front);
+  if (front && !found.front) {
+    CreateJoint(kFront, chassis, *front);
     created = true;
   }
-  if (Rigidbody* rear = rearWheel.Get(); rear && !found.rear) {
-    CreateJoint(kRear, *rear);
+  if (rear && !found.rear) {
+    CreateJoint(kRear, chassis, *rear);
     created = true;
   }
-  return created ? FindJoints() : found;
+  return created ? FindJoints(chassis) : found;
 }
 
-void VehicleController::CreateJoint(Axle axle, Rigidbody& wheel) {
-  Rigidbody* chassis = Chassis();
+void VehicleController::CreateJoint(Axle axle, Rigidbody* chassis, Rigidbody& wheel) {
   b2Body* a = chassis ? chassis->Body() : nullptr;
   b2Body* b = wheel.Body();
   if (!a || !b) return;  // a body comes with its Rigidbody's Awake; try again next step
@@ -196,7 +201,8 @@ float VehicleController::WheelRadius(Axle axle, const Rigidbody& wheel) const {
   return circle && circle->Radius() > 0.0f ? circle->Radius() : 0.5f;
 }
 
-void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint) {
+void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis,
+                                   std::optional<float>& forwardSpeed) {
   if (!joint || !wheel || !wheel->Body()) return;
   const float radius = WheelRadius(axle, *wheel);
   const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
@@ -213,9 +219,8 @@ void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoi
   }
   joint->EnableMotor(true);
   if (brake > 0.0f) {
-    const Rigidbody* chassis = Chassis();
-    const float forward = chassis ? Vector3::Dot(chassis->Velocity(), chassis->Forward()) : 0.0f;
-    if (forward > kReverseBelow) {
+    if (!forwardSpeed) forwardSpeed = chassis ? Vector3::Dot(chassis->Velocity(), chassis->Forward()) : 0.0f;
+    if (*forwardSpeed > kReverseBelow) {
       joint->SetMotorSpeed(0.0f);
       joint->SetMaxMotorTorque(brakeTorque * brake);
       return;
@@ -228,15 +233,14 @@ void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoi
   joint->SetMaxMotorTorque(rollingTorque);
 }
 
-void VehicleController::Lean() {
+void VehicleController::Lean(Rigidbody* chassis, const Rigidbody* front, const Rigidbody* rear) {
   const float steer = std::clamp(steerInput, -1.0f, 1.0f);
-  if (steer == 0.0f || AnyWheelGrounded()) return;
-  Rigidbody* chassis = Chassis();
+  if (steer == 0.0f || (front && front->Touching()) || (rear && rear->Touching())) return;
   b2Body* body = chassis ? chassis->Body() : nullptr;
   if (!body || body->GetType() != b2_dynamicBody) return;
   // The wheels turn with the chassis, so they count in the inertia the lean works against.
   float inertia = body->GetInertia();
-  for (const Rigidbody* wheel : {frontWheel.Get(), rearWheel.Get()}) {
+  for (const Rigidbody* wheel : {front, rear}) {
     const b2Body* w = wheel ? wheel->Body() : nullptr;
     if (w) inertia += w->GetInertia() + w->GetMass() * b2DistanceSquared(w->GetWorldCenter(), body->GetWorldCenter());
   }

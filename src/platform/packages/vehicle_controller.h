@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/bindings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
@@ -88,12 +90,16 @@ class VehicleController : public Component {
   };
 
   b2WheelJoint* Joint(Axle axle) const;
-  Joints FindJoints() const;  // both axles' joints in one walk of the chassis' joint list
-  Joints EnsureJoints();      // creates what is missing; gives back the joints after
-  void CreateJoint(Axle axle, Rigidbody& wheel);
+  // The parts are Chassis(), frontWheel and rearWheel as found at the start of the call.
+  static Joints FindJoints(const Rigidbody* chassis);  // both axles' joints in one walk of the chassis' joint list
+  // Creates what is missing; gives back the joints after.
+  Joints EnsureJoints(Rigidbody* chassis, Rigidbody* front, Rigidbody* rear);
+  void CreateJoint(Axle axle, Rigidbody* chassis, Rigidbody& wheel);
   void ReadInputs();
-  void DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint);
-  void Lean();
+  // `forwardSpeed`: the chassis' speed along its facing, once worked out this step.
+  void DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis,
+                  std::optional<float>& forwardSpeed);
+  void Lean(Rigidbody* chassis, const Rigidbody* front, const Rigidbody* rear);
   float WheelRadius(Axle axle, const Rigidbody& wheel) const;
 
   mutable Ref<Rigidbody> chassis_;  // the first Rigidbody on this object when last looked up

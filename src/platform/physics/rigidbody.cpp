@@ -193,6 +193,11 @@ PlanePose Rigidbody::TransformPose() const {
   return watch_.Unchanged(TransformOf(*this)) ? stamp_ : PlanePose::Read(TransformOf(*this));
 }
 
+Vector3 Rigidbody::TransformPosition() const {
+  const Transform& t = TransformOf(*this);
+  return watch_.Unchanged(t) ? stamp_.position : t.Position();
+}
+
 Vector3 Rigidbody::Forward() const {
   const float angle = TransformPose().AngleRadians();
   return {std::cos(angle), std::sin(angle), 0.0f};
@@ -229,6 +234,16 @@ void Rigidbody::Teleport(const b2Vec2& position, float angle, bool resetVelocity
 void Rigidbody::WakeUp() { EnsureBody()->SetAwake(true); }
 
 bool Rigidbody::IsSleeping() const { return body_ && !body_->IsAwake(); }
+
+bool Rigidbody::Touching() const {
+  if (!body_) return false;
+  for (const b2ContactEdge* edge = body_->GetContactList(); edge; edge = edge->next) {
+    const b2Contact* contact = edge->contact;
+    if (contact->IsTouching() && !contact->GetFixtureA()->IsSensor() && !contact->GetFixtureB()->IsSensor())
+      return true;
+  }
+  return false;
+}
 
 int Rigidbody::TouchingCount() const {
   if (!body_) return 0;

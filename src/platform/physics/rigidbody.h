@@ -91,6 +91,12 @@ class Rigidbody : public Component {
   // Solid contacts touching now (trigger overlaps do not count). A shape lying
   // across two edges of a chain counts twice.
   int TouchingCount() const;
+  // Whether TouchingCount() is above zero, found without counting the rest.
+  bool Touching() const;
+
+  // The transform's world position (the same bits as transform().Position()),
+  // from the pose kept at the last sync while nothing has moved it since.
+  Vector3 TransformPosition() const;
 
   // Null before Awake and after destruction. Joints on it die with it.
   b2Body* Body() const { return body_; }

@@ -8,8 +8,9 @@ bench/store_frame_bench). Each figure comes from the command bench/README.md nam
 
 - scene loads and the menus' speed from `stunt_game --profile` on the built-in first session
   (--seed 7), the fastest of RUNS runs (default 5) for each figure;
-- the driving frame beside a plain Box2D copy of its world, and dispatch at 100,000 components
-  over 1,000, from stunt_bench (the median of 3 repetitions);
+- the driving frame beside a plain Box2D copy of its world, the shipped gameplay scene's fixed
+  steps beside Box2D's own step, and dispatch at 100,000 components over 1,000, from
+  stunt_bench (the median of 3 repetitions);
 - the worst store-caused frame from store_frame_bench: a short run by default (--store-seconds,
   60 s), the whole hour with --hour;
 - 10,000 ten-minute simulated sessions on 15 workers (capped at the cores there are) from
@@ -158,6 +159,10 @@ def main():
         driving = benchmarks(stunt_bench, "DrivingFrameBesideBox2D")
         ratio = next(iter(driving.values()))["ratio"] if driving else float("nan")
         row("Driving frame over a plain Box2D copy of its world", f"{ratio:.3f}", "<= 1.15", "1.0", ratio <= 1.15)
+        gameplay = benchmarks(stunt_bench, "GameplayFixedStepsBesideBox2D")
+        steps = next(iter(gameplay.values()))["ratio"] if gameplay else float("nan")
+        row("Fixed steps of the gameplay scene over Box2D's own step", f"{steps:.3f}", "<= 1.15", "1.0",
+            steps <= 1.15)
 
         dispatch = benchmarks(stunt_bench, "FrameWithComponents/(1000|100000)$")
         small = next((b for n, b in dispatch.items() if "/1000_" in n), None)

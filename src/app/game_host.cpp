@@ -88,6 +88,9 @@ bool GameHost::Boot(std::string* error) {
   store_ = std::move(store);
   PrefStore::Install(store_.get());
   engine_->AddSystem(store_.get());
+  // The service SDK's thread starts with the game, as it would on a phone,
+  // rather than in the first frame that waits for it.
+  SimServiceSdk::Default();
   if (!options_.remotePath.empty() &&
       !SimServiceSdk::Default().remoteConfig().LoadServerValuesFromFile(options_.remotePath)) {
     Log::Error("Remote values: cannot read '" + options_.remotePath + "'");

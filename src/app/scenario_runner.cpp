@@ -257,6 +257,9 @@ GameObject* ScenarioRunner::FindObject(const std::string& path, std::string* why
     return nullptr;
   }
   while (std::getline(parts, part, '/')) {
+    // A path that reaches into content built on demand finds it built, as if
+    // it had been built with the scene (it stays as shown or hidden as it was).
+    current->BuildContent();
     Transform* child = current->transform().Find(part);
     if (!child || !child->gameObject() || child->gameObject()->IsPendingDestroy()) {
       names.clear();
@@ -285,7 +288,16 @@ Component* ScenarioRunner::FindClass(const std::string& className, std::string* 
   found.componentChanges = engine.ComponentChanges();
   found.component = engine.FindComponentByClass(className);
   found.why.clear();
-  if (found.component) return found.component;
+  if (found.component) {
+    // A component on a panel whose content waits for its first show reads and
+    // acts as it would had the content been built with the scene.
+    if (GameObject* owner = found.component->gameObject(); owner->ContentPending()) {
+      owner->BuildContent();
+      found.activationChanges = engine.ActivationChanges();
+      found.componentChanges = engine.ComponentChanges();
+    }
+    return found.component;
+  }
   std::vector<std::string> live;
   for (const auto& object : engine.Objects()) {
     for (const auto& component : object->Components()) {

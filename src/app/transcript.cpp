@@ -31,22 +31,17 @@ std::string JsonEscape(const std::string& s) {
   return out;
 }
 
-// A panel is a UI container one or two levels under a canvas root.
-// The shape checks come before the component lookups, which cost most.
-bool IsPanel(GameObject& o, std::string* path) {
-  if (o.ChildCount() == 0) return false;
+// A panel is a UI container (with children) one or two levels under a canvas
+// root; its path is spelled out only when it is first found.
+std::string PanelPath(GameObject& o) {
   GameObject* parent = o.Parent();
-  if (!parent) return false;
   GameObject* grand = parent->Parent();
-  if (grand && grand->Parent()) return false;
-  if (!o.GetComponent<UiRect>()) return false;
-  if (!grand) {
-    *path = parent->name() + "/" + o.name();
-    return parent->GetComponent<UiRect>() != nullptr;
-  }
-  if (!grand->GetComponent<UiRect>()) return false;
-  *path = grand->name() + "/" + parent->name() + "/" + o.name();
-  return true;
+  std::string path;
+  path.reserve((grand ? grand->name().size() + 1 : 0) + parent->name().size() + 1 + o.name().size());
+  if (grand) path.append(grand->name()).push_back('/');
+  path.append(parent->name()).push_back('/');
+  path.append(o.name());
+  return path;
 }
 
 }  // namespace
@@ -59,6 +54,8 @@ Transcript::Transcript(bool quiet, const std::string& eventsPath) : quiet_(quiet
   }
   Log::AddObserver(this);
 }
+
+Transcript::Transcript(Unrecorded) : quiet_(true), recording_(false) {}
 
 Transcript::~Transcript() {
   Log::RemoveObserver(this);
@@ -76,6 +73,7 @@ void Transcript::FinishEvents() {
 }
 
 void Transcript::Attach(Engine& engine) {
+  if (!recording_) return;
   engine_ = &engine;
   panels_.clear();
   objectCountAtScan_ = static_cast<size_t>(-1);
@@ -94,6 +92,7 @@ void Transcript::Attach(Engine& engine) {
 }
 
 void Transcript::Detach() {
+  if (!recording_) return;
   Observe();
   engine_ = nullptr;
 }
@@ -108,6 +107,7 @@ void Transcript::Write(const LogLine& line) {
 }
 
 void Transcript::Observe() {
+  if (!recording_) return;
   // Log lines first: they were written during the frame.
   std::vector<LogLine> logged;
   if (anyLogged_.load(std::memory_order_acquire)) {
@@ -173,18 +173,26 @@ void Transcript::FindPanels() {
   // created, then each root's children and grandchildren depth first), so a panel whose content is
   // built when it is first shown keeps its place among the others.
   std::vector<Panel> found;
-  const auto consider = [this, &found](GameObject& object) {
-    std::string path;
-    if (!IsPanel(object, &path)) return;
-    Panel panel{Ref<GameObject>(&object), path, false, false};
-    // Keep what was already reported for panels that are still there.
-    for (const Panel& old : panels_) {
-      if (old.object == panel.object) panel = old;
+  found.reserve(panels_.size() + 8);
+  // Panels still there keep what was already reported of them. They come back in the order they
+  // were found before, so the search for each starts where the last one was found.
+  size_t next = 0;
+  const auto consider = [this, &found, &next](GameObject& object) {
+    // The shape check first: the component lookup costs most.
+    if (object.ChildCount() == 0 || !object.GetComponent<UiRect>()) return;
+    const Ref<GameObject> ref(&object);
+    for (size_t n = 0; n < panels_.size(); ++n) {
+      const size_t i = (next + n) % panels_.size();
+      if (!(panels_[i].object == ref)) continue;
+      found.push_back(std::move(panels_[i]));
+      next = i + 1;
+      return;
     }
-    found.push_back(std::move(panel));
+    found.push_back(Panel{ref, PanelPath(object), false, false});
   };
   for (const auto& root : engine_->Objects()) {
-    if (root->Parent()) continue;
+    // Only a canvas root (a UI rectangle) holds panels.
+    if (root->Parent() || !root->GetComponent<UiRect>()) continue;
     for (Transform* child : root->transform().Children()) {
       consider(*child->gameObject());
       for (Transform* grandchild : child->Children()) consider(*grandchild->gameObject());
@@ -237,9 +245,16 @@ void Transcript::ObservePrefs() {
 }
 
 std::string Transcript::Line(const std::string& text) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "[%8.2f] ", engine_ ? engine_->clock().GameTime() : 0.0);
-  const std::string line = stamp + text;
+  // Lines of one frame share their stamp: it is formatted once per game time.
+  const double time = engine_ ? engine_->clock().GameTime() : 0.0;
+  if (!stampValid_ || time != stampTime_) {
+    std::snprintf(stamp_, sizeof stamp_, "[%8.2f] ", time);
+    stampTime_ = time;
+    stampValid_ = true;
+  }
+  std::string line;
+  line.reserve(std::strlen(stamp_) + text.size());
+  line.append(stamp_).append(text);
   for (const char c : line) {
     hash_ ^= static_cast<unsigned char>(c);
     hash_ *= 1099511628211ULL;

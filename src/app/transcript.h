@@ -22,6 +22,11 @@ class Engine;
 class Transcript : public LogSink {
  public:
   Transcript(bool quiet, const std::string& eventsPath);
+  // One that follows nothing and keeps nothing (no log lines, no scene
+  // listener): for a run whose record is kept by someone else, as the
+  // simulator's sessions are, where every line would be formatted for no one.
+  struct Unrecorded {};
+  explicit Transcript(Unrecorded);
   ~Transcript() override;
   Transcript(const Transcript&) = delete;
   Transcript& operator=(const Transcript&) = delete;
@@ -58,6 +63,7 @@ class Transcript : public LogSink {
   void ObserveAds();
 
   bool quiet_;
+  bool recording_ = true;
   std::FILE* eventsFile_ = nullptr;
   std::string eventsPath_;
   std::string eventsError_;
@@ -85,6 +91,9 @@ class Transcript : public LogSink {
   std::mutex logMutex_;
   std::vector<LogLine> pendingLog_;
   std::atomic<bool> anyLogged_{false};  // pendingLog_ may hold lines; checked without the lock
+  char stamp_[32] = {};
+  double stampTime_ = 0.0;
+  bool stampValid_ = false;
   size_t lines_ = 0;
   uint64_t hash_ = 1469598103934665603ULL;
 };

@@ -102,7 +102,12 @@ const TrackPlan* Autopilot::Plan(float* levelX) const {
   const GameObject* level = manager ? manager->CurrentLevelObject() : nullptr;
   if (!level) return nullptr;
   *levelX = level->transform().Position().x;
-  return level->GetComponent<TrackPlan>();
+  // The first plan on the level stays its first while it lives.
+  const TrackPlan* kept = plan_.Get();
+  if (kept && !kept->IsPendingDestroy() && kept->gameObject() == level) return kept;
+  TrackPlan* found = level->GetComponent<TrackPlan>();
+  plan_ = found;
+  return found;
 }
 
 namespace {

@@ -57,6 +57,7 @@ class Autopilot : public Component {
 
   mutable Ref<VehicleController> car_;
   mutable Ref<NosHolder> nos_;
+  mutable Ref<TrackPlan> plan_;          // the current level's, when last looked up
   const PhysicsWorld* world_ = nullptr;  // the engine's, looked up once
 };
 

@@ -517,6 +517,7 @@ void MainMenu::Fivekad() {
 
 void MainMenu::update_earnings() {
   const std::string balance = std::to_string(PrefStore::GetInt(PrefKeys::TotalEarning));
+  earningsText_ = balance;
   for (const Ref<Text>& label : earnings) {
     if (Text* t = label.Get()) t->text = balance;
   }

@@ -70,6 +70,9 @@ class MainMenu : public Component {
   void give_cash();
   void Fivekad();
   void update_earnings();
+  // What update_earnings last wrote on the balance labels ("0" before it ran):
+  // a label built later starts with it, as one built with the menu would show.
+  const std::string& EarningsText() const { return earningsText_; }
 
   // Audio and steering settings.
   void SetSound(int index);
@@ -186,6 +189,7 @@ class MainMenu : public Component {
   Ref<GameObject> _HighlighterLevelSelection;
 
  private:
+  std::string earningsText_ = "0";
   void Click();
   void ApplyAudioSettings();
   void ApplySoundSetting();

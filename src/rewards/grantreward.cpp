@@ -21,7 +21,7 @@ void grantreward::Start() { GrantOwed(); }
 void grantreward::Update() { GrantOwed(); }
 
 void grantreward::GrantOwed() {
-  if (engine().ActiveSceneName() == SceneNames::MainMenu) {
+  if (engine().ActiveSceneName() == std::string_view(SceneNames::MainMenu)) {
     GrantMenuRewards();
   } else {
     GrantGameplayRewards();

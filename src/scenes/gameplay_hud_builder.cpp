@@ -1,6 +1,7 @@
 #include "scenes/gameplay_hud_builder.h"
 
 #include "ad_policy/all_ads_controller.h"
+#include "analytics/firebase_general_events.h"
 #include "game/game_play_manager.h"
 #include "game/loading.h"
 #include "game/loading_for_ads.h"
@@ -91,9 +92,22 @@ GameObject* GameplayHudBuilder::Glow(GameObject* parent, UiBuilder::Rect rect) {
   return glow;
 }
 
-GameObject* GameplayHudBuilder::Popup(GameObject* canvas, const std::string& name, const std::string& message) {
+void GameplayHudBuilder::BuildWhenShown(GameObject* holder, Fill fill) {
+  holder->SetContentBuild([fill = std::move(fill), owner = Ref<GamePlayManager>(&manager_)](GameObject& self) {
+    GamePlayManager* manager = owner.Get();
+    if (!manager) return;
+    GameplayHudBuilder builder(self.engine(), *manager);
+    fill(builder, self);
+  });
+}
+
+GameObject* GameplayHudBuilder::Popup(GameObject* canvas, const std::string& name, const std::string& message,
+                                      Fill more) {
   GameObject* popup = ui_.Panel(canvas, name, {0, 0, 900, 400}, false);
-  ui_.Label(popup, "Message", message, {0, 0, 800, 200});
+  BuildWhenShown(popup, [message, more = std::move(more)](GameplayHudBuilder& ui, GameObject& self) {
+    ui.ui_.Label(&self, "Message", message, {0, 0, 800, 200});
+    if (more) more(ui, self);
+  });
   return popup;
 }
 
@@ -286,13 +300,17 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   fail->AddComponent<Set_TimeScale>();
   PanelLoggers::Screen(fail, "LevelFail");
   manager_.levelFailPanel = fail;
-  ui_.Label(fail, "Title", "LEVEL FAILED", {0, 350, 900, 150});
+  BuildWhenShown(fail, [](GameplayHudBuilder& ui, GameObject& self) {
+    ui.ui_.Label(&self, "Title", "LEVEL FAILED", {0, 350, 900, 150});
+  });
 
   // Restart and home serve both result panels, drawn over whichever is up.
   GameObject* restartOrHome = ui_.Panel(canvas, "loose_btns", {0, -300, 1200, 120}, false);
   PanelLoggers::SubScreen(restartOrHome, "LevelEndButtons");
-  ButtonTo(restartOrHome, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
-  ButtonTo(restartOrHome, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+  BuildWhenShown(restartOrHome, [](GameplayHudBuilder& ui, GameObject& self) {
+    ui.ButtonTo(&self, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
+    ui.ButtonTo(&self, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+  });
   manager_.loose_btns = restartOrHome;
 
   GameObject* revive = ui_.Panel(canvas, "revive_panel", kFullScreen, false);
@@ -302,9 +320,10 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   VideoButtonTo(revive, "ReviveButton", "Revive", "REVIVE", {0, -100, 420, 140}, "revive_panel_video_button",
                 "revive_video", PanelLoggers::Video::Plain);
   ButtonTo(revive, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
-  manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!");
-  // Drives on at once instead of waiting out the confirmation.
-  ButtonTo(manager_.revived_popup.Get(), "GoButton", "GO", {0, -140, 260, 100}, "VehicleSpawn");
+  manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!", [](GameplayHudBuilder& ui, GameObject& self) {
+    // Drives on at once instead of waiting out the confirmation.
+    ui.ButtonTo(&self, "GoButton", "GO", {0, -140, 260, 100}, "VehicleSpawn");
+  });
   manager_.level_skipped_popup = Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
   manager_.coins_aded = Popup(canvas, "coins_aded", "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS");
 }
@@ -319,11 +338,16 @@ void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
     GameObject* offer =
         ui_.Picture(offers, "Offer" + std::to_string(i), "car" + std::to_string(i + 1), {0, 40, 760, 380})
             ->gameObject();
+    // The panel's video logger, which the first GET button would have put there.
+    if (i == 0 && !panel->GetComponent<Firebase_general_events>()) panel->AddComponent<Firebase_general_events>();
+    offer->SetActive(false);
     // Element k stands for vehicle k + 1; the last one, past the list's end, for the last vehicle.
     const int vehicle = i + 1 < kOffers ? i + 1 : i;
-    VideoButtonTo(offer, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -240, 300, 100},
-                  "get_rewarded_car", "car_offer_video", PanelLoggers::Video::Plain, vehicle);
-    offer->SetActive(false);
+    // The GET button is built the first time its offer shows on the panel.
+    BuildWhenShown(offer, [vehicle](GameplayHudBuilder& ui, GameObject& self) {
+      ui.VideoButtonTo(&self, "GetButton", "GetCar" + std::to_string(vehicle), "GET", {0, -240, 300, 100},
+                       "get_rewarded_car", "car_offer_video", PanelLoggers::Video::Plain, vehicle);
+    });
     manager_.offers_cars.emplace_back(offer);
   }
   GameObject* left = ButtonTo(panel, "left_btn", "<", {-600, 60, 140, 140}, "leftbtn");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,11 @@ class GameplayHudBuilder {
                             const std::string& video, PanelLoggers::Video kind, std::optional<int> argument = {});
   // The highlight round a button, a little larger than the button.
   GameObject* Glow(GameObject* parent, UiBuilder::Rect rect = {0, 0, 280, 130});
-  GameObject* Popup(GameObject* canvas, const std::string& name, const std::string& message);
+  // What a panel holds that nothing reaches before it shows: built then, by a builder of its own.
+  using Fill = std::function<void(GameplayHudBuilder& ui, GameObject& holder)>;
+  void BuildWhenShown(GameObject* holder, Fill fill);
+  // A popup with its message; `more` adds what else it holds, after the message.
+  GameObject* Popup(GameObject* canvas, const std::string& name, const std::string& message, Fill more = {});
 
   Engine& engine_;
   GamePlayManager& manager_;

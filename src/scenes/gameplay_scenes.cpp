@@ -73,20 +73,22 @@ void CameraRig(Engine& engine, GamePlayManager& manager) {
 // What the track triggers and the win sequences show: the mode-1 win shot and
 // the checkpoint sound.
 struct WinPieces {
-  GameObject* winCamera = nullptr;
-  AudioSource* checkpointSound = nullptr;
+  Ref<GameObject> winCamera;
+  Ref<AudioSource> checkpointSound;
 };
 
 WinPieces BuildWinPieces(Engine& engine, const GamePlayManager& manager) {
   WinPieces pieces;
   // On the rig, so the shot finds the vehicle wherever the finish is.
-  pieces.winCamera = engine.CreateObject("WinCamera", manager._camera.Get());
-  pieces.winCamera->transform().SetLocalPosition({-4.0f, 5.0f, -14.0f});
-  pieces.winCamera->AddComponent<Camera>();
-  pieces.winCamera->SetActive(false);
-  pieces.checkpointSound = engine.CreateObject("CheckpointSound")->AddComponent<AudioSource>();
-  pieces.checkpointSound->SetClip(AudioClip::Make("checkpoint", 1.0));
-  pieces.checkpointSound->playOnAwake = false;
+  GameObject* winCamera = engine.CreateObject("WinCamera", manager._camera.Get());
+  winCamera->transform().SetLocalPosition({-4.0f, 5.0f, -14.0f});
+  winCamera->AddComponent<Camera>();
+  winCamera->SetActive(false);
+  pieces.winCamera = winCamera;
+  auto* checkpointSound = engine.CreateObject("CheckpointSound")->AddComponent<AudioSource>();
+  checkpointSound->SetClip(AudioClip::Make("checkpoint", 1.0));
+  checkpointSound->playOnAwake = false;
+  pieces.checkpointSound = checkpointSound;
   return pieces;
 }
 
@@ -98,26 +100,32 @@ void TrackReactions(GameObject& vehicle, GamePlayManager& manager, const WinPiec
   Transform* glideTo = vehicle.transform().Find(VehicleBuilder::kCameraMark2);
   reactions->campos1 = glideFrom ? glideFrom->gameObject() : nullptr;
   reactions->campos2 = glideTo ? glideTo->gameObject() : nullptr;
-  reactions->win_cam = pieces.winCamera;
-  reactions->camFlashEffectf = pieces.checkpointSound;
+  reactions->win_cam = pieces.winCamera.Get();
+  reactions->camFlashEffectf = pieces.checkpointSound.Get();
   reactions->DoTweenIDs = VehicleBuilder::JumpAnimationIds();
 }
 
+// Every vehicle object is in place from the start, inactive and empty; a
+// vehicle's body, wheels and parts are built the first time it is put on the
+// road, so a scene pays for the one vehicle driven rather than for all of them.
 void Vehicles(Engine& engine, GamePlayManager& manager, const WinPieces& pieces) {
   const nlohmann::json& list = GameConfig::Node("/vehicles");
   if (!list.is_array() || list.empty()) Log::Error("Gameplay scene: no \"vehicles\" in the configuration");
   GameObject* vehicles = engine.CreateObject("Vehicles");
   GameObject* models = engine.CreateObject("CutSceneCars");
-  VehicleBuilder builder(engine);
   const int count = list.is_array() ? static_cast<int>(list.size()) : 0;
   for (int i = 0; i < count; ++i) {
     const auto ratings = VehicleBuilder::Ratings::FromConfig(list[static_cast<size_t>(i)], i);
-    GameObject* vehicle = builder.Build(ratings, i, vehicles);
-    auto* nos = vehicle->GetComponent<NosHolder>();
-    nos->minFOV = kMinFov;
-    nos->MaxFOV = kMaxFov;
+    GameObject* vehicle = engine.CreateObject("Vehicle" + std::to_string(i), vehicles);
+    vehicle->SetActive(false);
+    vehicle->SetContentBuild([ratings, pieces, owner = Ref<GamePlayManager>(&manager)](GameObject& self) {
+      VehicleBuilder(self.engine()).Fill(self, ratings);
+      auto* nos = self.GetComponent<NosHolder>();
+      nos->minFOV = kMinFov;
+      nos->MaxFOV = kMaxFov;
+      if (GamePlayManager* m = owner.Get()) TrackReactions(self, *m, pieces);
+    });
     manager._cars.emplace_back(vehicle);
-    TrackReactions(*vehicle, manager, pieces);
     GameObject* model = engine.CreateObject("CutSceneCar" + std::to_string(i), models);
     model->SetActive(false);
     manager._cut_scenes_cars.emplace_back(model);
@@ -125,26 +133,27 @@ void Vehicles(Engine& engine, GamePlayManager& manager, const WinPieces& pieces)
 }
 
 // Every level root is in place from the start, inactive and empty; a level's
-// track is built the first time it is shown, so a scene pays for the one level
-// played rather than for all of them.
+// track is built the first time it is shown, from its profile in the
+// configuration, so a scene pays for the one level played rather than for all
+// of them (nor copies their profiles).
 void Levels(Engine& engine, GamePlayManager& manager, int mode) {
   GameObject* levels = engine.CreateObject("Levels");
-  const nlohmann::json& tracks = GameConfig::Node("/tracks/mode" + std::to_string(mode));
   manager._levels.reserve(kLevels);
   manager.activeTheFinishObjectCode.assign(kLevels, Ref<GameObject>());
   for (int level = 1; level <= kLevels; ++level) {
     GameObject* root = engine.CreateObject("Level" + std::to_string(level), levels);
     root->SetActive(false);
-    const size_t index = static_cast<size_t>(level - 1);
-    nlohmann::json profile = tracks.is_array() && index < tracks.size() ? tracks[index] : nlohmann::json();
-    root->SetContentBuild(
-        [mode, level, profile = std::move(profile), owner = Ref<GamePlayManager>(&manager)](GameObject& self) {
-          TrackBuilder(self.engine(), mode).Fill(self, level, profile);
-          GamePlayManager* m = owner.Get();
-          if (!m || static_cast<size_t>(level) > m->activeTheFinishObjectCode.size()) return;
-          Transform* finish = self.transform().Find("FinishCutScene");
-          m->activeTheFinishObjectCode[static_cast<size_t>(level - 1)] = finish ? finish->gameObject() : nullptr;
-        });
+    root->SetContentBuild([mode, level, owner = Ref<GamePlayManager>(&manager)](GameObject& self) {
+      const nlohmann::json& tracks = GameConfig::Node("/tracks/mode" + std::to_string(mode));
+      const size_t index = static_cast<size_t>(level - 1);
+      static const nlohmann::json kNoProfile;
+      const nlohmann::json& profile = tracks.is_array() && index < tracks.size() ? tracks[index] : kNoProfile;
+      TrackBuilder(self.engine(), mode).Fill(self, level, profile);
+      GamePlayManager* m = owner.Get();
+      if (!m || static_cast<size_t>(level) > m->activeTheFinishObjectCode.size()) return;
+      Transform* finish = self.transform().Find("FinishCutScene");
+      m->activeTheFinishObjectCode[static_cast<size_t>(level - 1)] = finish ? finish->gameObject() : nullptr;
+    });
     manager._levels.emplace_back(root);
   }
 }

@@ -1,5 +1,6 @@
 #include "scenes/menu_scenes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,22 @@ GameObject* Mark(MenuBuild& b, GameObject* parent, const std::string& name, cons
 }
 
 Text* Coins(MenuBuild& b, GameObject* parent) {
-  Text* label = b.ui.Label(parent, "Coins", "0", {780, 480, 280, 80});
+  Text* label = b.ui.Label(parent, "Coins", b.menu->EarningsText(), {780, 480, 280, 80});
   b.menu->earnings.push_back(label);
   return label;
+}
+
+// A hidden panel's content (its children and what they carry) is built the
+// first time the panel is shown, or a path reaches into it; the panel itself,
+// with its loggers and the components on it, stands in the scene from the start.
+using PanelFill = std::function<void(MenuBuild& b, GameObject* panel)>;
+void ContentOnShow(MenuBuild& b, GameObject* panel, PanelFill fill) {
+  panel->SetContentBuild([menu = Ref<MainMenu>(b.menu), target = b.target, fill = std::move(fill)](GameObject& self) {
+    MainMenu* m = menu.Get();
+    if (!m) return;
+    MenuBuild build{self.engine(), UiBuilder(self.engine()), m, target};
+    fill(build, &self);
+  });
 }
 
 std::vector<VehicleInfo> ConfiguredVehicles(std::vector<int>& prices) {
@@ -268,28 +282,32 @@ void BuildSidePanels(MenuBuild& b, GameObject* canvas) {
   b.menu->exitPanel = exitPanel;
   ShowsNativeAd(exitPanel, kNativeBottomTemplate);
   PanelLoggers::Popup(exitPanel, "Exit");
-  b.ui.Label(exitPanel, "Question", "Do you want to quit?", {0, 200, 800, 120});
-  MenuButton(b, exitPanel, "YesButton", "YES", {-200, 20, 280, 120}, "Yes");
-  MenuButton(b, exitPanel, "NoButton", "NO", {200, 20, 280, 120}, "No");
-  // Our other games, offered to a player on the way out; it comes up late, so
-  // a quick "yes" or "no" does not land on it.
-  GameObject* promo =
-      LeavesTheApp(MenuButton(b, exitPanel, "MoreGamesButton", "MORE GAMES", {0, -210, 360, 110}, "moreApps"))
-          ->gameObject();
-  promo->AddComponent<Image>()->sprite = "more_games_promo";
-  promo->AddComponent<_CrossManage>()->delay =
-      static_cast<float>(GameConfig::Number("/scene_behaviours/cross_promotion_delay", kDefaultCrossPromotionDelay));
+  ContentOnShow(b, exitPanel, [](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Question", "Do you want to quit?", {0, 200, 800, 120});
+    MenuButton(late, shown, "YesButton", "YES", {-200, 20, 280, 120}, "Yes");
+    MenuButton(late, shown, "NoButton", "NO", {200, 20, 280, 120}, "No");
+    // Our other games, offered to a player on the way out; it comes up late, so
+    // a quick "yes" or "no" does not land on it.
+    GameObject* promo =
+        LeavesTheApp(MenuButton(late, shown, "MoreGamesButton", "MORE GAMES", {0, -210, 360, 110}, "moreApps"))
+            ->gameObject();
+    promo->AddComponent<Image>()->sprite = "more_games_promo";
+    promo->AddComponent<_CrossManage>()->delay =
+        static_cast<float>(GameConfig::Number("/scene_behaviours/cross_promotion_delay", kDefaultCrossPromotionDelay));
+  });
 
   GameObject* video = b.ui.Panel(canvas, "WatchVideoPanel", {0, 0, 1000, 600}, false);
   b.menu->watchVideoPanel = video;
   PanelLoggers::Popup(video, "FreeCoins");
-  b.ui.Label(video, "Offer", "Watch a video for free coins", {0, 180, 780, 100});
-  Coins(b, video);
-  VideoButton(b, video, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, b.target, "watchRewardVideo",
-              "menu_coins_video", PanelLoggers::Video::Coins);
-  VideoButton(b, video, "BigCoinsVideoButton", "+350", {220, -60, 340, 140}, b.target, "five_k_watchRewardVideo",
-              "menu_big_coins_video", PanelLoggers::Video::Coins);
-  MenuButton(b, video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
+  ContentOnShow(b, video, [](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Offer", "Watch a video for free coins", {0, 180, 780, 100});
+    Coins(late, shown);
+    VideoButton(late, shown, "CoinsVideoButton", "+350", {-220, -60, 340, 140}, late.target, "watchRewardVideo",
+                "menu_coins_video", PanelLoggers::Video::Coins);
+    VideoButton(late, shown, "BigCoinsVideoButton", "+350", {220, -60, 340, 140}, late.target,
+                "five_k_watchRewardVideo", "menu_big_coins_video", PanelLoggers::Video::Coins);
+    MenuButton(late, shown, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
+  });
 
   // The wheel and the lottery fill these panels with their own widgets, the first time each is shown.
   GameObject* spin = b.ui.Panel(canvas, "SpinPanel", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
@@ -315,17 +333,21 @@ void BuildDailyRewardPanel(MenuBuild& b, GameObject* canvas) {
       if (prize.is_number_integer()) daily->prizes.push_back(prize.get<int>());
     }
   }
-  b.ui.Label(panel, "Title", "DAILY REWARD", {0, 265, 800, 100});
-  daily->dayLabel = b.ui.Label(panel, "DayLabel", "Day 1", {0, 135, 400, 100});
-  daily->prizeLabel = b.ui.Label(panel, "PrizeLabel", "", {0, 15, 400, 100});
-  Ref<Component> dailyTarget(daily);
-  daily->claimButton = b.ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -170, 360, 130},
-                                     PanelLoggers::Click(panel, "Claim"), dailyTarget, "Claim");
-  // The tick stands beside the spent CLAIM, not over its word.
-  daily->claimedMark = Mark(b, panel, "ClaimedMark", "claimed", {270, -170, 140, 140}, false);
-  b.ui.ButtonTo(panel, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(panel, "Close"), dailyTarget,
-                "Close");
   daily->onClaimed.AddListener(BoundCall(b.target, "update_earnings"));
+  ContentOnShow(b, panel, [dailyRef = Ref<DailyRewardPanel>(daily)](MenuBuild& late, GameObject* shown) {
+    DailyRewardPanel* reward = dailyRef.Get();
+    if (!reward) return;
+    late.ui.Label(shown, "Title", "DAILY REWARD", {0, 265, 800, 100});
+    reward->dayLabel = late.ui.Label(shown, "DayLabel", "Day 1", {0, 135, 400, 100});
+    reward->prizeLabel = late.ui.Label(shown, "PrizeLabel", "", {0, 15, 400, 100});
+    Ref<Component> rewardTarget(reward);
+    reward->claimButton = late.ui.ButtonTo(shown, "ClaimButton", "CLAIM", {0, -170, 360, 130},
+                                           PanelLoggers::Click(shown, "Claim"), rewardTarget, "Claim");
+    // The tick stands beside the spent CLAIM, not over its word.
+    reward->claimedMark = Mark(late, shown, "ClaimedMark", "claimed", {270, -170, 140, 140}, false);
+    late.ui.ButtonTo(shown, "CloseButton", "X", {490, 290, 100, 100}, PanelLoggers::Click(shown, "Close"), rewardTarget,
+                     "Close");
+  });
 }
 
 // --- Play flow: mode, day or night, levels -------------------------------------------------
@@ -420,10 +442,12 @@ void LevelListOnDemand(MenuBuild& b, GameObject* root, const std::string& prefix
 GameObject* LockedPopup(MenuBuild& b, GameObject* parent, const std::string& name, const std::string& screenName) {
   GameObject* popup = b.ui.Panel(parent, name, {0, 0, 900, 560}, false);
   PanelLoggers::Popup(popup, screenName);
-  b.ui.Label(popup, "Message", "This level is locked. Watch a video to play it once.", {0, 120, 820, 160});
-  VideoButton(b, popup, "TryLevelButton", "WATCH VIDEO", {-200, -150, 320, 120}, b.target, "unlock_selected_level",
-              "level_trial_video");
-  MenuButton(b, popup, "CloseButton", "CLOSE", {200, -150, 320, 120}, "close_levels_popups");
+  ContentOnShow(b, popup, [](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Message", "This level is locked. Watch a video to play it once.", {0, 120, 820, 160});
+    VideoButton(late, shown, "TryLevelButton", "WATCH VIDEO", {-200, -150, 320, 120}, late.target,
+                "unlock_selected_level", "level_trial_video");
+    MenuButton(late, shown, "CloseButton", "CLOSE", {200, -150, 320, 120}, "close_levels_popups");
+  });
   return popup;
 }
 
@@ -467,7 +491,7 @@ void RatingBar(MenuBuild& b, GameObject* parent, const std::string& what, float 
   text = b.ui.Label(parent, what + "Percent", "0%", {330, y, 140, 60});
 }
 
-void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
+void FillVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   GameObject* panel = screen->gameObject();
   Ref<Component> target(screen);
   auto button = [&](GameObject* parent, const std::string& name, const std::string& label, Rect rect,
@@ -475,8 +499,6 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
     return b.ui.ButtonTo(parent, name, label, rect, PanelLoggers::Click(parent, PanelLoggers::ButtonName(name)), target,
                          op);
   };
-  PanelLoggers::Screen(panel, "VehicleSelection");
-
   b.ui.Label(panel, "Title", "SELECT VEHICLE", {0, 440, 800, 100});
   Text* coins = b.ui.Label(panel, "Coins", "0", {780, 480, 280, 80});
   screen->totalEarningTxt = coins;
@@ -541,6 +563,13 @@ void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
   button(video, "CloseButton", "X", {450, 250, 100, 100}, "closeWatchVideoPanel");
 }
 
+void BuildVehicleScreen(MenuBuild& b, VehicleSelection* screen) {
+  PanelLoggers::Screen(screen->gameObject(), "VehicleSelection");
+  ContentOnShow(b, screen->gameObject(), [screen = Ref<VehicleSelection>(screen)](MenuBuild& late, GameObject*) {
+    if (VehicleSelection* s = screen.Get()) FillVehicleScreen(late, s);
+  });
+}
+
 // --- Popups, loading screen, ad-break overlay ------------------------------------------------
 
 GameObject* Popup(MenuBuild& b, GameObject* canvas, const std::string& name, const std::string& message) {
@@ -551,18 +580,30 @@ GameObject* Popup(MenuBuild& b, GameObject* canvas, const std::string& name, con
 
 void BuildLoadingScreens(MenuBuild& b, GameObject* canvas) {
   GameObject* screen = b.ui.Panel(canvas, "LoadingScreen", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
-  b.ui.Label(screen, "Title", "LOADING", {0, 200, 1000, 160});
   auto* bar = screen->AddComponent<loading>();
-  bar->bar = b.ui.Bar(screen, "Bar", 0, 100, 0, {0, -300, 1000, 60});
-  bar->bar->SetWholeNumbers(true);
-  bar->percentage = b.ui.Label(screen, "Percentage", "0%", {0, -380, 300, 80});
+  ContentOnShow(b, screen, [bar = Ref<loading>(bar)](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Title", "LOADING", {0, 200, 1000, 160});
+    Slider* slider = late.ui.Bar(shown, "Bar", 0, 100, 0, {0, -300, 1000, 60});
+    slider->SetWholeNumbers(true);
+    Text* percentage = late.ui.Label(shown, "Percentage", "0%", {0, -380, 300, 80});
+    if (loading* l = bar.Get()) {
+      l->bar = slider;
+      l->percentage = percentage;
+    }
+  });
   b.menu->loading = screen;
 
   GameObject* overlay = b.ui.Panel(canvas, "LoadingForAds", {0, 0, 1920, 1080, UiAnchor::Stretch}, false);
-  b.ui.Label(overlay, "Title", "LOADING", {0, 100, 1000, 160});
   auto* adBreak = overlay->AddComponent<Loading_for_ads>();
-  adBreak->bar = b.ui.Bar(overlay, "Bar", 0, 101, 0, {0, -300, 1000, 60});
-  adBreak->percentage = b.ui.Label(overlay, "Percentage", "0%", {0, -380, 300, 80});
+  ContentOnShow(b, overlay, [adBreak = Ref<Loading_for_ads>(adBreak)](MenuBuild& late, GameObject* shown) {
+    late.ui.Label(shown, "Title", "LOADING", {0, 100, 1000, 160});
+    Slider* slider = late.ui.Bar(shown, "Bar", 0, 101, 0, {0, -300, 1000, 60});
+    Text* percentage = late.ui.Label(shown, "Percentage", "0%", {0, -380, 300, 80});
+    if (Loading_for_ads* l = adBreak.Get()) {
+      l->bar = slider;
+      l->percentage = percentage;
+    }
+  });
   b.menu->Loading_ForADs = overlay;
 }
 

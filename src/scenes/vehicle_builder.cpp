@@ -72,10 +72,15 @@ VehicleBuilder::Handling VehicleBuilder::Handling::FromRatings(const Ratings& ra
 }
 
 GameObject* VehicleBuilder::Build(const Ratings& ratings, int index, GameObject* parent) {
-  const Handling handling = Handling::FromRatings(ratings);
   GameObject* vehicle = engine_.CreateObject("Vehicle" + std::to_string(index), parent);
   vehicle->SetActive(false);
+  Fill(*vehicle, ratings);
+  return vehicle;
+}
 
+void VehicleBuilder::Fill(GameObject& object, const Ratings& ratings) {
+  const Handling handling = Handling::FromRatings(ratings);
+  GameObject* vehicle = &object;
   auto* chassis = vehicle->AddComponent<Rigidbody>();
   chassis->SetMass(kChassisMass);
   auto* shell = vehicle->AddComponent<BoxCollider>(Vector2{kChassisLength, kChassisHeight});
@@ -112,7 +117,6 @@ GameObject* VehicleBuilder::Build(const Ratings& ratings, int index, GameObject*
   engine_.CreateObject(kCameraMark1, vehicle)->transform().SetLocalPosition({-6.0f, 2.5f, -9.0f});
   engine_.CreateObject(kCameraMark2, vehicle)->transform().SetLocalPosition({7.0f, 1.5f, -7.0f});
   Model(vehicle);
-  return vehicle;
 }
 
 std::vector<std::string> VehicleBuilder::JumpAnimationIds() { return {"jump_roll", "jump_wobble"}; }

@@ -63,6 +63,8 @@ class VehicleBuilder {
 
   // An inactive vehicle object named "Vehicle<index>" under `parent`.
   GameObject* Build(const Ratings& ratings, int index, GameObject* parent = nullptr);
+  // Fills an empty vehicle object: its body, wheels, sounds, boost, autopilot, marks and model.
+  void Fill(GameObject& vehicle, const Ratings& ratings);
 
  private:
   GameObject* Wheel(GameObject* vehicle, const std::string& name, float x, float friction);

@@ -117,6 +117,23 @@ TEST(Simulation, CountsEqualWhatTheSessionsRecorded) {
   EXPECT_EQ(Count(events, "s_2_loading_screen"), 1);
 }
 
+// The simulator's own runs keep no transcript (nobody reads it); a traced run
+// follows every frame with one. Neither may change what the sessions do.
+TEST(Simulation, SessionsPlayTheSameWithOrWithoutATranscript) {
+  TempFolder folder;
+  const SimulationRunner::Setup setup = SetupIn(folder, "{}");
+  Transcript transcript(true, "");
+  const std::vector<SessionRecord> traced = SimulationRunner::RunPlayer(setup, 0, &transcript);
+  const std::vector<SessionRecord> untraced = SimulationRunner::RunPlayer(setup, 0);
+  ASSERT_EQ(traced.size(), 2u);
+  ASSERT_EQ(untraced.size(), traced.size());
+  EXPECT_GT(transcript.LineCount(), 0u);
+  for (size_t i = 0; i < traced.size(); ++i) {
+    EXPECT_GT(traced[i].coinsBySource.size(), 0u) << "session " << i;
+    EXPECT_EQ(untraced[i].ToJsonLine(), traced[i].ToJsonLine()) << "session " << i;
+  }
+}
+
 TEST(Simulation, InterstitialsAskedForByPlacementsKeepTheInterval) {
   TempFolder folder;
   SimulationRunner::Setup setup = SetupIn(folder, R"({"Interstitial_timer": true, "Interstitial_time": 25})");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "game/complete_fail.h"
 #include "game/game_play_manager.h"
 #include "game/nos_holder.h"
 #include "gameplay_rig.h"
@@ -84,7 +85,12 @@ TEST_F(GamePlayManagerTest, StartClearsWhatCarriedOverAndPutsTheChosenLevelAndVe
     EXPECT_EQ(m._levels[i]->ChildCount() > 0, i == 6) << "level " << i + 1;
     EXPECT_EQ(static_cast<bool>(m.activeTheFinishObjectCode[i]), i == 6) << "level " << i + 1;
   }
-  for (size_t i = 0; i < m._cars.size(); ++i) EXPECT_EQ(Shown(m._cars[i]), i == 2) << "vehicle " << i;
+  for (size_t i = 0; i < m._cars.size(); ++i) {
+    EXPECT_EQ(Shown(m._cars[i]), i == 2) << "vehicle " << i;
+    // Only the vehicle driven has its body and parts built; the rest wait empty under their names.
+    EXPECT_EQ(m._cars[i]->ChildCount() > 0, i == 2) << "vehicle " << i;
+    EXPECT_EQ(m._cars[i]->name(), "Vehicle" + std::to_string(i));
+  }
   for (const auto& model : m._cut_scenes_cars) EXPECT_FALSE(Shown(model));
   EXPECT_EQ(m.rccCar.Get(), m._cars[2]->GetComponent<VehicleController>());
   EXPECT_NEAR(Vector3::Distance(m._cars[2]->transform().Position(), m._positionInEachLevel[0]->transform().Position()),
@@ -118,6 +124,46 @@ TEST_F(GamePlayManagerTest, ALentVehicleIsDrivenOnceAndTheLoanIsUsedUp) {
     EXPECT_TRUE(Shown(m._cars[static_cast<size_t>(c.driven)]));
     EXPECT_EQ(PrefStore::GetInt(PrefKeys::UseDummyCar), 0);
     EXPECT_TRUE(Sent("car" + std::to_string(c.driven + 1) + "_selected"));
+  }
+}
+
+TEST_F(GamePlayManagerTest, AVehiclePutIntoTheLevelLaterIsBuiltThenLikeTheOneDrivenFromTheStart) {
+  // Granted into a running level (a video's vehicle owed to this scene), a
+  // vehicle not driven so far gets its body, wheels, boost and track
+  // reactions then, named and placed as the first one, and is the one driven.
+  PrefStore::SetInt(PrefKeys::SelectedVehicleIndex, 1);
+  GamePlayManager& m = Start(0, 4);
+  const GameObject& first = *m._cars[1];
+  ASSERT_EQ(m._cars[6]->ChildCount(), 0);
+  const auto parts = [](const GameObject& car) {
+    std::vector<std::string> names;
+    for (int i = 0; i < car.ChildCount(); ++i) names.push_back(car.Child(i)->name());
+    for (const auto& c : car.Components()) names.push_back(c->TypeName());
+    return names;
+  };
+  m.give_car = 6;
+  m.GrantOfferedVehicle();
+  engine.Frame();
+  GameObject& granted = *m._cars[6];
+  EXPECT_EQ(m.carIndex, 6);
+  EXPECT_TRUE(Shown(m._cars[6]));
+  EXPECT_FALSE(Shown(m._cars[1]));
+  EXPECT_EQ(granted.Parent()->name(), "Vehicles");
+  EXPECT_EQ(parts(granted), parts(first));
+  EXPECT_EQ(m.rccCar.Get(), granted.GetComponent<VehicleController>());
+  EXPECT_TRUE(m.rccCar->frontWheel && m.rccCar->rearWheel);
+  EXPECT_EQ(m._camera->GetComponent<FollowCamera>()->target, m._cars[6]);
+  EXPECT_NEAR(Vector3::Distance(granted.transform().Position(), m._positionInEachLevel[0]->transform().Position()),
+              0.0f, 0.01f);
+  EXPECT_EQ(granted.GetComponent<NosHolder>()->MaxFOV, first.GetComponent<NosHolder>()->MaxFOV);
+  const auto* reactions = granted.GetComponent<CompleteFail>();
+  ASSERT_NE(reactions, nullptr);
+  EXPECT_EQ(reactions->career.Get(), &m);
+  ASSERT_TRUE(reactions->campos1 && reactions->campos2);
+  EXPECT_TRUE(reactions->campos1->transform().IsChildOf(&granted.transform()));
+  EXPECT_EQ(reactions->win_cam, first.GetComponent<CompleteFail>()->win_cam);
+  for (size_t i = 0; i < m._cars.size(); ++i) {
+    EXPECT_EQ(m._cars[i]->ChildCount() > 0, i == 1 || i == 6) << "vehicle " << i;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/progress_rules.h"
 #include "rewards/xmulti_script.h"
 #include "support/test_ads_controller.h"
@@ -433,6 +434,44 @@ TEST_F(LevelOutcomeTest, BrowsingTheOffersStopsAtBothEnds) {
   }
 }
 
+TEST_F(LevelOutcomeTest, EachOfferHasItsGetButtonOnceItShowsOnThePanelAndTheButtonLendsItsVehicle) {
+  // Offer k stands for vehicle k + 1, the last one for the last vehicle.
+  const int lends[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
+  GamePlayManager& m = Won(0, 3, 100);
+  ASSERT_EQ(m.offers_cars.size(), std::size(lends));
+  // Until the panel is up no GET button has been needed.
+  for (const Ref<GameObject>& offer : m.offers_cars) EXPECT_EQ(offer->ChildCount(), 0) << offer->name();
+  ads->rewardMode = RewardMode::Refuse;
+  m.cars_popup();
+  m.leftbtn();
+  for (size_t k = 0; k < std::size(lends); ++k) {
+    SCOPED_TRACE(::testing::Message() << "offer " << k);
+    // Browsing stops at offer 8; the last one shows only when the win's roll picks it.
+    if (k == 9) {
+      m.offers_cars[8]->SetActive(false);
+      m.offers_cars[9]->SetActive(true);
+    } else if (k > 0) {
+      m.Rightbtn();
+    }
+    GameObject& offer = *m.offers_cars[k];
+    EXPECT_EQ(offer.name(), "Offer" + std::to_string(k));
+    ASSERT_TRUE(Shown(m.offers_cars[k]));
+    ASSERT_EQ(offer.ChildCount(), 1);
+    GameObject& get = *offer.Child(0);
+    EXPECT_EQ(get.name(), "GetButton");
+    const auto* rect = get.GetComponent<UiRect>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ((std::vector<float>{rect->x, rect->y, rect->width, rect->height}),
+              (std::vector<float>{0, -240, 300, 100}));
+    auto* button = get.GetComponent<Button>();
+    ASSERT_TRUE(button && button->IsClickable());
+    button->Click();
+    EXPECT_EQ(m.give_car, lends[k]);
+    EXPECT_EQ(PrefStore::GetInt(PrefKeys::DummyCar), lends[k]);
+    EXPECT_TRUE(Shown(m.popup_car_offers));
+  }
+}
+
 TEST_F(LevelOutcomeTest, ALentVehicleComesWithTheNextLevelAndTheOfferRollThereNeverOffersIt) {
   PrefStore::SetInt(PrefKeys::SelectedVehicleIndex, 1);
   GamePlayManager& m = Won(0, 6, 100);
@@ -533,6 +572,59 @@ TEST_F(LevelOutcomeTest, GoOnTheRevivedPopupPutsTheVehicleBackAtOnceAndOnlyOnce)
   EXPECT_TRUE(m.CarSpawn_Bool);
   engine.RunFor(5.0);
   EXPECT_EQ(spawns, 1) << "the confirmation's own end must not send the vehicle back a second time";
+}
+
+TEST_F(LevelOutcomeTest, AFailedLevelShowsItsTitleAndThenItsRestartAndHomeButtonsInPlace) {
+  GamePlayManager& m = Ready(0, 3);
+  // Nothing of the two panels' insides is needed before the level ends.
+  EXPECT_EQ(m.levelFailPanel->ChildCount(), 0);
+  EXPECT_EQ(m.loose_btns->ChildCount(), 0);
+  m.levelFailed();
+  ASSERT_TRUE(Shown(m.levelFailPanel));
+  ASSERT_EQ(m.levelFailPanel->ChildCount(), 1);
+  EXPECT_EQ(m.levelFailPanel->Child(0)->name(), "Title");
+  EXPECT_EQ(m.levelFailPanel->Child(0)->GetComponent<Text>()->text, "LEVEL FAILED");
+  ASSERT_TRUE(engine.RunUntil([&] { return Shown(m.loose_btns); }, 10.0));
+  struct Expected {
+    const char* name;
+    float x;
+  };
+  const Expected buttons[] = {{"RestartButton", -250}, {"HomeButton", 250}};
+  ASSERT_EQ(m.loose_btns->ChildCount(), static_cast<int>(std::size(buttons)));
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    GameObject& button = *m.loose_btns->Child(static_cast<int>(i));
+    EXPECT_EQ(button.name(), buttons[i].name);
+    EXPECT_EQ(button.GetComponent<UiRect>()->x, buttons[i].x) << buttons[i].name;
+    EXPECT_TRUE(button.GetComponent<Button>()->IsClickable()) << buttons[i].name;
+  }
+  // Home leads to the main menu.
+  m.loose_btns->Child(1)->GetComponent<Button>()->Click();
+  EXPECT_TRUE(engine.RunUntil([&] { return menuLoads == 1; }, 20.0));
+}
+
+TEST_F(LevelOutcomeTest, EachPopupHoldsItsMessageWhenTheGameShowsIt) {
+  GamePlayManager& m = Ready(0, 3);
+  struct Case {
+    Ref<GameObject> popup;
+    std::string message;
+  };
+  const Case cases[] = {{m.double_rewared_popup, "COINS DOUBLED!"},
+                        {m.xmult_rewarded_popup, "COINS MULTIPLIED!"},
+                        {m.revived_popup, "REVIVED!"},
+                        {m.level_skipped_popup, "LEVEL SKIPPED!"},
+                        {m.coins_aded, "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ASSERT_TRUE(c.popup);
+    EXPECT_EQ(c.popup->ChildCount(), 0);
+    c.popup->SetActive(true);  // as the game shows a popup
+    ASSERT_GE(c.popup->ChildCount(), 1);
+    GameObject& message = *c.popup->Child(0);
+    EXPECT_EQ(message.name(), "Message");
+    EXPECT_EQ(message.GetComponent<Text>()->text, c.message);
+    EXPECT_TRUE(message.activeInHierarchy());
+    c.popup->SetActive(false);
+  }
 }
 
 TEST_F(LevelOutcomeTest, DecliningTheReviveFailsTheLevelOnce) {

@@ -68,10 +68,12 @@ class GameplaySceneTest : public ::testing::Test {
     }
     return *engine.FindComponent<GamePlayManager>();
   }
-  // The scene with every level's track built, as each is the first time it is played.
+  // The scene with every level's track and every vehicle built, as each is
+  // the first time it is played or driven.
   GamePlayManager& BuildWithTracks(int mode) {
     GamePlayManager& m = Build(mode);
     for (const Ref<GameObject>& level : m._levels) level->BuildContent();
+    for (const Ref<GameObject>& car : m._cars) car->BuildContent();
     return m;
   }
 

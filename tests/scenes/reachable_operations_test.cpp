@@ -344,6 +344,7 @@ TEST(ReachableOperationsTest, EveryBoundOperationOfTheShippedScenesIsReachedOrLi
   std::set<std::string> reached;
   {
     Engine engine;
+    engine.RecordBoundCalls(true);
     RegisterGameScenes(engine.catalog());
     for (const std::string& scene : engine.catalog().Names()) {
       engine.LoadScene(scene);

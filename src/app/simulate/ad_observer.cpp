@@ -53,9 +53,11 @@ void AdObserver::Attach(Engine& engine) {
   expectedCloseAt_ = -1.0;
   requestsSeen_ = 0;
   showsSeen_ = 0;
+  recordsReadAt_ = 0;
   interval_.Reset();
   appOpenHooked_ = false;
   coinsKnown_ = false;
+  coinsStore_ = nullptr;
   network_.Prepare();
 }
 
@@ -68,6 +70,7 @@ void AdObserver::Write(const LogLine& line) {
   // Possibly from an SDK's worker: queued for the next observation.
   std::lock_guard lock(logMutex_);
   pendingLog_.push_back(line.text);
+  logPending_.store(true, std::memory_order_release);
 }
 
 double AdObserver::GameTime() const { return engine_ ? engine_->clock().GameTime() : 0.0; }
@@ -76,17 +79,26 @@ void AdObserver::Observe(double sessionSeconds) {
   if (!engine_) return;
   ObserveLog();
   ObserveEvents();
-  ObserveRequests();
-  ObserveShows(sessionSeconds);
+  // Each new request and show bumps the network's record count (after the
+  // record is in), so an unchanged count has nothing new to read.
+  const SimAdNetworkSdk& ads = SimAdNetworkSdk::Default();
+  const uint64_t records = ads.RecordVersion();
+  if (records != recordsReadAt_ || recordsReadAt_ == 0) {
+    recordsReadAt_ = records;
+    ObserveRequests(ads);
+    ObserveShows(ads, sessionSeconds);
+  }
   ObserveCoins();
   HookAppOpenCloses();
 }
 
 void AdObserver::ObserveLog() {
   frameLog_.clear();
+  if (!logPending_.load(std::memory_order_acquire)) return;
   {
     std::lock_guard lock(logMutex_);
     frameLog_.swap(pendingLog_);
+    logPending_.store(false, std::memory_order_relaxed);
   }
   for (const std::string& text : frameLog_) {
     if (StartsWith(text, kRewardMark) && text.find(kGrantedMark) != std::string::npos) {
@@ -135,16 +147,14 @@ void AdObserver::ObserveEvents() {
   }
 }
 
-void AdObserver::ObserveRequests() {
-  const SimAdNetworkSdk& ads = SimAdNetworkSdk::Default();
+void AdObserver::ObserveRequests(const SimAdNetworkSdk& ads) {
   for (const auto& request : ads.RequestsSince(requestsSeen_)) {
     ++requestsSeen_;
     if (!network_.TakeFill(request.format)) ++record_.noFills;
   }
 }
 
-void AdObserver::ObserveShows(double sessionSeconds) {
-  const SimAdNetworkSdk& ads = SimAdNetworkSdk::Default();
+void AdObserver::ObserveShows(const SimAdNetworkSdk& ads, double sessionSeconds) {
   for (const auto& show : ads.ShowsSince(showsSeen_)) {
     ++showsSeen_;
     if (!FullScreen(show.format)) continue;
@@ -181,6 +191,10 @@ void AdObserver::ObserveShows(double sessionSeconds) {
 }
 
 void AdObserver::ObserveCoins() {
+  const PrefStore& store = PrefStore::Installed();
+  if (coinsKnown_ && coinsStore_ == &store && coinsReadAt_ == store.ChangeCount()) return;
+  coinsStore_ = &store;
+  coinsReadAt_ = store.ChangeCount();
   const int coins = PrefStore::GetInt(PrefKeys::TotalEarning);
   if (!coinsKnown_) {
     coinsKnown_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 namespace stunt {
 
 class Engine;
+class SimAdNetworkSdk;
 
 // Follows one running session through what the game and the simulated SDKs
 // record (the ad network's requests and shows, the analytics events, the log)
@@ -62,8 +65,8 @@ class AdObserver : public LogSink {
  private:
   void ObserveLog();
   void ObserveEvents();
-  void ObserveRequests();
-  void ObserveShows(double sessionSeconds);
+  void ObserveRequests(const SimAdNetworkSdk& ads);
+  void ObserveShows(const SimAdNetworkSdk& ads, double sessionSeconds);
   void ObserveCoins();
   void HookAppOpenCloses();
   std::string ScreenPlacement() const;
@@ -75,10 +78,15 @@ class AdObserver : public LogSink {
   Engine* engine_ = nullptr;
   std::mutex logMutex_;
   std::vector<std::string> pendingLog_;
+  // Set with a line queued: most frames log nothing and take no lock.
+  std::atomic<bool> logPending_{false};
   std::vector<std::string> frameLog_;
   size_t eventsSeen_ = 0;
   size_t requestsSeen_ = 0;
   size_t showsSeen_ = 0;
+  // The ad network's record count when its requests and shows were last read
+  // (0: not read since Attach).
+  uint64_t recordsReadAt_ = 0;
   IntervalWatch interval_;
   bool appOpenHooked_ = false;
   std::string offer_ = "none";
@@ -89,6 +97,10 @@ class AdObserver : public LogSink {
   double expectedCloseAt_ = -1.0;
   int coins_ = 0;
   bool coinsKnown_ = false;
+  // The store and its change count when the coins were read: the same pair
+  // means the same coins.
+  const void* coinsStore_ = nullptr;
+  uint64_t coinsReadAt_ = 0;
 };
 
 }  // namespace stunt

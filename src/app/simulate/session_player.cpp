@@ -268,7 +268,12 @@ void SessionPlayer::Decide() {
 
 bool SessionPlayer::DecideInStartUp() {
   if (scene_ != SceneNames::LoadingSplash) return false;
-  GameLoader* loader = host_.engine().FindComponent<GameLoader>();
+  // The one loader of the scene, while it is one the engine would find.
+  GameLoader* loader = loader_.Get();
+  if (!loader || loader->IsPendingDestroy() || !loader->gameObject()->activeInHierarchy()) {
+    loader = host_.engine().FindComponent<GameLoader>();
+    loader_ = loader;
+  }
   if (!loader || !Shown(loader->PrivacyPolicyPanel)) return false;
   const Ref<GameLoader> target(loader);
   Do(model_.reactionSeconds, [target] {

@@ -16,6 +16,7 @@ namespace stunt {
 class AdObserver;
 class GameHost;
 class GameObject;
+class GameLoader;
 class GamePlayManager;
 class MainMenu;
 class Transcript;
@@ -138,6 +139,9 @@ class SessionPlayer {
   bool levelCounted_ = false;
   bool resultCounted_ = false;
   Ref<GamePlayManager> level_;
+  // The start-up scene's loader, found once: a search of every component
+  // each frame cost more than the rest of the decision.
+  Ref<GameLoader> loader_;
   bool seenReward_ = false;
   bool seenMultiplier_ = false;
   bool seenOffer_ = false;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "app/game_host.h"
@@ -168,8 +169,14 @@ std::vector<SessionRecord> SimulationRunner::RunPlayer(const Setup& setup, int p
   std::filesystem::remove_all(program.saveFolder, ec);
 
   Random rng(seed * 0x9e3779b97f4a7c15ULL + 0x51ULL);
-  Transcript own(!setup.trace, "");
-  GameHost host(program, transcript ? *transcript : own);
+  // Without a trace nobody reads the session's transcript: it follows nothing.
+  std::optional<Transcript> own;
+  if (transcript == nullptr && setup.trace) {
+    own.emplace(false, "");
+  } else if (transcript == nullptr) {
+    own.emplace(Transcript::Unrecorded{});
+  }
+  GameHost host(program, transcript ? *transcript : *own);
   std::vector<SessionRecord> records;
   for (int launch = 0; launch < perPlayer; ++launch) {
     const int index = player * perPlayer + launch;
@@ -190,7 +197,7 @@ std::vector<SessionRecord> SimulationRunner::RunPlayer(const Setup& setup, int p
     }
     observer.Attach(host.engine());
     SessionPlayer session(host, setup.model, rng, observer, record);
-    session.Run(transcript ? transcript : setup.trace ? &own : nullptr);
+    session.Run(transcript ? transcript : setup.trace ? &*own : nullptr);
     records.push_back(std::move(record));
   }
   PrefRing::RemoveLogsUnder(program.saveFolder);

@@ -1,5 +1,6 @@
 #include "platform/device/host_web_requests.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "platform/engine/log.h"
@@ -39,13 +40,21 @@ void HostWebRequests::AwayStep(double realDt) {
 }
 
 void HostWebRequests::CountDown(double realDt) {
+  if (pending_.empty()) return;
   const double step = realDt > 0.0 ? realDt : 0.0;
-  std::vector<Pending> waiting;
-  for (Pending& pending : pending_) {
+  // In place, in order: the finished ones move to completed_, the rest close up.
+  size_t kept = 0;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    Pending& pending = pending_[i];
     pending.remainingSeconds -= step;
-    (pending.remainingSeconds <= 1e-9 ? completed_ : waiting).push_back(std::move(pending));
+    if (pending.remainingSeconds <= 1e-9) {
+      completed_.push_back(std::move(pending));
+    } else {
+      if (kept != i) pending_[kept] = std::move(pending);
+      ++kept;
+    }
   }
-  pending_ = std::move(waiting);
+  pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kept), pending_.end());
 }
 
 void HostWebRequests::Advance(double realDt) {
@@ -56,6 +65,7 @@ void HostWebRequests::Advance(double realDt) {
   // time was counted while away already.
   CountDown(realDt - awayCounted_);
   awayCounted_ = 0.0;
+  if (completed_.empty()) return;
   std::vector<Pending> due = std::move(completed_);
   completed_.clear();
   for (const Pending& pending : due) {

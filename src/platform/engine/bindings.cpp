@@ -139,7 +139,8 @@ bool CallOperationText(Component& target, std::string_view operation, const std:
 }
 
 std::function<void()> BoundCall(Ref<Component> target, std::string operation, std::optional<int> argument) {
-  if (Component* c = target.Get()) c->engine().NoteBoundCall(std::string(c->TypeName()) + "." + operation);
+  if (Component* c = target.Get(); c && c->engine().RecordsBoundCalls())
+    c->engine().NoteBoundCall(std::string(c->TypeName()) + "." + operation);
   return [target, operation = std::move(operation), argument] {
     Component* c = target.Get();
     if (!c) return;

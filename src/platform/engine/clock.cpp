@@ -24,15 +24,4 @@ void Clock::PassAway(double realStep) {
   away_ += realStep;
 }
 
-int Clock::TakeFixedSteps() {
-  // A small tolerance keeps 1/60 s frames from drifting a step late.
-  constexpr double kEpsilon = 1e-9;
-  int steps = 0;
-  while (fixedAccumulator_ + kEpsilon >= kFixedStep) {
-    fixedAccumulator_ -= kFixedStep;
-    ++steps;
-  }
-  return steps;
-}
-
 }  // namespace stunt

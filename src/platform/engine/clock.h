@@ -34,7 +34,17 @@ class Clock {
   // capped at kMaxStepAfterAway.
   void PassAway(double realStep);
   // Number of fixed steps this frame's game time holds (consumes them).
-  int TakeFixedSteps();
+  // Inline: the engine asks every frame.
+  int TakeFixedSteps() {
+    // A small tolerance keeps 1/60 s frames from drifting a step late.
+    constexpr double kEpsilon = 1e-9;
+    int steps = 0;
+    while (fixedAccumulator_ + kEpsilon >= kFixedStep) {
+      fixedAccumulator_ -= kFixedStep;
+      ++steps;
+    }
+    return steps;
+  }
   void SetInFixedStep(bool inFixed) { inFixedStep_ = inFixed; }
   // Set by the timer list around each due timer it runs.
   void SetTimerTime(double due) {

@@ -6,16 +6,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 
-// Under AddressSanitizer components come from the heap, so a use after free
-// is still caught on them.
-#if defined(__SANITIZE_ADDRESS__)
-#define STUNT_COMPONENTS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STUNT_COMPONENTS_ON_HEAP 1
-#endif
-#endif
-
 namespace stunt {
 
 void* Component::operator new(std::size_t size) {

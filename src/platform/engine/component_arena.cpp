@@ -34,7 +34,9 @@ ComponentArena::Slab* ComponentArena::NewSlab(SizeClass& sizeClass, size_t slotB
   slab->slotBytes = static_cast<uint32_t>(slotBytes);
   slab->slots = static_cast<uint32_t>((kSlabBytes - kHeaderBytes) / slotBytes);
   // The bits past the last slot read as taken, so a search never lands there.
-  for (size_t bit = slab->slots; bit < kWords * 64; ++bit) slab->used[bit / 64] |= uint64_t{1} << (bit % 64);
+  const size_t firstPast = slab->slots;
+  if (firstPast % 64 != 0) slab->used[firstPast / 64] |= ~uint64_t{0} << (firstPast % 64);
+  for (size_t word = (firstPast + 63) / 64; word < kWords; ++word) slab->used[word] = ~uint64_t{0};
   sizeClass.slabs.push_back(slab);
   return slab;
 }

@@ -5,9 +5,21 @@
 #include <cstdint>
 #include <vector>
 
+// Under AddressSanitizer components and game objects come from the heap, so a
+// use after free is still caught on them.
+#if defined(__SANITIZE_ADDRESS__)
+#define STUNT_COMPONENTS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STUNT_COMPONENTS_ON_HEAP 1
+#endif
+#endif
+
 namespace stunt {
 
-// The memory components live in, apart from their game objects. Components
+// The memory components live in, apart from their game objects (which have
+// slabs of their own size in it, so a scene's objects are as cheap to make and
+// to let go of as its components). Components
 // of one size share slabs, and each new one takes the lowest free slot of its
 // size, so the components of a scene sit next to one another in creation
 // order, the order a frame dispatches them in: a frame's hook walk reads the

@@ -35,6 +35,7 @@ Engine::~Engine() {
   lateHooks_.Clear();
   ownedSystems_.clear();
   systems_.clear();
+  fixedSystems_.clear();
   HandleTable::SetCurrent(nullptr);
   if (g_current == this) g_current = nullptr;
 }
@@ -108,7 +109,8 @@ void Engine::Post(Action action) {
 
 void Engine::RunPosted() {
   if (!anyPosted_.load(std::memory_order_acquire)) return;
-  std::vector<Action> batch;
+  std::vector<Action> batch = std::move(spentBatch_);
+  batch.clear();
   {
     std::lock_guard lock(postMutex_);
     batch.swap(posted_);
@@ -123,16 +125,39 @@ void Engine::RunPosted() {
       Log::Error("Posted action failed");
     }
   }
+  batch.clear();  // what the actions held goes now, as it did with the batch
+  spentBatch_ = std::move(batch);
 }
 
 void Engine::RunFixedSteps() {
   const int steps = clock_.TakeFixedSteps();
+  if (steps == 0 || (fixedHooks_.Size() == 0 && FixedSystemsIdle())) return;
+  RunTheFixedSteps(steps);
+}
+
+void Engine::RunTheFixedSteps(int steps) {
   for (int step = 0; step < steps; ++step) {
     clock_.SetInFixedStep(true);
-    DispatchHook(fixedHooks_, Component::kNoFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
-    for (EngineSystem* s : systems_) s->FixedStep(Clock::kFixedStep);
+    // Most steps outside a level have no component with a fixed update at all.
+    if (fixedHooks_.Size() != 0) {
+      DispatchHook(fixedHooks_, Component::kNoFixedUpdate, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    }
+    bool anyUnused = false;
+    for (size_t i = 0; i < fixedSystems_.size(); ++i) {
+      EngineSystem* s = fixedSystems_[i];
+      s->FixedStep(Clock::kFixedStep);
+      anyUnused |= s->fixedStepUnused_;
+    }
     clock_.SetInFixedStep(false);
+    if (anyUnused) std::erase_if(fixedSystems_, [](const EngineSystem* s) { return s->fixedStepUnused_; });
   }
+}
+
+bool Engine::FixedSystemsIdle() const {
+  for (const EngineSystem* s : fixedSystems_) {
+    if (!s->FixedStepIdle()) return false;
+  }
+  return true;
 }
 
 template <class Call>
@@ -198,9 +223,25 @@ void Engine::DispatchLateUpdate() {
 // --- Lifecycle -----------------------------------------------------------------
 
 void Engine::RegisterComponent(Component* component) {
-  components_.push_back(component);
   ++componentChanges_;
-  component->serial_ = nextSerial_++;
+  if (contentPlace_ && contentPlace_->serials_.next < contentPlace_->serials_.end) {
+    // Content built late takes the place kept for it: components_ stays in serial order.
+    component->serial_ = contentPlace_->serials_.next++;
+    if (removedComponents_ > 0) {
+      std::erase(components_, nullptr);
+      removedComponents_ = 0;
+    }
+    if (!components_.empty() && components_.back()->serial_ > component->serial_) {
+      const auto at = std::upper_bound(components_.begin(), components_.end(), component->serial_,
+                                       [](uint64_t serial, const Component* c) { return serial < c->serial_; });
+      components_.insert(at, component);
+    } else {
+      components_.push_back(component);
+    }
+  } else {
+    component->serial_ = nextSerial_++;
+    components_.push_back(component);
+  }
   const Component& c = *component;
   component->classUnusedHooks_ = &unusedHooksByClass_[&typeid(c)];
   if (component->owner_->activeInHierarchy()) ActivateComponent(component);
@@ -306,11 +347,46 @@ void Engine::EndBuild() {
 // --- Objects -------------------------------------------------------------------
 
 GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, name, activeSceneId_));
-  GameObject* object = objects_.back().get();
+  size_t at = objects_.size();
+  if (contentPlace_ && contentPlace_->objectAt_ < at) at = contentPlace_->objectAt_;
+  objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::make_unique<GameObject>(*this, name, activeSceneId_));
+  GameObject* object = objects_[at].get();
+  // Every content build under way whose place is at or past this one moves up with it.
+  for (ContentPlace* place = contentPlace_; place; place = place->outer_) {
+    if (place->objectAt_ >= at) ++place->objectAt_;
+  }
   if (parent) object->SetParent(parent);
   return object;
 }
+
+Engine::SerialRange Engine::ReserveSerials() {
+  if (contentPlace_) {
+    // A share of what the build under way kept, taken from its next serials.
+    SerialRange& outer = contentPlace_->serials_;
+    const uint64_t size = (outer.end - outer.next) / 64;
+    if (size == 0) return {};
+    const SerialRange kept{outer.next, outer.next + size};
+    outer.next += size;
+    return kept;
+  }
+  const SerialRange kept{nextSerial_, nextSerial_ + kContentSerials};
+  nextSerial_ += kContentSerials;
+  return kept;
+}
+
+Engine::ContentPlace::ContentPlace(Engine& engine, GameObject& root, SerialRange serials)
+    : engine_(engine), objectAt_(engine.objects_.size()), serials_(serials), outer_(engine.contentPlace_) {
+  for (size_t i = engine.objects_.size(); i-- > 0;) {
+    if (engine.objects_[i].get() == &root) {
+      objectAt_ = i + 1;
+      break;
+    }
+  }
+  engine.contentPlace_ = this;
+}
+
+Engine::ContentPlace::~ContentPlace() { engine_.contentPlace_ = outer_; }
 
 GameObject* Engine::Instantiate(const Prefab& prefab, const std::string& name, GameObject* parent) {
   BuildScope build(*this);
@@ -322,13 +398,14 @@ GameObject* Engine::Instantiate(const Prefab& prefab, const std::string& name, G
 void Engine::Destroy(GameObject* object) {
   if (!object || object->pendingDestroy_) return;
   ++componentChanges_;
-  std::vector<GameObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (GameObject* o : subtree) {
-    o->pendingDestroy_ = true;
-    for (auto& c : o->components_) c->pendingDestroy_ = true;
-  }
+  MarkPendingDestroy(object);
   destroyObjects_.emplace_back(object);
+}
+
+void Engine::MarkPendingDestroy(GameObject* object) {
+  object->pendingDestroy_ = true;
+  for (auto& c : object->components_) c->pendingDestroy_ = true;
+  for (Transform* child : object->transform_.Children()) MarkPendingDestroy(child->gameObject());
 }
 
 void Engine::Destroy(Component* component) {
@@ -601,8 +678,12 @@ void Engine::Quit() {
 void Engine::AddSystem(EngineSystem* system) {
   if (!system || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
   systems_.push_back(system);
+  if (!system->fixedStepUnused_) fixedSystems_.push_back(system);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+  std::erase(systems_, system);
+  std::erase(fixedSystems_, system);
+}
 
 }  // namespace stunt

@@ -148,6 +148,34 @@ class Engine {
     Engine& engine_;
   };
 
+  // --- Content built on demand (GameObject::SetContentBuild) ------------------
+  // Creation serials kept for components made later, [next, end): a content
+  // build set now takes them when it runs, so its components sort where they
+  // would have if built now. Inside a content build the range is carved from
+  // that build's own, so content within content keeps its place too.
+  struct SerialRange {
+    uint64_t next = 0;
+    uint64_t end = 0;
+  };
+  SerialRange ReserveSerials();
+  // While one is alive, the objects created go right after `root` in the
+  // object order (after the ones created before them under this place), and
+  // the components created take their serials from `serials` while it lasts.
+  class ContentPlace {
+   public:
+    ContentPlace(Engine& engine, GameObject& root, SerialRange serials);
+    ~ContentPlace();
+    ContentPlace(const ContentPlace&) = delete;
+    ContentPlace& operator=(const ContentPlace&) = delete;
+
+   private:
+    friend class Engine;
+    Engine& engine_;
+    size_t objectAt_ = 0;
+    SerialRange serials_;
+    ContentPlace* outer_;
+  };
+
   // --- Application --------------------------------------------------------
   void SetApplicationPaused(bool paused);
   bool ApplicationPaused() const { return paused_; }
@@ -170,6 +198,7 @@ class Engine {
     T& ref = *created;
     ownedSystems_.emplace_back(std::type_index(typeid(T)), std::move(created));
     systems_.push_back(&ref);
+    fixedSystems_.push_back(&ref);
     return ref;
   }
   template <class T>
@@ -192,7 +221,14 @@ class Engine {
   // Every "Class.operation" a bound call (a button's or an event's listener
   // by name) has been made for in this engine: what the scenes built so far
   // can reach by name.
-  void NoteBoundCall(std::string classOperation) { boundCalls_.insert(std::move(classOperation)); }
+  // The "Class.operation" of every bound call made while recording (off by
+  // default: a scene build makes one per button, and only a check of the
+  // scenes' wiring reads them).
+  void RecordBoundCalls(bool on) { recordBoundCalls_ = on; }
+  bool RecordsBoundCalls() const { return recordBoundCalls_; }
+  void NoteBoundCall(std::string classOperation) {
+    if (recordBoundCalls_) boundCalls_.insert(std::move(classOperation));
+  }
   const std::set<std::string>& BoundCallsMade() const { return boundCalls_; }
 
  private:
@@ -204,7 +240,11 @@ class Engine {
   void RunStarts();
   void ProcessSceneRequests();
   void SwitchScene(const std::string& name);
-  void RunFixedSteps();
+  // Kept out of line, so that a profile shows all of a frame's fixed steps as one call.
+  [[gnu::noinline]] void RunFixedSteps();
+  // The steps themselves, apart, so that a frame with none to run is cheap.
+  [[gnu::noinline]] void RunTheFixedSteps(int steps);
+  bool FixedSystemsIdle() const;
   void RunPosted();
   void DispatchUpdate();
   void DispatchLateUpdate();
@@ -216,11 +256,14 @@ class Engine {
   void CompactComponents();
   void SetEnableNotified(Component* c, bool notified);
   void CollectSubtree(GameObject* object, std::vector<GameObject*>& out);
+  // The object and everything under it, without a list: a scene switch marks every root.
+  void MarkPendingDestroy(GameObject* object);
 
   template <class F>
   void SafeHook(Component* c, const char* hook, F&& fn);
 
   std::set<std::string> boundCalls_;
+  bool recordBoundCalls_ = false;
   HandleTable handles_;
   Clock clock_;
   Random random_;
@@ -238,6 +281,9 @@ class Engine {
   HookList updateHooks_;
   HookList lateHooks_;
   uint64_t nextSerial_ = 1;
+  // Serials each content build set at the top level keeps for itself.
+  static constexpr uint64_t kContentSerials = uint64_t{1} << 32;
+  ContentPlace* contentPlace_ = nullptr;  // the innermost content build under way
   // Keyed by the class's type_info object, which hashes as a pointer (a
   // type_index hashes the class name on every lookup). Should one class ever
   // have two type_info objects, it learns its unused hooks twice; no harm.
@@ -255,12 +301,19 @@ class Engine {
 
   std::mutex postMutex_;
   std::vector<Action> posted_;
+  // The batch RunPosted last ran, emptied: swapped in for posted_ so that
+  // neither list allocates again once it has grown (a pending SDK answer
+  // posts a check every frame).
+  std::vector<Action> spentBatch_;
   // Set with each post, cleared when the batch is taken: a frame with nothing
   // posted takes no lock.
   std::atomic<bool> anyPosted_{false};
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> ownedSystems_;
   std::vector<EngineSystem*> systems_;
+  // The systems that may have a fixed step: those that showed they keep the
+  // base one leave (RunFixedSteps drops them).
+  std::vector<EngineSystem*> fixedSystems_;
 
   std::string activeSceneName_;
   int activeSceneId_ = 0;

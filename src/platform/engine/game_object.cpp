@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "platform/engine/component_arena.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
@@ -27,7 +28,30 @@ GameObject::GameObject(Engine& engine, std::string name, int sceneId)
 
 void GameObject::SetTag(std::string tag) { tag_ = &SharedTag(std::move(tag)); }
 
+// The build and the creation serials kept for what it makes.
+struct GameObject::PendingContent {
+  ContentBuild build;
+  Engine::SerialRange serials;
+};
+
 GameObject::~GameObject() = default;
+
+void* GameObject::operator new(std::size_t size) {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+  return ::operator new(size);
+#else
+  return ComponentArena::Shared().Allocate(size);
+#endif
+}
+
+void GameObject::operator delete(void* memory, std::size_t size) noexcept {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+  (void)size;
+  ::operator delete(memory);
+#else
+  ComponentArena::Shared().Free(memory, size);
+#endif
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -36,15 +60,25 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetContentBuild(ContentBuild build) {
-  contentBuild_ = build ? std::make_unique<ContentBuild>(std::move(build)) : nullptr;
-  if (contentBuild_ && activeInHierarchy_) BuildContent();
+  if (!build) {
+    contentBuild_ = nullptr;
+    return;
+  }
+  if (activeInHierarchy_) {
+    // Shown already: built now, in place.
+    contentBuild_ = nullptr;
+    build(*this);
+    return;
+  }
+  contentBuild_ = std::make_unique<PendingContent>(PendingContent{std::move(build), engine_.ReserveSerials()});
 }
 
 void GameObject::BuildContent() {
   if (!contentBuild_) return;
   // Taken first: the build may activate this object, which must not build again.
-  const std::unique_ptr<ContentBuild> build = std::move(contentBuild_);
-  (*build)(*this);
+  const std::unique_ptr<PendingContent> pending = std::move(contentBuild_);
+  Engine::ContentPlace place(engine_, *this, pending->serials);
+  pending->build(*this);
 }
 
 GameObject* GameObject::Parent() const {
@@ -78,6 +112,8 @@ void GameObject::OnParentChanged() {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
+  // Room for the few components an object usually has, in one allocation.
+  if (components_.capacity() == 0) components_.reserve(4);
   Component* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));

@@ -20,6 +20,9 @@ class GameObject final : public Object {
  public:
   GameObject(Engine& engine, std::string name, int sceneId);
   ~GameObject() override;
+  // From the component arena: a scene's objects are made and let go of by the hundred.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
 
   GameObject* OwnerObject() override { return this; }
   Engine& engine() const { return engine_; }
@@ -121,7 +124,8 @@ class GameObject final : public Object {
   const std::string* tag_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::unique_ptr<ContentBuild> contentBuild_;  // null: nothing left to build
+  struct PendingContent;
+  std::unique_ptr<PendingContent> contentBuild_;  // null: nothing left to build
   int sceneId_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

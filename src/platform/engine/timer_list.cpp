@@ -22,6 +22,7 @@ void TimerList::Add(Component& owner, std::string name, double delay, double per
   timer.period = period;
   timer.setFrame = clock_.FrameCount();
   timer.fn = std::move(fn);
+  earliestDue_ = std::min(earliestDue_, timer.due);
   timers_.push_back(std::move(timer));
 }
 
@@ -65,13 +66,22 @@ bool TimerList::HasAny(const Component& owner) const {
 
 void TimerList::RunDue() {
   const double now = clock_.GameTime() + 1e-9;
+  if (now < earliestDue_) return;
   const uint64_t frame = clock_.FrameCount();
   // Due runs in the order of their due times; ties in the order the timers were set.
   using Entry = std::pair<double, size_t>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> due;
+  // What stays set after this pass: the timers not run now, those that run
+  // again later, and those set meanwhile (Add lowers it as it goes).
+  earliestDue_ = std::numeric_limits<double>::infinity();
   for (size_t i = 0; i < timers_.size(); ++i) {
     const Timer& t = timers_[i];
-    if (!t.cancelled && t.due <= now && t.setFrame < frame) due.emplace(t.due, i);
+    if (t.cancelled) continue;
+    if (t.due <= now && t.setFrame < frame) {
+      due.emplace(t.due, i);
+    } else {
+      earliestDue_ = std::min(earliestDue_, t.due);
+    }
   }
   running_ = true;
   while (!due.empty()) {
@@ -90,7 +100,11 @@ void TimerList::RunDue() {
     const std::function<void()> fn = repeats ? t.fn : std::move(t.fn);
     if (repeats) {
       t.due += t.period;
-      if (t.due <= now) due.emplace(t.due, i);
+      if (t.due <= now) {
+        due.emplace(t.due, i);
+      } else {
+        earliestDue_ = std::min(earliestDue_, t.due);
+      }
     } else {
       t.cancelled = true;
       ++cancelledCount_;

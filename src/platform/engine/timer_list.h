@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class TimerList {
   std::vector<Timer> timers_;
   bool running_ = false;
   size_t cancelledCount_ = 0;
+  // No timer that is still set falls due before this (cancelled ones may):
+  // a frame before it has nothing to run and skips the scan.
+  double earliestDue_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace stunt

@@ -14,13 +14,16 @@ Vector3 Transform::Position() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  const Vector3 scaled = Vector3::Scale(localScale_, local);
-  const Vector3 inParent = localPosition_ + localRotation_ * scaled;
-  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+  // Into each parent's space in turn, innermost first.
+  Vector3 point = local;
+  for (const Transform* t = this; t; t = t->parent_) {
+    point = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, point);
+  }
+  return point;
 }
 
 void Transform::SetPosition(const Vector3& world) {
-  ++version_;
+  Wrote(1);
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -33,21 +36,28 @@ void Transform::SetPosition(const Vector3& world) {
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
-  ++version_;
+  Wrote(1);
   localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
                                        Quaternion& rotationAfter) {
-  version_ += 2;  // as the two writes it stands for
-  if (!parent_) {
-    localPosition_ = positionAfter = world;
-    localRotation_ = rotationAfter = worldRotation;
+  if (parent_) {
+    SetPositionAndRotationUnder(parent_->Position(), parent_->Rotation(), world, worldRotation, positionAfter,
+                                rotationAfter);
     return;
   }
-  const Quaternion parentRotation = parent_->Rotation();
+  Wrote(2);  // as the two writes it stands for
+  localPosition_ = positionAfter = world;
+  localRotation_ = rotationAfter = worldRotation;
+}
+
+void Transform::SetPositionAndRotationUnder(const Vector3& parentPosition, const Quaternion& parentRotation,
+                                            const Vector3& world, const Quaternion& worldRotation,
+                                            Vector3& positionAfter, Quaternion& rotationAfter) {
+  Wrote(2);  // as SetPosition and SetRotation would
   const Quaternion toLocal = parentRotation.Inverse();
-  const Vector3 rel = toLocal * (world - parent_->Position());
+  const Vector3 rel = toLocal * (world - parentPosition);
   const Vector3 s = parent_->LossyScale();
   localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
   localRotation_ = toLocal * worldRotation;
@@ -69,9 +79,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Quaternion worldRot = worldPositionStays ? Rotation() : Quaternion{};
   DetachFromParent();
   parent_ = parent;
-  ++version_;
+  Wrote(1);
   ++hierarchyEpoch_;
   if (parent_) parent_->children_.push_back(this);
+  if (followed_) MarkFollowed();  // the new parents too
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -83,8 +94,14 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
-  ++version_;
+  Wrote(1);
   ++hierarchyEpoch_;
+}
+
+void Transform::MarkFollowed() {
+  // A marked transform's parents are all marked, so the walk stops at the first.
+  followed_ = true;
+  for (Transform* t = parent_; t && !t->followed_; t = t->parent_) t->followed_ = true;
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -24,22 +24,22 @@ class Transform {
   const Vector3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    ++version_;
+    Wrote(1);
   }
   const Quaternion& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
     localRotation_ = q;
-    ++version_;
+    Wrote(1);
   }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(const Vector3& degrees) {
     localRotation_ = Quaternion::Euler(degrees);
-    ++version_;
+    Wrote(1);
   }
   const Vector3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    ++version_;
+    Wrote(1);
   }
 
   Vector3 Position() const;
@@ -50,6 +50,11 @@ class Transform {
   // gives back the world pose as Position() and Rotation() now read it.
   void SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
                               Quaternion& rotationAfter);
+  // The same for a caller that holds the parent's world pose as Position() and
+  // Rotation() give it now (a parent needed: the results are the same to the bit).
+  void SetPositionAndRotationUnder(const Vector3& parentPosition, const Quaternion& parentRotation,
+                                   const Vector3& world, const Quaternion& worldRotation, Vector3& positionAfter,
+                                   Quaternion& rotationAfter);
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
   Vector3 LossyScale() const;
@@ -60,7 +65,7 @@ class Transform {
   Vector3 TransformPoint(const Vector3& local) const;
   void Translate(const Vector3& delta) {
     localPosition_ += delta;
-    ++version_;
+    Wrote(1);
   }
 
   Transform* Parent() const { return parent_; }
@@ -80,6 +85,7 @@ class Transform {
   // its version, and every change of parent anywhere to HierarchyEpoch(). While
   // the epoch stands, the world pose can only have changed if ChainVersion()
   // (the sum of the versions of this transform and its parents) has.
+  // (A version wraps after 2^32 writes; the sum still changes with it.)
   uint64_t Version() const { return version_; }
   uint64_t ChainVersion() const {
     uint64_t sum = version_;
@@ -88,10 +94,21 @@ class Transform {
   }
   static uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
 
+  // For readers that follow many transforms which seldom move (static
+  // colliders): after MarkFollowed, every write to this transform or any of
+  // its parents (whatever parents it comes to have) adds to FollowedWrites().
+  // While that count and the epoch stand, none of the marked ones moved.
+  void MarkFollowed();
+  static uint64_t FollowedWrites() { return followedWrites_; }
+
  private:
   friend class Engine;
   friend class GameObject;
   void DetachFromParent();
+  void Wrote(uint32_t writes) {
+    version_ += writes;
+    if (followed_) ++followedWrites_;
+  }
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -99,8 +116,10 @@ class Transform {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
-  uint64_t version_ = 0;
+  uint32_t version_ = 0;
+  bool followed_ = false;  // this or a child is followed: set for good
   static inline uint64_t hierarchyEpoch_ = 0;
+  static inline uint64_t followedWrites_ = 0;
 };
 
 }  // namespace stunt

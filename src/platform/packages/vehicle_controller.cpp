@@ -179,9 +179,10 @@ void VehicleController::ReadInputs() {
     throttleInput = brakeInput = steerInput = 0.0f;
     return;
   }
-  throttleInput = VehicleInputs::Throttle();
-  brakeInput = VehicleInputs::Brake();
-  steerInput = VehicleInputs::Steer();
+  const VehicleInputs::Reading reading = VehicleInputs::Read();
+  throttleInput = reading.throttle;
+  brakeInput = reading.brake;
+  steerInput = reading.steer;
 }
 
 float VehicleController::WheelRadius(Axle axle, const Rigidbody& wheel) const {

@@ -61,6 +61,55 @@ float VehicleInputs::Steer() {
   return std::clamp(steer, -1.0f, 1.0f);
 }
 
+VehicleInputs::Reading VehicleInputs::Read() {
+  using Role = VehicleUiController::Role;
+  float gas = 0.0f;
+  float brake = 0.0f;
+  float right = 0.0f;
+  float left = 0.0f;
+  // The keys first and each wheel added on in turn, as Steer() adds them.
+  float steer = Key(KeyCode::RightArrow) - Key(KeyCode::LeftArrow);
+  const bool wheelMode = mobileController == MobileController::SteeringWheel;
+  for (const Ref<VehicleUiController>& ref : Controls()) {
+    const VehicleUiController* control = ref.Get();
+    if (!control) continue;
+    switch (control->role) {
+      case Role::Gas:
+        gas = std::max(gas, control->input());
+        break;
+      case Role::Brake:
+        brake = std::max(brake, control->input());
+        break;
+      case Role::SteerRight:
+        right = std::max(right, control->input());
+        break;
+      case Role::SteerLeft:
+        left = std::max(left, control->input());
+        break;
+      case Role::SteeringWheel:
+        if (wheelMode) steer += control->input();
+        break;
+      default:
+        break;
+    }
+  }
+  Reading reading;
+  reading.throttle = std::max(gas, Key(KeyCode::UpArrow));
+  reading.brake = std::max(brake, Key(KeyCode::DownArrow));
+  switch (mobileController) {
+    case MobileController::TouchScreen:
+      steer += right - left;
+      break;
+    case MobileController::SteeringWheel:
+      break;
+    case MobileController::Gyro:
+      steer += gyroTilt;
+      break;
+  }
+  reading.steer = std::clamp(steer, -1.0f, 1.0f);
+  return reading;
+}
+
 bool VehicleInputs::ModeReads(VehicleUiController::Role r) {
   using Role = VehicleUiController::Role;
   const bool lean = r == Role::SteerLeft || r == Role::SteerRight;

@@ -34,6 +34,13 @@ class VehicleInputs {
   static float Brake();
   // -1 (lean back) .. 1 (lean forward)
   static float Steer();
+  // All three at once, as each of the three gives it, in one look at the controls.
+  struct Reading {
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    float steer = 0.0f;
+  };
+  static Reading Read();
 
   static void Register(VehicleUiController* control);
   static void Unregister(const VehicleUiController* control);

@@ -26,6 +26,7 @@ void Collider::Attach() {
     body = rigidbody->EnsureBody();
     bodyFrame_ = PlanePose::Read(rigidbody->transform()).ToB2();
   } else {
+    transform().MarkFollowed();
     stamp_ = PlanePose::Read(transform());
     watch_ = PoseWatch::Take(transform());
     bodyFrame_ = stamp_.ToB2();
@@ -83,9 +84,10 @@ void Collider::Rebuild() {
 }
 
 void Collider::PushMovedTransform() {
-  if (watch_.Unchanged(transform())) return;
-  const PlanePose now = PlanePose::Read(transform());
-  watch_ = PoseWatch::Take(transform());
+  const Transform& t = gameObject()->transform();
+  if (watch_.Unchanged(t)) return;
+  const PlanePose now = PlanePose::Read(t);
+  watch_ = PoseWatch::Take(t);
   if (now == stamp_) return;
   stamp_ = now;
   ownBody_->SetTransform(now.Position2D(), now.AngleRadians());

@@ -43,38 +43,66 @@ void PhysicsWorld::FixedStep(double dt) {
 
 void PhysicsWorld::RefreshRoster() {
   if (rosterValid_ && rosterEpoch_ == Transform::HierarchyEpoch() && rosterBodyCount_ == world_.GetBodyCount()) return;
+  DrawUpRoster();
+}
+
+void PhysicsWorld::DrawUpRoster() {
   pushOrder_.clear();
   pullOrder_.clear();
+  pushOrderMoving_.clear();
   for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
     if (!body->IsEnabled() || body->GetUserData().pointer == 0) continue;
-    const bool isStatic = body->GetType() == b2_staticBody;
-    pushOrder_.push_back({body, isStatic});
-    if (isStatic) continue;
+    if (body->GetType() == b2_staticBody) {
+      pushOrder_.push_back({ColliderOf(body), nullptr});
+      continue;
+    }
     Rigidbody* rigidbody = RigidbodyOf(body);
-    pullOrder_.emplace_back(Depth(rigidbody->gameObject()), rigidbody);
+    pushOrder_.push_back({nullptr, rigidbody});
+    pushOrderMoving_.push_back(rigidbody);
+    pullOrder_.push_back({Depth(rigidbody->gameObject()), rigidbody, nullptr});
   }
   // A parent's write moves its children's transforms, so parents go first.
   std::stable_sort(pullOrder_.begin(), pullOrder_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const Pulled& a, const Pulled& b) { return a.depth < b.depth; });
+  for (size_t i = 0; i < pullOrder_.size(); ++i) {
+    const Transform* up = pullOrder_[i].body->transform().Parent();
+    if (!up) continue;
+    for (size_t j = 0; j < i && pullOrder_[j].depth < pullOrder_[i].depth; ++j) {
+      if (&pullOrder_[j].body->transform() == up) pullOrder_[i].parent = pullOrder_[j].body;
+    }
+  }
   rosterValid_ = true;
+  staticsSeen_ = false;  // statics new to the lists take their first look
   rosterEpoch_ = Transform::HierarchyEpoch();
   rosterBodyCount_ = world_.GetBodyCount();
 }
 
 void PhysicsWorld::PushMovedTransforms() {
   RefreshRoster();
-  for (const Owned& owned : pushOrder_) {
-    if (owned.isStatic) {
-      ColliderOf(owned.body)->PushMovedTransform();
-    } else {
-      RigidbodyOf(owned.body)->PushMovedTransform();
+  // Static colliders' transforms are followed: unless one of them or a parent
+  // was written (or any parent changed) since the last push, none moved.
+  const uint64_t followedWrites = Transform::FollowedWrites();
+  const uint64_t epoch = Transform::HierarchyEpoch();
+  const bool staticsMayHaveMoved = !staticsSeen_ || followedWrites != seenFollowedWrites_ || epoch != seenEpoch_;
+  if (staticsMayHaveMoved) {
+    for (const Owned& owned : pushOrder_) {
+      if (owned.collider) {
+        owned.collider->PushMovedTransform();
+      } else {
+        owned.rigidbody->PushMovedTransform();
+      }
     }
+  } else {
+    for (Rigidbody* rigidbody : pushOrderMoving_) rigidbody->PushMovedTransform();
   }
+  staticsSeen_ = true;
+  seenFollowedWrites_ = followedWrites;
+  seenEpoch_ = epoch;
 }
 
 void PhysicsWorld::PullMovedPoses() {
   // The step itself makes and destroys no bodies; the lists drawn up for the push still hold.
-  for (const auto& [depth, rigidbody] : pullOrder_) rigidbody->PullPose();
+  for (const Pulled& pulled : pullOrder_) pulled.body->PullPose(pulled.parent ? &pulled.parent->stamp_ : nullptr);
 }
 
 Vector3 PhysicsWorld::Gravity() const {

@@ -20,6 +20,8 @@ class Rigidbody;
 //   1 transforms moved by code since the last step are pushed into their bodies
 //     (a teleport): kinematic bodies and static colliders follow their
 //     transforms this way, and a dynamic body placed by code starts from there
+//     (static colliders' transforms are marked followed, so a step in which
+//     none of them was written checks none of them)
 //   2 the world steps (8 velocity, 3 position iterations)
 //   3 bodies the step moved write their poses back to their transforms,
 //     parents first: every dynamic body, and a kinematic one only when it has
@@ -39,6 +41,8 @@ class PhysicsWorld : public EngineSystem {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void FixedStep(double dt) override;
+  // Asleep, or no bodies and no trigger change left to deliver.
+  bool FixedStepIdle() const override { return asleep_ || (world_.GetBodyCount() == 0 && triggers_.Idle()); }
 
   Vector3 Gravity() const;
   // Only x and y are used; wakes every resting body so it feels the change.
@@ -59,7 +63,8 @@ class PhysicsWorld : public EngineSystem {
   void RosterChanged() { rosterValid_ = false; }
 
  private:
-  void RefreshRoster();
+  void RefreshRoster();  // draws the lists up again if they may be out of date
+  void DrawUpRoster();
   void PushMovedTransforms();
   void PullMovedPoses();
 
@@ -71,12 +76,24 @@ class PhysicsWorld : public EngineSystem {
   // the hierarchy, parents first. Kept from step to step; drawn up again after
   // a RosterChanged, a change of parent anywhere, or a body made through World().
   struct Owned {
-    b2Body* body;
-    bool isStatic;
+    Collider* collider;    // a static body's
+    Rigidbody* rigidbody;  // any other's
   };
   std::vector<Owned> pushOrder_;
-  std::vector<std::pair<int, Rigidbody*>> pullOrder_;  // (depth, body)
+  struct Pulled {
+    int depth;
+    Rigidbody* body;
+    // The body on the transform's parent, pulled before this one: once pulled,
+    // its stamp is the parent's pose, so the child's write need not walk up for it.
+    const Rigidbody* parent;
+  };
+  std::vector<Pulled> pullOrder_;
+  std::vector<Rigidbody*> pushOrderMoving_;  // pushOrder_ without the statics, in the same order
   bool rosterValid_ = false;
+  // What the static colliders were last checked against (Transform::FollowedWrites).
+  bool staticsSeen_ = false;
+  uint64_t seenFollowedWrites_ = 0;
+  uint64_t seenEpoch_ = 0;
   uint64_t rosterEpoch_ = 0;  // Transform::HierarchyEpoch() when drawn up
   int rosterBodyCount_ = 0;
 };

@@ -13,18 +13,37 @@ void PlanePose::Write(Transform& transform, const b2Vec2& position, float angleR
   Write(transform, position, angleRadians, Read(transform));
 }
 
-PlanePose PlanePose::Write(Transform& transform, const b2Vec2& position, float angleRadians, const PlanePose& current) {
-  Quaternion rotation;
-  if (current.rotation.x == 0.0f && current.rotation.y == 0.0f) {
-    rotation = Quaternion::AngleAxis(ToDegrees(angleRadians), Vector3::Forward());
-  } else {
-    Vector3 euler = current.rotation.EulerAngles();
-    euler.z = ToDegrees(angleRadians);
-    rotation = Quaternion::Euler(euler);
+namespace {
+
+// The world rotation a body's angle gives a transform now turned by `current`:
+// its tilt about X and Y stays.
+Quaternion RotationFor(float angleRadians, const Quaternion& current) {
+  if (current.x == 0.0f && current.y == 0.0f) {
+    return Quaternion::AngleAxis(PlanePose::ToDegrees(angleRadians), Vector3::Forward());
   }
+  Vector3 euler = current.EulerAngles();
+  euler.z = PlanePose::ToDegrees(angleRadians);
+  return Quaternion::Euler(euler);
+}
+
+}  // namespace
+
+PlanePose PlanePose::Write(Transform& transform, const b2Vec2& position, float angleRadians, const PlanePose& current) {
   PlanePose after;
-  transform.SetPositionAndRotation({position.x, position.y, current.position.z}, rotation, after.position,
-                                   after.rotation);
+  transform.SetPositionAndRotation({position.x, position.y, current.position.z},
+                                   RotationFor(angleRadians, current.rotation), after.position, after.rotation);
+  return after;
+}
+
+PlanePose PlanePose::ReadUnder(const Transform& transform, const PlanePose& parent) {
+  return {transform.Parent()->TransformPoint(transform.LocalPosition()), parent.rotation * transform.LocalRotation()};
+}
+
+PlanePose PlanePose::WriteUnder(Transform& transform, const PlanePose& parent, const b2Vec2& position,
+                                float angleRadians, const PlanePose& current) {
+  PlanePose after;
+  transform.SetPositionAndRotationUnder(parent.position, parent.rotation, {position.x, position.y, current.position.z},
+                                        RotationFor(angleRadians, current.rotation), after.position, after.rotation);
   return after;
 }
 

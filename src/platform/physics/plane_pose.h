@@ -23,6 +23,12 @@ struct PlanePose {
   // The same write for a caller that knows the transform's pose (`current`, as
   // Read would give it); returns the pose as Read would give it after the write.
   static PlanePose Write(Transform& transform, const b2Vec2& position, float angleRadians, const PlanePose& current);
+  // Read and Write for a transform with a parent whose pose the caller holds
+  // (`parent`, as Read would give it now): the same results, to the bit,
+  // without walking the hierarchy for the parent's pose.
+  static PlanePose ReadUnder(const Transform& transform, const PlanePose& parent);
+  static PlanePose WriteUnder(Transform& transform, const PlanePose& parent, const b2Vec2& position, float angleRadians,
+                              const PlanePose& current);
 
   b2Vec2 Position2D() const { return {position.x, position.y}; }
   // The Euler z angle, in radians within [0, 2π).

@@ -14,6 +14,12 @@
 #include "platform/physics/physics_world.h"
 
 namespace stunt {
+namespace {
+
+// Component::transform() without the call, for the per-step paths.
+Transform& TransformOf(const Component& component) { return component.gameObject()->transform(); }
+
+}  // namespace
 
 Rigidbody::~Rigidbody() { DestroyBody(false); }
 
@@ -159,7 +165,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) { ApplyWorldForce
 
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
   // The transform holds the pose between steps, including a turn made by code this frame.
-  const b2Vec2 world = b2Mul(b2Rot(PlanePose::Read(transform()).AngleRadians()), b2Vec2(force.x, force.y));
+  const b2Vec2 world = b2Mul(b2Rot(TransformPose().AngleRadians()), b2Vec2(force.x, force.y));
   ApplyWorldForce(world, mode);
 }
 
@@ -183,13 +189,17 @@ void Rigidbody::ApplyWorldForce(const b2Vec2& force, ForceMode mode) {
   }
 }
 
+PlanePose Rigidbody::TransformPose() const {
+  return watch_.Unchanged(TransformOf(*this)) ? stamp_ : PlanePose::Read(TransformOf(*this));
+}
+
 Vector3 Rigidbody::Forward() const {
-  const float angle = PlanePose::Read(transform()).AngleRadians();
+  const float angle = TransformPose().AngleRadians();
   return {std::cos(angle), std::sin(angle), 0.0f};
 }
 
 float Rigidbody::AngleDegrees() const {
-  const float angle = PlanePose::Read(transform()).AngleRadians();
+  const float angle = TransformPose().AngleRadians();
   return PlanePose::ToDegrees(body_ ? PlanePose::NearestEquivalentAngle(angle, body_->GetAngle()) : angle);
 }
 
@@ -239,37 +249,46 @@ void Rigidbody::Stamp() {
 }
 
 void Rigidbody::PushMovedTransform() {
-  if (watch_.Unchanged(transform())) return;
-  const PlanePose now = PlanePose::Read(transform());
+  Transform& t = TransformOf(*this);
+  if (watch_.Unchanged(t)) return;
+  const PlanePose now = PlanePose::Read(t);
   if (now == stamp_) {
-    watch_ = PoseWatch::Take(transform());
+    watch_ = PoseWatch::Take(t);
     return;
   }
-  const float angle = PlanePose::NearestEquivalentAngle(now.AngleRadians(), body_->GetAngle());
+  // A transform moved but not turned (a follow camera) gives the angle it gave last time.
+  const float reference = body_->GetAngle();
+  if (!(now.rotation == pushedRotation_) || reference != pushedReference_) {
+    pushedRotation_ = now.rotation;
+    pushedReference_ = reference;
+    pushedAngle_ = PlanePose::NearestEquivalentAngle(now.AngleRadians(), reference);
+  }
+  const float angle = pushedAngle_;
   body_->SetTransform(now.Position2D(), angle);
   body_->SetAwake(true);
   // Nothing wrote to the transform since it was read: `now` is its pose still.
   stamp_ = now;
-  watch_ = PoseWatch::Take(transform());
+  watch_ = PoseWatch::Take(t);
   pulledPosition_ = body_->GetPosition();
   pulledAngle_ = body_->GetAngle();
 }
 
-void Rigidbody::PullPose() {
+void Rigidbody::PullPose(const PlanePose* parent) {
   const b2Vec2 position = body_->GetPosition();
   const float angle = body_->GetAngle();
   const bool bodyMoved = !(position == pulledPosition_) || angle != pulledAngle_;
-  Transform& t = transform();
+  Transform& t = TransformOf(*this);
   // While the watch holds, the stamp is the transform's pose; otherwise read it.
   const bool unchanged = watch_.Unchanged(t);
   // An unmoved body still writes when a parent's write just carried its transform away.
   if (!bodyMoved && unchanged) return;
-  const PlanePose current = unchanged ? stamp_ : PlanePose::Read(t);
+  const PlanePose current = unchanged ? stamp_ : parent ? PlanePose::ReadUnder(t, *parent) : PlanePose::Read(t);
   if (!bodyMoved && current == stamp_) {
     watch_ = PoseWatch::Take(t);
     return;
   }
-  stamp_ = PlanePose::Write(t, position, angle, current);
+  stamp_ = parent ? PlanePose::WriteUnder(t, *parent, position, angle, current)
+                  : PlanePose::Write(t, position, angle, current);
   watch_ = PoseWatch::Take(t);
   pulledPosition_ = position;
   pulledAngle_ = angle;

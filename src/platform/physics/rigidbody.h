@@ -106,9 +106,13 @@ class Rigidbody : public Component {
   void DetachCollider(const Collider& collider);
   void RefreshMass();
   void ApplyWorldForce(const b2Vec2& force, ForceMode mode);
+  // The transform's pose as PlanePose::Read gives it: the stamp while the watch holds.
+  PlanePose TransformPose() const;
   void Stamp();
   void PushMovedTransform();
-  void PullPose();
+  // `parent`: the pose of the transform's parent when the caller holds it (a
+  // parent body pulled just before), else null.
+  void PullPose(const PlanePose* parent);
   void Teleport(const b2Vec2& position, float angle, bool resetVelocity);
 
   PhysicsWorld* world_ = nullptr;
@@ -118,6 +122,10 @@ class Rigidbody : public Component {
   PoseWatch watch_;  // taken with stamp_
   b2Vec2 pulledPosition_{0.0f, 0.0f};
   float pulledAngle_ = 0.0f;
+  // The last push's angle and what it was worked out from.
+  Quaternion pushedRotation_{0.0f, 0.0f, 0.0f, 0.0f};  // no rotation: never matches
+  float pushedReference_ = 0.0f;
+  float pushedAngle_ = 0.0f;
   float mass_ = 0.0f;
   float gravityScale_ = 1.0f;
   bool kinematic_ = false;

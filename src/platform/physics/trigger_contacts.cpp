@@ -48,8 +48,7 @@ bool TriggerContacts::IsTracked(const PairKey& key) const {
   return std::any_of(pending_.begin(), pending_.end(), [&key](const Event& e) { return e.key == key; });
 }
 
-void TriggerContacts::Dispatch() {
-  if (pending_.empty() && held_.empty()) return;
+void TriggerContacts::DispatchChanges() {
   std::vector<Event> events;
   events.swap(pending_);  // hooks may end more contacts; those wait for the next dispatch
   std::vector<PairKey> held;

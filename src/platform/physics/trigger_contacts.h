@@ -36,13 +36,19 @@ class TriggerContacts : public b2ContactListener {
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
 
-  // Delivers the changes recorded since the last call.
-  void Dispatch();
+  // Delivers the changes recorded since the last call (inline: most steps have none).
+  void Dispatch() {
+    if (Idle()) return;
+    DispatchChanges();
+  }
+  // Nothing recorded that a dispatch would deliver.
+  bool Idle() const { return pending_.empty() && held_.empty(); }
 
   // Collider pairs currently overlapping.
   size_t OverlappingPairCount() const { return pairs_.size(); }
 
  private:
+  void DispatchChanges();
   using PairKey = std::array<uint32_t, 4>;
   struct Pair {
     Ref<Collider> a;

@@ -1,5 +1,6 @@
 #include "platform/sdk/service_sdk_worker.h"
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -7,7 +8,12 @@
 
 namespace stunt {
 
-ServiceSdkWorker::ServiceSdkWorker() : thread_([this] { Run(); }) {}
+ServiceSdkWorker::ServiceSdkWorker() : thread_([this] { Run(); }) {
+  // The thread is ready (its heap set up) before the first completion is posted,
+  // so a frame that waits for one never waits for the thread's own start.
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return started_; });
+}
 
 ServiceSdkWorker::~ServiceSdkWorker() {
   {
@@ -89,7 +95,14 @@ size_t ServiceSdkWorker::NextDue() const {
 }
 
 void ServiceSdkWorker::Run() {
+  // A thread's first allocation sets up its own heap arena (a fresh mapping
+  // and its first pages); done now, at start-up, not in the first completion.
+  static void* volatile warm = nullptr;
+  warm = std::malloc(256);
+  std::free(warm);
   std::unique_lock lock(mutex_);
+  started_ = true;
+  idle_.notify_all();
   for (;;) {
     if (queue_.empty() || (held_ && !stopping_)) {
       idle_.notify_all();

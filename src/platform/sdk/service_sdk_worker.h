@@ -63,6 +63,7 @@ class ServiceSdkWorker {
   std::atomic<size_t> outstanding_{0};
   bool held_ = false;
   bool stopping_ = false;
+  bool started_ = false;  // the thread runs and its heap is set up
   std::thread thread_;
 };
 

@@ -26,7 +26,9 @@ void SimSdkSchedule::After(double seconds, Action action) {
   bool postTick = false;
   {
     std::lock_guard lock(mutex_);
-    pending_.push_back({engine->clock().RealTime() + delay, nextSequence_++, std::move(action)});
+    const double due = engine->clock().RealTime() + delay;
+    firstDue_ = pending_.empty() ? due : std::min(firstDue_, due);
+    pending_.push_back({due, nextSequence_++, std::move(action)});
     postTick = !tickPosted_;
     tickPosted_ = true;
   }
@@ -50,14 +52,27 @@ void SimSdkSchedule::PostTick(Engine& engine) {
   {
     std::lock_guard lock(mutex_);
     generation = generation_;
+    engine_ = &engine;
   }
-  engine.Post([this, &engine, generation] {
-    {
-      std::lock_guard lock(mutex_);
-      if (generation != generation_) return;
-    }
-    Tick(engine);
-  });
+  engine.Post(TickCall{this, generation});
+}
+
+void SimSdkSchedule::OnTick(uint64_t generation) {
+  Engine* engine = nullptr;
+  bool waiting = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_) return;
+    engine = engine_;
+    // Nothing due this frame: the check goes on to the next one at once (as a
+    // tick that ran no answer would), without looking at each answer.
+    waiting = !pending_.empty() && firstDue_ > engine->clock().RealTime() + kDueSlack;
+  }
+  if (waiting) {
+    engine->Post(TickCall{this, generation});
+    return;
+  }
+  Tick(*engine);
 }
 
 void SimSdkSchedule::Run(const Entry& entry) {
@@ -81,6 +96,7 @@ void SimSdkSchedule::Tick(Engine& engine) {
       auto waiting = std::stable_partition(pending_.begin(), pending_.end(), isDue);
       due.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(waiting));
       pending_.erase(pending_.begin(), waiting);
+      for (const Entry& e : pending_) firstDue_ = &e == &pending_.front() ? e.due : std::min(firstDue_, e.due);
     }
   }
   std::sort(due.begin(), due.end(),

@@ -31,12 +31,23 @@ class SimSdkSchedule {
     Action action;
   };
 
+  // The check posted for the next frame while answers wait: it holds only
+  // what fits in an Action without a heap block, since it is posted every frame.
+  struct TickCall {
+    SimSdkSchedule* schedule;
+    uint64_t generation;
+    void operator()() const { schedule->OnTick(generation); }
+  };
+
   void PostTick(Engine& engine);
+  void OnTick(uint64_t generation);
   void Tick(Engine& engine);
   static void Run(const Entry& entry);
 
   mutable std::mutex mutex_;
   std::vector<Entry> pending_;
+  double firstDue_ = 0.0;     // the earliest due time in pending_ (meaningless while it is empty)
+  Engine* engine_ = nullptr;  // where the tick is posted
   uint64_t nextSequence_ = 0;
   uint64_t generation_ = 0;  // a tick of an earlier generation finds itself stale
   bool tickPosted_ = false;

@@ -118,9 +118,9 @@ struct Ticker : Component {
   void Update() override { ++ticks; }
 };
 
-// The engine's components come from the shared arena: a scene's components
-// of one class sit one after another in creation order, apart from the game
-// objects.
+// The engine's components and game objects come from the shared arena: a
+// scene's components of one class sit one after another in creation order,
+// apart from the game objects (which have slots of their own size).
 TEST(ComponentArenaTest, AScenesComponentsSitTogetherInCreationOrder) {
   Engine engine;
   const size_t before = ComponentArena::Shared().LiveCount();
@@ -133,7 +133,8 @@ TEST(ComponentArenaTest, AScenesComponentsSitTogetherInCreationOrder) {
   GTEST_SKIP() << "under AddressSanitizer components come from the heap";
 #endif
 #endif
-  ASSERT_EQ(ComponentArena::Shared().LiveCount(), before + tickers.size());
+  // Each object and its one component.
+  ASSERT_EQ(ComponentArena::Shared().LiveCount(), before + 2 * tickers.size());
   size_t together = 0;
   for (size_t i = 1; i < tickers.size(); ++i) {
     if (reinterpret_cast<char*>(tickers[i]) - reinterpret_cast<char*>(tickers[i - 1]) == sizeof(Ticker)) ++together;
@@ -142,7 +143,11 @@ TEST(ComponentArenaTest, AScenesComponentsSitTogetherInCreationOrder) {
   EXPECT_GE(together, tickers.size() - 5);
   engine.RunFrames(2);
   for (Ticker* t : tickers) EXPECT_EQ(t->ticks, 2);
-  EXPECT_EQ(ComponentArena::Shared().LiveCount(), before + tickers.size());
+  EXPECT_EQ(ComponentArena::Shared().LiveCount(), before + 2 * tickers.size());
+  // A destroyed object gives its slot and its component's back.
+  for (Ticker* t : tickers) engine.Destroy(t->gameObject());
+  engine.Frame();
+  EXPECT_EQ(ComponentArena::Shared().LiveCount(), before);
 }
 
 }  // namespace

@@ -69,6 +69,59 @@ TEST(FrameOrderTest, StagesRunInTheDocumentedOrder) {
   engine.RemoveSystem(&system);
 }
 
+// Systems get their fixed step every step, unless they keep the base one (they
+// leave the list, and still see every other stage) or every system with one is
+// idle while no component has a fixed update: then the steps are taken and
+// nothing runs, until a system has work or a component with a fixed update comes.
+TEST(FrameOrderTest, SystemsGetEveryFixedStepUnlessTheyHaveNoneOrAllAreIdle) {
+  struct Stepping : EngineSystem {
+    int steps = 0;
+    int frames = 0;
+    bool idle = false;
+    void FixedStep(double) override { ++steps; }
+    bool FixedStepIdle() const override { return idle; }
+    void EndOfFrame() override { ++frames; }
+  };
+  struct Plain : EngineSystem {
+    int frames = 0;
+    void EndOfFrame() override { ++frames; }
+  };
+  struct Fixed : Component {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  Engine engine;
+  Stepping stepping;
+  Plain plain;
+  engine.AddSystem(&plain);
+  engine.AddSystem(&stepping);
+  engine.RunFrames(10, 0.02);
+  EXPECT_EQ(stepping.steps, 10);
+  EXPECT_EQ(plain.frames, 10);
+
+  stepping.idle = true;
+  engine.RunFrames(10, 0.02);
+  EXPECT_EQ(stepping.steps, 10);  // idle, and no component steps
+  EXPECT_EQ(stepping.frames, 20);
+
+  auto* fixed = engine.CreateObject("fixed")->AddComponent<Fixed>();
+  engine.Frame(0.0);  // Start
+  engine.RunFrames(10, 0.02);
+  EXPECT_EQ(fixed->fixed, 10);
+  EXPECT_EQ(stepping.steps, 20);  // a component steps, so the systems do too
+
+  engine.Destroy(fixed->gameObject());
+  engine.Frame(0.0);
+  engine.RunFrames(5, 0.02);
+  EXPECT_EQ(stepping.steps, 20);
+  stepping.idle = false;
+  engine.Frame(0.1);  // five steps in one frame
+  EXPECT_EQ(stepping.steps, 25);
+  EXPECT_EQ(plain.frames, stepping.frames);
+  engine.RemoveSystem(&stepping);
+  engine.RemoveSystem(&plain);
+}
+
 TEST(FrameOrderTest, FixedStepsFollowAccumulatedGameTime) {
   struct Counter : Component {
     int fixed = 0;

@@ -115,6 +115,88 @@ TEST(LifecycleTest, ContentBuiltAheadStaysOffAndIsNotBuiltAgain) {
   EXPECT_EQ(shown->ChildCount(), 1);
 }
 
+TEST(LifecycleTest, ContentBuiltLateTakesThePlaceItWouldHaveHadBuiltWithTheScene) {
+  // Two holders of content built on demand, one inside the other's content,
+  // with objects and components made before and after them: built late (in
+  // either order) or with the scene, the object order, the class lookups and
+  // the frame hooks meet everything in the same order.
+  enum class When { WithTheScene, InnerFirst, OuterFirst };
+  struct Seen {
+    std::vector<std::string> objects;
+    Journal updates;
+    std::string firstRecorderOwner;
+  };
+  const auto play = [](When when) {
+    Engine engine;
+    Journal j;
+    const auto recorded = [&](const char* name, GameObject* parent) {
+      GameObject* o = engine.CreateObject(name, parent);
+      o->AddComponent<Recorder>(&j, name);
+      return o;
+    };
+    recorded("before", nullptr);
+    GameObject* outer = engine.CreateObject("outer");
+    GameObject* inner = nullptr;
+    const auto fillInner = [&](GameObject& self) {
+      recorded("innerPart", &self);
+      recorded("innerSecond", &self);
+    };
+    const auto fillOuter = [&](GameObject& self) {
+      recorded("outerPart", &self);
+      inner = engine.CreateObject("inner", &self);
+      if (when == When::WithTheScene) {
+        fillInner(*inner);
+      } else {
+        inner->SetActive(false);
+        inner->SetContentBuild(fillInner);
+      }
+      recorded("outerLast", &self);
+    };
+    if (when == When::WithTheScene) {
+      fillOuter(*outer);
+    } else {
+      outer->SetActive(false);
+      outer->SetContentBuild(fillOuter);
+    }
+    recorded("after", nullptr);
+    recorded("afterChild", engine.FindByName("after"));
+    engine.Frame();
+    if (when != When::WithTheScene) {
+      // Only the outer content is there yet; the inner one waits inside it.
+      outer->BuildContent();
+      if (when == When::InnerFirst) {
+        inner->SetActive(true);
+        inner->BuildContent();
+        outer->SetActive(true);
+      } else {
+        outer->SetActive(true);
+        inner->SetActive(true);
+      }
+    }
+    engine.Frame();
+    j.clear();
+    engine.Frame();
+    Seen seen;
+    for (const auto& o : engine.Objects()) seen.objects.push_back(o->name());
+    for (const std::string& line : j) {
+      if (line.ends_with(".Update")) seen.updates.push_back(line);
+    }
+    if (auto* first = engine.FindComponent<Recorder>()) seen.firstRecorderOwner = first->gameObject()->name();
+    return seen;
+  };
+  const Seen eager = play(When::WithTheScene);
+  EXPECT_EQ(eager.objects, (std::vector<std::string>{"before", "outer", "outerPart", "inner", "innerPart",
+                                                     "innerSecond", "outerLast", "after", "afterChild"}));
+  EXPECT_EQ(eager.updates, (Journal{"before.Update", "outerPart.Update", "innerPart.Update", "innerSecond.Update",
+                                    "outerLast.Update", "after.Update", "afterChild.Update"}));
+  for (When when : {When::InnerFirst, When::OuterFirst}) {
+    const Seen late = play(when);
+    EXPECT_EQ(late.objects, eager.objects);
+    EXPECT_EQ(late.updates, eager.updates);
+    EXPECT_EQ(late.firstRecorderOwner, "before");
+  }
+}
+
 TEST(LifecycleTest, DisabledComponentGetsNoFrameHooksAndStartWaitsForEnable) {
   Engine engine;
   Journal j;

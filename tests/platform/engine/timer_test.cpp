@@ -145,5 +145,39 @@ TEST_F(TimerFixture, ATimerCancelledByAnEarlierRunInTheSameFrameDoesNotRun) {
   EXPECT_EQ(ticks, 3);
 }
 
+// Frames before the first timer falls due skip the timers: a timer set later
+// that falls due sooner must still run on time, however it was set.
+TEST_F(TimerFixture, ATimerSetBehindALaterOneRunsOnTime) {
+  const struct {
+    const char* how;
+    bool fromATimer;   // set by another timer's run, else between frames
+    bool cancelFirst;  // the later timer is cancelled first
+    double delay;      // from now until the short timer is due
+  } cases[] = {
+      {"between frames", false, false, 0.5},
+      {"by a timer's run", true, false, 0.75},
+      {"after cancelling the later one", false, true, 0.5},
+  };
+  for (const auto& c : cases) {
+    Engine e;
+    GiftBox* b = e.CreateObject("box")->AddComponent<GiftBox>();
+    bool ran = false;
+    b->Invoke("late", 10.0, [] {});
+    b->InvokeRepeating("tick", 1.0, 4.0, [] {});
+    e.RunFor(2.0);  // frames with nothing due, and one with the tick; the next tick is at 5 s
+    const auto setShort = [&] { b->Invoke("short", 0.5, [&] { ran = true; }); };
+    if (c.cancelFirst) b->CancelInvoke("late");
+    if (c.fromATimer) {
+      b->Invoke("setter", 0.25, setShort);
+    } else {
+      setShort();
+    }
+    e.RunFor(c.delay - 0.05);
+    EXPECT_FALSE(ran) << c.how << ": too early";
+    e.RunFor(0.1);
+    EXPECT_TRUE(ran) << c.how << ": not in the frame it fell due";
+  }
+}
+
 }  // namespace
 }  // namespace stunt

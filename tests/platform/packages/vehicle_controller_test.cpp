@@ -163,6 +163,63 @@ TEST_F(VehicleControllerTest, InputsFollowTheShownMobileControlsOfTheChosenMode)
   Device::Install(nullptr);
 }
 
+// The controller reads all three inputs in one look at the controls: the
+// same values, to the bit, as the three single readings, in every mode, with
+// keys held, several controls of a role and two steering wheels.
+TEST_F(VehicleControllerTest, OneReadingGivesWhatTheThreeSingleReadingsGive) {
+  HostDevice device;
+  Device::Install(&device);
+  GameObject* hud = engine.CreateObject("Hud");
+  auto control = [&](VehicleUiController::Role role) {
+    auto* c = engine.CreateObject("Control", hud)->AddComponent<VehicleUiController>();
+    c->role = role;
+    return c;
+  };
+  using Role = VehicleUiController::Role;
+  VehicleUiController* gas = control(Role::Gas);
+  control(Role::Gas);
+  VehicleUiController* brake = control(Role::Brake);
+  VehicleUiController* right = control(Role::SteerRight);
+  VehicleUiController* left = control(Role::SteerLeft);
+  VehicleUiController* wheelA = control(Role::SteeringWheel);
+  VehicleUiController* wheelB = control(Role::SteeringWheel);
+  Steps(1);
+  struct Case {
+    MobileController mode;
+    bool gasDown, brakeDown, rightDown, leftDown;
+    float wheelA, wheelB, tilt;
+    std::vector<KeyCode> keys;
+  };
+  const std::vector<Case> cases = {
+      {MobileController::TouchScreen, true, false, true, false, 0.0f, 0.0f, 0.0f, {}},
+      {MobileController::TouchScreen, false, true, true, true, 0.3f, 0.1f, 0.2f, {KeyCode::LeftArrow}},
+      {MobileController::SteeringWheel, true, true, false, false, 0.3f, 0.45f, 0.0f, {KeyCode::LeftArrow}},
+      {MobileController::SteeringWheel, false, false, false, false, 0.1f, 0.2f, 0.0f, {KeyCode::UpArrow}},
+      {MobileController::SteeringWheel, false, false, true, true, 0.7f, 0.11f, 0.0f, {KeyCode::LeftArrow}},
+      {MobileController::Gyro, false, false, true, false, 0.5f, 0.0f, 0.37f, {KeyCode::DownArrow, KeyCode::LeftArrow}},
+      {MobileController::Gyro, true, false, false, false, 0.0f, 0.0f, -1.3f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    VehicleInputs::SetMobileController(c.mode);
+    gas->SetPressed(c.gasDown);
+    brake->SetPressed(c.brakeDown);
+    right->SetPressed(c.rightDown);
+    left->SetPressed(c.leftDown);
+    wheelA->SetWheelInput(c.wheelA);
+    wheelB->SetWheelInput(c.wheelB);
+    VehicleInputs::gyroTilt = c.tilt;
+    for (const KeyCode key : c.keys) device.PressKey(key);
+    const VehicleInputs::Reading reading = VehicleInputs::Read();
+    EXPECT_EQ(reading.throttle, VehicleInputs::Throttle());
+    EXPECT_EQ(reading.brake, VehicleInputs::Brake());
+    EXPECT_EQ(reading.steer, VehicleInputs::Steer());
+    for (const KeyCode key : c.keys) device.ReleaseKey(key);
+  }
+  VehicleInputs::gyroTilt = 0.0f;
+  Device::Install(nullptr);
+}
+
 TEST_F(VehicleControllerTest, HoldButtonsTellTheirListenersOnPressAndRelease) {
   auto* nitro = engine.CreateObject("Nitro")->AddComponent<VehicleUiController>();
   int pressed = 0;

@@ -173,7 +173,7 @@ def main():
         p50_us, worst_ms, over = store_figures(store_bench, args.hour, args.store_seconds, work)
         span = "an hour" if args.hour else f"{args.store_seconds} s (--hour for the goal's hour)"
         row(f"Worst store-caused frame over {span}", f"{worst_ms:.3f} ms ({over} over 1 ms)", "<= 1 ms",
-            f"one commit: p50 {p50_us:.0f} us", worst_ms <= 1.0)
+            f"a frame's own share: p50 {p50_us:.0f} us", worst_ms <= 1.0)
 
         if not args.no_simulate:
             workers = min(15, os.cpu_count() or 1)

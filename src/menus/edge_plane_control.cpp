@@ -156,10 +156,35 @@ void EdgePlaneControl::RunPropeller(float dt) {
   }
 }
 
-std::array<Quaternion, 5> EdgePlaneControl::SurfacePose() const {
-  std::array<Quaternion, 5> pose{};
-  const std::array<const Ref<GameObject>*, 5> parts = {&WingFR, &WingFL, &WingBR, &WingBL, &tail};
-  for (size_t i = 0; i < parts.size(); ++i) {
+namespace {
+
+// A surface field's transform version, 0 when it names no live object.
+uint64_t SurfaceVersion(const Ref<GameObject>& part) {
+  const GameObject* object = part.Get();
+  return object ? uint64_t{object->transform().Version()} + 1 : 0;
+}
+
+}  // namespace
+
+void EdgePlaneControl::StampSurfaces() {
+  const std::array<const Ref<GameObject>*, kSurfaces> parts = {&WingFR, &WingFL, &WingBR, &WingBL, &tail};
+  for (size_t i = 0; i < kSurfaces; ++i) {
+    restParts_[i] = *parts[i];
+    restVersions_[i] = SurfaceVersion(*parts[i]);
+  }
+}
+
+bool EdgePlaneControl::SurfacesAsStamped() const {
+  return WingFR == restParts_[0] && WingFL == restParts_[1] && WingBR == restParts_[2] && WingBL == restParts_[3] &&
+         tail == restParts_[4] && SurfaceVersion(WingFR) == restVersions_[0] &&
+         SurfaceVersion(WingFL) == restVersions_[1] && SurfaceVersion(WingBR) == restVersions_[2] &&
+         SurfaceVersion(WingBL) == restVersions_[3] && SurfaceVersion(tail) == restVersions_[4];
+}
+
+std::array<Quaternion, EdgePlaneControl::kSurfaces> EdgePlaneControl::SurfacePose() const {
+  std::array<Quaternion, kSurfaces> pose{};
+  const std::array<const Ref<GameObject>*, kSurfaces> parts = {&WingFR, &WingFL, &WingBR, &WingBL, &tail};
+  for (size_t i = 0; i < kSurfaces; ++i) {
     if (const GameObject* part = parts[i]->Get()) pose[i] = part->transform().LocalRotation();
   }
   return pose;
@@ -174,8 +199,8 @@ void EdgePlaneControl::SteerByKeys(float dt) {
     keyHeld[i] = device.GetKey(table[i].key);
     anyHeld = anyHeld || keyHeld[i];
   }
-  const std::array<Quaternion, 5> before = SurfacePose();
-  if (!anyHeld && surfacesAtRest_ && restStep_ == dt && restPose_ == before) return;
+  if (!anyHeld && surfacesAtRest_ && restStep_ == dt && SurfacesAsStamped()) return;
+  const std::array<Quaternion, kSurfaces> poseBefore = SurfacePose();
   for (size_t i = 0; i < table.size(); ++i) {
     const KeyRow& row = table[i];
     const bool held = keyHeld[i];
@@ -196,8 +221,8 @@ void EdgePlaneControl::SteerByKeys(float dt) {
       for (Part part : turn.parts) Turn((this->*part).Get(), row.surfaceAxis, turn.rate * dt);
     }
   }
-  restPose_ = SurfacePose();
-  surfacesAtRest_ = !anyHeld && restPose_ == before;
+  StampSurfaces();
+  surfacesAtRest_ = !anyHeld && SurfacePose() == poseBefore;
   restStep_ = dt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/engine/component.h"
 #include "platform/engine/quaternion.h"
@@ -55,8 +56,14 @@ class EdgePlaneControl : public Component {
   void RunPropeller(float dt);
   void SteerByKeys(float dt);
   void ToggleSmoke();
+  static constexpr size_t kSurfaces = 5;
+  // Notes which object each surface field names and that object's transform
+  // version (every write to its local values adds to it); while both stand,
+  // the surfaces' rotations are the ones noted.
+  void StampSurfaces();
+  bool SurfacesAsStamped() const;
   // The local rotations of the control surfaces, identity for a missing one.
-  std::array<Quaternion, 5> SurfacePose() const;
+  std::array<Quaternion, kSurfaces> SurfacePose() const;
 
   // Whether each steering key was held last frame, for the line written when
   // one is let go.
@@ -65,11 +72,13 @@ class EdgePlaneControl : public Component {
   // rotations and the frame's time step. When the last frame held no key and
   // left every surface exactly where it found it (turns that cancel out, or
   // none), a frame with the same step and the same rotations does the same
-  // again, so it is skipped.
+  // again, so it is skipped. The surfaces are told apart by their stamp: the
+  // same objects with the same transform versions have the same rotations.
   TurnMemo propellerTurn_;
   bool surfacesAtRest_ = false;
   float restStep_ = 0.0f;
-  std::array<Quaternion, 5> restPose_{};
+  std::array<Ref<GameObject>, kSurfaces> restParts_{};
+  std::array<uint64_t, kSurfaces> restVersions_{};
 };
 
 }  // namespace stunt

@@ -67,6 +67,22 @@ TEST_F(EdgePlaneControlTest, ASurfaceTurnedWhileThePlaneRestsIsBroughtBack) {
   EXPECT_NEAR(WingAngle(control->WingBL), 0.0f, 2.0f);
 }
 
+// A surface field pointed at another, turned object while the plane rests is
+// brought back too, whether the old one lives on or was destroyed.
+TEST_F(EdgePlaneControlTest, ASurfaceSwappedWhileThePlaneRestsIsBroughtBack) {
+  for (const bool destroyOld : {false, true}) {
+    SCOPED_TRACE(destroyOld ? "old wing destroyed" : "old wing kept");
+    engine.RunFor(1.0);
+    GameObject* old = control->WingFR.Get();
+    GameObject* swapped = engine.CreateObject("WingFR2", control->plane.Get());
+    swapped->transform().SetLocalEulerAngles({20.0f, 0.0f, 0.0f});
+    control->WingFR = swapped;
+    if (destroyOld) engine.Destroy(old);
+    engine.RunFor(1.0);
+    EXPECT_NEAR(WingAngle(control->WingFR), 0.0f, 2.0f);
+  }
+}
+
 TEST_F(EdgePlaneControlTest, AStoppedPropellerShowsTheStillOneAndThePlaneStays) {
   control->propRunning = false;
   engine.RunFor(1.0);

@@ -195,9 +195,11 @@ void EdgePlaneControl::SteerByKeys(float dt) {
   const Device& device = Device::Installed();
   std::array<bool, kSteeringKeys> keyHeld{};
   bool anyHeld = false;
-  for (size_t i = 0; i < table.size(); ++i) {
-    keyHeld[i] = device.GetKey(table[i].key);
-    anyHeld = anyHeld || keyHeld[i];
+  if (device.AnyKeyHeld()) {
+    for (size_t i = 0; i < table.size(); ++i) {
+      keyHeld[i] = device.GetKey(table[i].key);
+      anyHeld = anyHeld || keyHeld[i];
+    }
   }
   if (!anyHeld && surfacesAtRest_ && restStep_ == dt && SurfacesAsStamped()) return;
   const std::array<Quaternion, kSurfaces> poseBefore = SurfacePose();

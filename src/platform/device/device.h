@@ -43,6 +43,9 @@ class Device {
   // Pressed during this frame / held down now.
   virtual bool GetKeyDown(KeyCode key) const = 0;
   virtual bool GetKey(KeyCode key) const = 0;
+  // Whether any key at all is held down now: one call where a reader would
+  // otherwise ask key by key only to find none held.
+  virtual bool AnyKeyHeld() const = 0;
 
   // Hands a web or store address to the system browser.
   virtual void OpenUrl(std::string_view url) = 0;

@@ -25,12 +25,16 @@ bool HostDevice::GetKey(KeyCode key) const { return ValidKey(key) && keyHeld_[st
 void HostDevice::PressKey(KeyCode key) {
   if (!ValidKey(key)) return;
   keyDown_[static_cast<int>(key)] = true;
-  keyHeld_[static_cast<int>(key)] = true;
+  bool& held = keyHeld_[static_cast<int>(key)];
+  if (!held) ++keysHeld_;
+  held = true;
 }
 
 void HostDevice::ReleaseKey(KeyCode key) {
   if (!ValidKey(key)) return;
-  keyHeld_[static_cast<int>(key)] = false;
+  bool& held = keyHeld_[static_cast<int>(key)];
+  if (held) --keysHeld_;
+  held = false;
 }
 
 void HostDevice::EndOfFrame() { keyDown_.fill(false); }

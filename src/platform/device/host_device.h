@@ -41,6 +41,7 @@ class HostDevice : public Device, public EngineSystem {
 
   bool GetKeyDown(KeyCode key) const override;
   bool GetKey(KeyCode key) const override;
+  bool AnyKeyHeld() const override { return keysHeld_ > 0; }
 
   void OpenUrl(std::string_view url) override;
 
@@ -92,6 +93,7 @@ class HostDevice : public Device, public EngineSystem {
   std::string renderPipeline_;
   std::array<bool, kKeyCodeCount> keyDown_{};
   std::array<bool, kKeyCodeCount> keyHeld_{};
+  int keysHeld_ = 0;  // how many of keyHeld_ are set
   int quitRequests_ = 0;
   std::vector<std::string> openedUrls_;
 };

@@ -88,6 +88,33 @@ TEST_F(DeviceTest, AKeyIsDownForTheFrameItWasPressedInAndHeldUntilReleased) {
   EXPECT_FALSE(host.GetKey(KeyCode::Escape));
 }
 
+// "Any key held" follows the keys one by one: a key pressed twice counts once,
+// and releasing one never pressed changes nothing.
+TEST(HostDeviceKeys, AnyKeyHeldIsTrueExactlyWhileSomeKeyIsHeld) {
+  struct Step {
+    bool press;
+    KeyCode key;
+    bool anyHeldAfter;
+  };
+  const Step steps[] = {
+      {false, KeyCode::A, false}, {true, KeyCode::A, true},   {true, KeyCode::A, true},   {true, KeyCode::D, true},
+      {false, KeyCode::A, true},  {false, KeyCode::A, true},  {false, KeyCode::D, false}, {false, KeyCode::D, false},
+      {true, KeyCode::S, true},   {false, KeyCode::S, false},
+  };
+  HostDevice device;
+  EXPECT_FALSE(device.AnyKeyHeld());
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(n++);
+    if (step.press) {
+      device.PressKey(step.key);
+    } else {
+      device.ReleaseKey(step.key);
+    }
+    EXPECT_EQ(device.AnyKeyHeld(), step.anyHeldAfter);
+  }
+}
+
 TEST_F(DeviceTest, TheConsoleLoggingSwitchIsTheLogsSwitch) {
   Device::Installed().SetConsoleLogging(false);
   EXPECT_FALSE(Log::ConsoleEnabled());

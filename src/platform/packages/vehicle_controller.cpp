@@ -204,12 +204,12 @@ float VehicleController::WheelRadius(Axle axle, const Rigidbody& wheel) const {
 void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoint* joint, const Rigidbody* chassis,
                                    std::optional<float>& forwardSpeed) {
   if (!joint || !wheel || !wheel->Body()) return;
-  const float radius = WheelRadius(axle, *wheel);
+  // The radius is worked out only where a spin speed needs it: braking to a stop and rolling free do not.
   const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
   const float brake = std::clamp(brakeInput, 0.0f, 1.0f);
   if (throttle > 0.0f) {
     // Box2D turns a wheel clockwise (negative) to roll it towards +x.
-    const float topSpin = maxSpeed / kKmhPerMs / radius;
+    const float topSpin = maxSpeed / kKmhPerMs / WheelRadius(axle, *wheel);
     const float forwardSpin = -(wheel->Body()->GetAngularVelocity() - joint->GetBodyA()->GetAngularVelocity());
     // Past the motor's top speed (downhill, boosted) the wheel runs free instead of holding the car back.
     joint->EnableMotor(forwardSpin < topSpin);
@@ -225,7 +225,7 @@ void VehicleController::DriveWheel(Axle axle, const Rigidbody* wheel, b2WheelJoi
       joint->SetMaxMotorTorque(brakeTorque * brake);
       return;
     }
-    joint->SetMotorSpeed(reverseSpeed / kKmhPerMs / radius);
+    joint->SetMotorSpeed(reverseSpeed / kKmhPerMs / WheelRadius(axle, *wheel));
     joint->SetMaxMotorTorque(engineTorque * brake);
     return;
   }

@@ -74,8 +74,8 @@ TEST(ProgramKillTest, SigkillAtRandomMomentsNeverTearsTheSaveOrTakesProgressBack
   TempFolder folder;
   const std::string save = folder.File("save");
   const std::string path = save + "/" + PrefStore::kFileName;
-  const std::string loop = std::string(STUNT_SOURCE_DIR) + "/tests/app/kill_loop.scenario";
-  ASSERT_EQ(RunGame(std::string(STUNT_SOURCE_DIR) + "/tests/scenarios/two_levels_won.scenario", save, {}), 0);
+  const std::string loop = STUNT_SOURCE_DIR "/tests/app/kill_loop.scenario";
+  ASSERT_EQ(RunGame(STUNT_SOURCE_DIR "/tests/scenarios/two_levels_won.scenario", save, {}), 0);
 
   // How long one undisturbed session takes here, so that the kills spread over
   // all of it: the middle of five runs, as the machine may be busy. (The

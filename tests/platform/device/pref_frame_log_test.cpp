@@ -14,31 +14,18 @@
 #include "platform/device/pref_ring.h"
 #include "platform/device/pref_store.h"
 #include "platform/device/raw_save.h"
+#include "platform/device/store_test_support.h"
 #include "platform/device/temp_folder.h"
 #include "platform/engine/log.h"
 
 namespace stunt {
 namespace {
 
+using store_test::FileBytes;
+using store_test::WaitFor;
+using store_test::WriteFileBytes;
+
 namespace fs = std::filesystem;
-
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 3000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::int64_t Stored(const std::string& savePath, const std::string& key) {
   return RawSave(savePath).Number("SELECT value FROM prefs WHERE key = CAST('" + key + "' AS BLOB)");
@@ -138,10 +125,10 @@ TEST_F(FrameLogTest, ALogCutShortOrDamagedIsIgnoredAndTheSaveGoesOn) {
     PrefRing::SetTmpfsFolderForTesting("");  // the log beside the save, where the test can reach it
     KillWithFramesOnlyInTheLog(own, 3);
     const std::string logPath = own.File(PrefStore::kFileName) + PrefRing::kBesideSuffix;
-    std::string bytes = Bytes(logPath);
+    std::string bytes = FileBytes(logPath);
     ASSERT_EQ(bytes.size(), PrefRing::kSize);
     c.damage(&bytes);
-    Put(logPath, bytes);
+    WriteFileBytes(logPath, bytes);
 
     auto reopened = PrefStore::Open(own.Path());
     ASSERT_TRUE(reopened->Persistent());
@@ -164,7 +151,7 @@ TEST_F(FrameLogTest, ALogOfAnotherSaveIsLeftAlone) {
   for (const char* suffix : {"", "-wal", PrefRing::kIdSuffix}) {
     if (fs::exists(SavePath() + suffix)) fs::copy_file(SavePath() + suffix, copy.File("prefs.db") + suffix);
   }
-  const std::string originalId = Bytes(SavePath() + PrefRing::kIdSuffix);
+  const std::string originalId = FileBytes(SavePath() + PrefRing::kIdSuffix);
   {
     auto copied = PrefStore::Open(copy.Path());
     ASSERT_TRUE(copied->Persistent());
@@ -173,7 +160,7 @@ TEST_F(FrameLogTest, ALogOfAnotherSaveIsLeftAlone) {
     copied->WriteInt("TotalEarning", 1);
     copied->EndOfFrame();
   }
-  EXPECT_NE(Bytes(copy.File("prefs.db") + PrefRing::kIdSuffix), originalId);
+  EXPECT_NE(FileBytes(copy.File("prefs.db") + PrefRing::kIdSuffix), originalId);
   auto original = PrefStore::Open(folder.Path());
   EXPECT_EQ(original->ReadInt("TotalEarning"), 102);
   EXPECT_EQ(original->ReadInt("Level2"), 2);

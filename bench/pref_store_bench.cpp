@@ -26,6 +26,7 @@ class BenchFolder {
   }
   ~BenchFolder() {
     std::error_code ignored;
+    PrefRing::RemoveLogsUnder(path_);  // a store not closed cleanly leaves its frame log
     fs::remove_all(path_, ignored);
   }
   BenchFolder(const BenchFolder&) = delete;

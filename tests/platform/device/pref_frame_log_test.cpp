@@ -28,10 +28,6 @@
 namespace stunt {
 namespace {
 
-using store_test::FileBytes;
-using store_test::WaitFor;
-using store_test::WriteFileBytes;
-
 namespace fs = std::filesystem;
 
 std::int64_t Stored(const std::string& savePath, const std::string& key) {

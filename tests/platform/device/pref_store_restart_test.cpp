@@ -24,10 +24,6 @@
 namespace stunt {
 namespace {
 
-using store_test::FileBytes;
-using store_test::WaitFor;
-using store_test::WriteFileBytes;
-
 namespace fs = std::filesystem;
 
 // Stops the checkpointer inside its log restart, with the write lock held,

@@ -23,8 +23,6 @@
 namespace stunt {
 namespace {
 
-using store_test::WaitFor;
-
 class PrefStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { PrefStore::ResetProcessState(); }

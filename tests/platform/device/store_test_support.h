@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-namespace stunt::store_test {
+namespace stunt {
 
 // Polls until `done` holds, for up to 30 s (the store's threads answer in
 // their own time); false if it never did.
@@ -31,4 +31,4 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-}  // namespace stunt::store_test
+}  // namespace stunt

@@ -290,13 +290,6 @@ TEST_F(FrameLogOrphanTest, TheNextOpenRemovesALogWhoseSaveIsGoneAndNothingElse) 
        true},
       {"its save still there, to be opened again",
        [](const std::string&, const std::string& logFile, Held*) { return logFile; }, false},
-      {"its save open in a store, then its folder removed",
-       [&](const std::string& folder, const std::string& logFile, Held* held) {
-         held->store = PrefStore::Open(folder);
-         removeFolder(folder);
-         return logFile;
-       },
-       false},
       {"its save open in another process, then its folder removed",
        [&](const std::string& folder, const std::string& logFile, Held* held) {
          int toChild[2];
@@ -322,6 +315,13 @@ TEST_F(FrameLogOrphanTest, TheNextOpenRemovesALogWhoseSaveIsGoneAndNothingElse) 
          held->child = child;
          held->toChild = toChild[1];
          if (!opened) return std::string("the child did not open the log");
+         removeFolder(folder);
+         return logFile;
+       },
+       false},
+      {"its save open in a store, then its folder removed",
+       [&](const std::string& folder, const std::string& logFile, Held* held) {
+         held->store = PrefStore::Open(folder);
          removeFolder(folder);
          return logFile;
        },
@@ -378,6 +378,7 @@ TEST_F(FrameLogOrphanTest, TheNextOpenRemovesALogWhoseSaveIsGoneAndNothingElse) 
   TempFolder saves;
   std::vector<Held> held(std::size(cases));
   std::vector<std::string> looked(std::size(cases));
+  // The process is forked before any store of this test is left running.
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     const std::string folder = saves.File("save-" + std::to_string(i));

@@ -779,6 +779,13 @@ TEST_F(LevelOutcomeTest, AResultPanelIsBuiltWholeWhenFirstReachedOrShown) {
        [](GamePlayManager& m) { return m.offers_cars[9].Get(); },
        "popup_car_offers/offers_cars/Offer9",
        {}},
+      // The bonus multiplier, read through its own script's field.
+      {"XmultiPanel",
+       [](GamePlayManager& m) {
+         return m.gameObject()->engine().FindComponent<XmultiScript>(true)->multy_text1->gameObject();
+       },
+       "XmultiPanel/multy_text1",
+       {"X_slider", "X_values", "multy_text", "ClaimButton", "multy_text1", "CloseButton", "xmult_rewarded_popup"}},
       // Shown the way the game shows it.
       {"revive_panel",
        [](GamePlayManager& m) {

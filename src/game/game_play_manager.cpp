@@ -720,8 +720,15 @@ void GamePlayManager::set_rendom_vehicle_for_level_win() {
       PrefStore::GetInt(PrefKeys::Vehicle(c)) == 1 && c == PrefStore::GetInt(PrefKeys::SelectedVehicleIndex);
   int shown = c - 1;
   if (ownedAndDriven) shown = c <= 8 ? c + 1 : c - 1;
-  Show(At(offers_cars, shown), true);
-  Show(At(offers_cars1, shown), true);
+  // Both panels show the drawn vehicle; a panel not built yet shows it when it is.
+  drawnOffers_.push_back(shown);
+  for (const ContentList<GameObject>* list : {&offers_cars, &offers_cars1}) {
+    if (!list->Pending()) Show(At(*list, shown), true);
+  }
+}
+
+void GamePlayManager::ShowDrawnOffers(const ContentList<GameObject>& list) {
+  for (const int shown : drawnOffers_) Show(At(list, shown), true);
 }
 
 void GamePlayManager::gift_box_timer() { Invoke("show_gift_box", engine().random().Range(3, 8)); }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/bindings.h"
 #include "platform/engine/component.h"
+#include "platform/engine/content_ref.h"
 #include "platform/engine/event_list.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -97,6 +98,8 @@ class GamePlayManager : public Component {
   void GamePlaySpawn_Button();
   void ShowCameraFlash();
   void set_rendom_vehicle_for_level_win();
+  // Shows the vehicles drawn so far on an offer list whose panel content was just built.
+  void ShowDrawnOffers(const ContentList<GameObject>& list);
   void gift_box_timer();
   void show_gift_box();
 
@@ -189,31 +192,34 @@ class GamePlayManager : public Component {
   Ref<GameObject> respawn_text;
   Ref<GameObject> respawn_ad;
   Ref<GameObject> skip_level_button;
-  std::vector<Ref<GameObject>> offers_cars;
-  std::vector<Ref<GameObject>> offers_cars1;
+  // The vehicle offers on the offer panel and the level-complete panel.
+  ContentList<GameObject> offers_cars;
+  ContentList<GameObject> offers_cars1;
   int give_car = 0;
   Ref<Button> Gift_box;
   // The level result's panels.
-  Ref<Text> current_earning;
-  Ref<Text> total_earning;
+  // What sits inside a result panel is built with the panel's content, the
+  // first time the panel shows or one of these is read.
+  ContentRef<Text> current_earning;
+  ContentRef<Text> total_earning;
   Ref<GameObject> ads_panel;
   Ref<GameObject> double_rewared_popup;
-  Ref<Button> doubleButton;        // the reward panel's doubling video
-  Ref<Button> doubleRewardButton;  // its older variant, on the same panel
+  ContentRef<Button> doubleButton;        // the reward panel's doubling video
+  ContentRef<Button> doubleRewardButton;  // its older variant, on the same panel
   Ref<GameObject> xmulty_popup;
-  Ref<Slider> X_slider;                   // the needle, 0..70
-  std::vector<Ref<GameObject>> X_values;  // marks x2..x8; each one's second child is its highlight
-  Ref<Text> multy_text;
-  Ref<Text> multy_text1;
-  Ref<GameObject> nothanks_on_xmulti;
+  ContentRef<Slider> X_slider;       // the needle, 0..70
+  ContentList<GameObject> X_values;  // marks x2..x8; each one's second child is its highlight
+  ContentRef<Text> multy_text;
+  ContentRef<Text> multy_text1;
+  ContentRef<GameObject> nothanks_on_xmulti;
   Ref<GameObject> xmult_rewarded_popup;
-  Ref<Button> multiplyButton;  // the multiplier's video
+  ContentRef<Button> multiplyButton;  // the multiplier's video
   Ref<GameObject> popup_car_offers;
-  Ref<GameObject> left_btn;
-  Ref<GameObject> right_btn;
-  Ref<GameObject> nothanks_on_offer;
+  ContentRef<GameObject> left_btn;
+  ContentRef<GameObject> right_btn;
+  ContentRef<GameObject> nothanks_on_offer;
   Ref<GameObject> LevelCompletePanel;
-  Ref<GameObject> win_btns;
+  ContentRef<GameObject> win_btns;
   Ref<GameObject> loose_btns;
   Ref<GameObject> levelFailPanel;
   Ref<GameObject> revive_panel;
@@ -277,7 +283,8 @@ class GamePlayManager : public Component {
 
   void SetDoublingButtons(bool interactable);
 
-  ResultOffer doubling_;  // both doubling buttons of the reward panel share it
+  std::vector<int> drawnOffers_;  // the offer elements set_rendom_vehicle_for_level_win showed
+  ResultOffer doubling_;          // both doubling buttons of the reward panel share it
   ResultOffer multiplying_;
   RoutineHandle countdown_;
   bool countdownRunning_ = false;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/bindings.h"
 #include "platform/engine/component.h"
+#include "platform/engine/content_ref.h"
 #include "platform/engine/ref.h"
 
 namespace stunt {
@@ -42,16 +43,18 @@ class XmultiScript : public Component {
   // The mark (0 to 6) under a marker value 0 to 70.
   static int MarkAt(int marker);
 
-  Ref<GameObject> xmult_rewarded_popup;
+  // What sits on the panel is built with the panel's content, the first time
+  // the panel shows or one of these is read.
+  ContentRef<GameObject> xmult_rewarded_popup;
   Ref<GameObject> xmulty_panel;
-  std::vector<Ref<GameObject>> X_values;  // each mark's second child is its highlight
-  Ref<Slider> X_slider;
+  ContentList<GameObject> X_values;  // each mark's second child is its highlight
+  ContentRef<Slider> X_slider;
   int X_multy = 0;
   int rewarded_cash = 0;
   int x_value = 2;
   int level_reward = 0;
-  Ref<Text> multy_text;
-  Ref<Text> multy_text1;
+  ContentRef<Text> multy_text;
+  ContentRef<Text> multy_text1;
   std::string Total_Cash;
 
  private:

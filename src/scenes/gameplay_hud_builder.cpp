@@ -39,18 +39,9 @@ void GameplayHudBuilder::Build() {
   SettingsPanel(canvas);
   ResultPanels(canvas);
   OfferPanel(canvas);
-  GameObject* bonus = AddCountdownsAndMultiplier(engine_, canvas, manager_.ads_panel.Get(), manager_.revive_panel.Get(),
-                                                 manager_.Gift_box ? manager_.Gift_box->gameObject() : nullptr);
-  // The level-complete panel offers the bonus multiplier once a win: the
-  // button opens it and goes away.
-  if (XmultiScript* multiplier = bonus ? bonus->GetComponent<XmultiScript>() : nullptr) {
-    GameObject* complete = manager_.LevelCompletePanel.Get();
-    Button* open = ui_.ButtonTo(complete, "BonusButton", "BONUS", {600, -165, 260, 130}, Ref<Component>(multiplier),
-                                "show_xmulti_panel");
-    open->onClick.AddListener([self = Ref<GameObject>(open->gameObject())] {
-      if (GameObject* o = self.Get()) o->SetActive(false);
-    });
-  }
+  // The reward and revive panels' countdowns come with those panels' content.
+  AddGiftBoxCountdown(engine_, manager_.Gift_box ? manager_.Gift_box->gameObject() : nullptr);
+  AddMultiplierPanel(engine_, canvas);
 
   Image* flash = ui_.Picture(canvas, "CameraFlash", "white", kFullScreen);
   flash->gameObject()->AddComponent<Animator>();
@@ -227,9 +218,73 @@ void GameplayHudBuilder::SettingsPanel(GameObject* canvas) {
 }
 
 void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
+  // Each result panel's content is built the first time the panel shows, or
+  // when the controller (or a test, or a script) reads a field that points
+  // into it.
   GameObject* ads = ui_.Panel(canvas, "ads_panel", kFullScreen, false);
   manager_.ads_panel = ads;
   PanelLoggers::Popup(ads, "LevelReward");
+  for (ContentRef<Text>* field : {&manager_.current_earning, &manager_.total_earning}) field->BuiltBy(ads);
+  for (ContentRef<Button>* field : {&manager_.doubleButton, &manager_.doubleRewardButton}) field->BuiltBy(ads);
+  BuildWhenShown(ads, [](GameplayHudBuilder& ui, GameObject& self) { ui.RewardPanelContent(&self); });
+  manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
+
+  GameObject* multiply = ui_.Panel(canvas, "xmulty_popup", kFullScreen, false);
+  manager_.xmulty_popup = multiply;
+  PanelLoggers::Popup(multiply, "Multiplier");
+  manager_.X_slider.BuiltBy(multiply);
+  manager_.X_values.BuiltBy(multiply);
+  for (ContentRef<Text>* field : {&manager_.multy_text, &manager_.multy_text1}) field->BuiltBy(multiply);
+  manager_.multiplyButton.BuiltBy(multiply);
+  manager_.nothanks_on_xmulti.BuiltBy(multiply);
+  BuildWhenShown(multiply, [](GameplayHudBuilder& ui, GameObject& self) { ui.MultiplierPanelContent(&self); });
+  manager_.xmult_rewarded_popup = Popup(canvas, "xmult_rewarded_popup", "COINS MULTIPLIED!");
+
+  GameObject* complete = ui_.Panel(canvas, "LevelCompletePanel", kFullScreen, false);
+  complete->AddComponent<Set_TimeScale>();
+  PanelLoggers::Screen(complete, "LevelComplete");
+  ShowsNativeAd(complete, kNativeBottomTemplate);
+  manager_.LevelCompletePanel = complete;
+  manager_.win_btns.BuiltBy(complete);
+  manager_.offers_cars1.BuiltBy(complete);
+  BuildWhenShown(complete, [](GameplayHudBuilder& ui, GameObject& self) { ui.CompletePanelContent(&self); });
+
+  GameObject* fail = ui_.Panel(canvas, "levelFailPanel", kFullScreen, false);
+  fail->AddComponent<Set_TimeScale>();
+  PanelLoggers::Screen(fail, "LevelFail");
+  manager_.levelFailPanel = fail;
+  BuildWhenShown(fail, [](GameplayHudBuilder& ui, GameObject& self) {
+    ui.ui_.Label(&self, "Title", "LEVEL FAILED", {0, 350, 900, 150});
+  });
+
+  // Restart and home serve both result panels, drawn over whichever is up.
+  GameObject* restartOrHome = ui_.Panel(canvas, "loose_btns", {0, -300, 1200, 120}, false);
+  PanelLoggers::SubScreen(restartOrHome, "LevelEndButtons");
+  BuildWhenShown(restartOrHome, [](GameplayHudBuilder& ui, GameObject& self) {
+    ui.ButtonTo(&self, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
+    ui.ButtonTo(&self, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
+  });
+  manager_.loose_btns = restartOrHome;
+
+  GameObject* revive = ui_.Panel(canvas, "revive_panel", kFullScreen, false);
+  manager_.revive_panel = revive;
+  PanelLoggers::Popup(revive, "Revive");
+  BuildWhenShown(revive, [](GameplayHudBuilder& ui, GameObject& self) {
+    ui.ui_.Label(&self, "Title", "REVIVE?", {0, 300, 900, 150});
+    ui.VideoButtonTo(&self, "ReviveButton", "Revive", "REVIVE", {0, -100, 420, 140}, "revive_panel_video_button",
+                     "revive_video", PanelLoggers::Video::Plain);
+    ui.ButtonTo(&self, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
+    AddPanelCountdown(ui.engine_, &self, false);
+  });
+  manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!", [](GameplayHudBuilder& ui, GameObject& self) {
+    // Drives on at once instead of waiting out the confirmation.
+    ui.ButtonTo(&self, "GoButton", "GO", {0, -140, 260, 100}, "VehicleSpawn");
+  });
+  manager_.level_skipped_popup = Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
+  manager_.coins_aded = Popup(canvas, "coins_aded", "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS");
+}
+
+void GameplayHudBuilder::RewardPanelContent(GameObject* ads) {
   // Each number says what it is: the countdown to the video that starts by
   // itself, the coins this level won, the balance.
   ui_.Label(ads, "CountdownCaption", "DOUBLE-COINS VIDEO STARTS IN", {0, 440, 1000, 70});
@@ -244,11 +299,10 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
   GameObject* doubleAll = ButtonTo(ads, "DoubleRewardButton", "DOUBLE ALL", {480, -150, 380, 140}, "double_reward");
   manager_.doubleRewardButton = doubleAll->GetComponent<Button>();
   ButtonTo(ads, "CloseButton", "NO THANKS", {0, -320, 300, 90}, "close_ads_panel");
-  manager_.double_rewared_popup = Popup(canvas, "double_rewared_popup", "COINS DOUBLED!");
+  AddPanelCountdown(engine_, ads, true);
+}
 
-  GameObject* multiply = ui_.Panel(canvas, "xmulty_popup", kFullScreen, false);
-  manager_.xmulty_popup = multiply;
-  PanelLoggers::Popup(multiply, "Multiplier");
+void GameplayHudBuilder::MultiplierPanelContent(GameObject* multiply) {
   ui_.Label(multiply, "Title", "MULTIPLY YOUR COINS", {0, 430, 1000, 110});
   Slider* needle = ui_.Bar(multiply, "X_slider", 0, GamePlayManager::kNeedleTop, 0, {0, 200, 1200, 80});
   needle->SetWholeNumbers(true);
@@ -276,13 +330,9 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
       ButtonTo(multiply, "nothanks_on_xmulti", "NO THANKS", {0, -320, 300, 90}, "close_xmulti");
   declineMultiplier->SetActive(false);
   manager_.nothanks_on_xmulti = declineMultiplier;
-  manager_.xmult_rewarded_popup = Popup(canvas, "xmult_rewarded_popup", "COINS MULTIPLIED!");
+}
 
-  GameObject* complete = ui_.Panel(canvas, "LevelCompletePanel", kFullScreen, false);
-  complete->AddComponent<Set_TimeScale>();
-  PanelLoggers::Screen(complete, "LevelComplete");
-  ShowsNativeAd(complete, kNativeBottomTemplate);
-  manager_.LevelCompletePanel = complete;
+void GameplayHudBuilder::CompletePanelContent(GameObject* complete) {
   ui_.Label(complete, "Title", "LEVEL COMPLETE", {0, 350, 900, 150});
   GameObject* winButtons = ui_.Panel(complete, "win_btns", {0, -165, 1200, 150}, false);
   ButtonTo(winButtons, "NextButton", "NEXT", {0, 0, 380, 130}, "next_onbutton_new");
@@ -295,43 +345,29 @@ void GameplayHudBuilder::ResultPanels(GameObject* canvas) {
     offer->SetActive(false);
     manager_.offers_cars1.emplace_back(offer);
   }
-
-  GameObject* fail = ui_.Panel(canvas, "levelFailPanel", kFullScreen, false);
-  fail->AddComponent<Set_TimeScale>();
-  PanelLoggers::Screen(fail, "LevelFail");
-  manager_.levelFailPanel = fail;
-  BuildWhenShown(fail, [](GameplayHudBuilder& ui, GameObject& self) {
-    ui.ui_.Label(&self, "Title", "LEVEL FAILED", {0, 350, 900, 150});
-  });
-
-  // Restart and home serve both result panels, drawn over whichever is up.
-  GameObject* restartOrHome = ui_.Panel(canvas, "loose_btns", {0, -300, 1200, 120}, false);
-  PanelLoggers::SubScreen(restartOrHome, "LevelEndButtons");
-  BuildWhenShown(restartOrHome, [](GameplayHudBuilder& ui, GameObject& self) {
-    ui.ButtonTo(&self, "RestartButton", "RESTART", {-250, 0, 300, 110}, "Restart");
-    ui.ButtonTo(&self, "HomeButton", "HOME", {250, 0, 300, 110}, "mainMenu");
-  });
-  manager_.loose_btns = restartOrHome;
-
-  GameObject* revive = ui_.Panel(canvas, "revive_panel", kFullScreen, false);
-  manager_.revive_panel = revive;
-  PanelLoggers::Popup(revive, "Revive");
-  ui_.Label(revive, "Title", "REVIVE?", {0, 300, 900, 150});
-  VideoButtonTo(revive, "ReviveButton", "Revive", "REVIVE", {0, -100, 420, 140}, "revive_panel_video_button",
-                "revive_video", PanelLoggers::Video::Plain);
-  ButtonTo(revive, "NoThanksButton", "NO THANKS", {0, -300, 300, 90}, "no_thanks_on_revive");
-  manager_.revived_popup = Popup(canvas, "revived_popup", "REVIVED!", [](GameplayHudBuilder& ui, GameObject& self) {
-    // Drives on at once instead of waiting out the confirmation.
-    ui.ButtonTo(&self, "GoButton", "GO", {0, -140, 260, 100}, "VehicleSpawn");
-  });
-  manager_.level_skipped_popup = Popup(canvas, "level_skipped_popup", "LEVEL SKIPPED!");
-  manager_.coins_aded = Popup(canvas, "coins_aded", "+" + std::to_string(GamePlayManager::kGiftBoxCoins) + " COINS");
+  manager_.ShowDrawnOffers(manager_.offers_cars1);
+  // The panel offers the bonus multiplier once a win: the button opens it and goes away.
+  Transform* bonus = complete->Parent() ? complete->Parent()->transform().Find("XmultiPanel") : nullptr;
+  if (XmultiScript* multiplier = bonus ? bonus->gameObject()->GetComponent<XmultiScript>() : nullptr) {
+    Button* open = ui_.ButtonTo(complete, "BonusButton", "BONUS", {600, -165, 260, 130}, Ref<Component>(multiplier),
+                                "show_xmulti_panel");
+    open->onClick.AddListener([self = Ref<GameObject>(open->gameObject())] {
+      if (GameObject* o = self.Get()) o->SetActive(false);
+    });
+  }
 }
 
 void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
   GameObject* panel = ui_.Panel(canvas, "popup_car_offers", kFullScreen, false);
   manager_.popup_car_offers = panel;
   PanelLoggers::Popup(panel, "CarOffer");
+  manager_.offers_cars.BuiltBy(panel);
+  for (ContentRef<GameObject>* field : {&manager_.left_btn, &manager_.right_btn, &manager_.nothanks_on_offer})
+    field->BuiltBy(panel);
+  BuildWhenShown(panel, [](GameplayHudBuilder& ui, GameObject& self) { ui.OfferPanelContent(&self); });
+}
+
+void GameplayHudBuilder::OfferPanelContent(GameObject* panel) {
   ui_.Label(panel, "Title", "TRY THIS CAR IN THE NEXT LEVEL", {0, 400, 1400, 120});
   GameObject* offers = ui_.Panel(panel, "offers_cars", {0, 60, 900, 500});
   for (int i = 0; i < kOffers; ++i) {
@@ -350,6 +386,7 @@ void GameplayHudBuilder::OfferPanel(GameObject* canvas) {
     });
     manager_.offers_cars.emplace_back(offer);
   }
+  manager_.ShowDrawnOffers(manager_.offers_cars);
   GameObject* left = ButtonTo(panel, "left_btn", "<", {-600, 60, 140, 140}, "leftbtn");
   left->SetActive(false);
   manager_.left_btn = left;

@@ -32,7 +32,11 @@ class GameplayHudBuilder {
   void PausePanel(GameObject* canvas);
   void SettingsPanel(GameObject* canvas);
   void ResultPanels(GameObject* canvas);
+  void RewardPanelContent(GameObject* ads);
+  void MultiplierPanelContent(GameObject* multiply);
+  void CompletePanelContent(GameObject* complete);
   void OfferPanel(GameObject* canvas);
+  void OfferPanelContent(GameObject* panel);
   void LoadingScreens(GameObject* canvas);
 
   GameObject* ButtonTo(GameObject* parent, const std::string& name, const std::string& label, UiBuilder::Rect rect,
@@ -43,7 +47,8 @@ class GameplayHudBuilder {
                             const std::string& video, PanelLoggers::Video kind, std::optional<int> argument = {});
   // The highlight round a button, a little larger than the button.
   GameObject* Glow(GameObject* parent, UiBuilder::Rect rect = {0, 0, 280, 130});
-  // What a panel holds that nothing reaches before it shows: built then, by a builder of its own.
+  // What a panel holds, built when it first shows (or when a controller field
+  // that points into it is read: see ContentRef), by a builder of its own.
   using Fill = std::function<void(GameplayHudBuilder& ui, GameObject& holder)>;
   void BuildWhenShown(GameObject* holder, Fill fill);
   // A popup with its message; `more` adds what else it holds, after the message.

@@ -736,5 +736,101 @@ TEST_F(LevelOutcomeTest, WithoutAPlacementControllerAnOfferAsksForNothingAndRais
   EXPECT_NE(PrefStore::GetInt(PrefKeys::DummyCar), 42);
 }
 
+// --- Result panels before their first show ---------------------------------------------
+
+// A result panel holds nothing until it first shows or the controller (a test,
+// a script) reaches into it; then it holds what it always held, named and in
+// the same order, with the reached object where it always was.
+TEST_F(LevelOutcomeTest, AResultPanelIsBuiltWholeWhenFirstReachedOrShown) {
+  struct Case {
+    const char* panel;
+    std::function<GameObject*(GamePlayManager&)> reach;
+    const char* reached;  // path from the canvas
+    std::vector<std::string> children;
+  };
+  const Case cases[] = {
+      {"ads_panel",
+       [](GamePlayManager& m) { return m.current_earning->gameObject(); },
+       "ads_panel/current_earning",
+       {"CountdownCaption", "EarningCaption", "current_earning", "BalanceCaption", "total_earning", "DoubleButton",
+        "DoubleRewardButton", "CloseButton", "Countdown"}},
+      {"ads_panel",
+       [](GamePlayManager& m) { return m.doubleRewardButton->gameObject(); },
+       "ads_panel/DoubleRewardButton",
+       {}},
+      {"xmulty_popup",
+       [](GamePlayManager& m) { return m.X_slider->gameObject(); },
+       "xmulty_popup/X_slider",
+       {"Title", "X_slider", "X_values", "multy_text", "MultiplyButton", "multy_text1", "nothanks_on_xmulti"}},
+      {"xmulty_popup", [](GamePlayManager& m) { return m.X_values[6].Get(); }, "xmulty_popup/X_values/x8", {}},
+      {"xmulty_popup",
+       [](GamePlayManager& m) { return m.multiplyButton->gameObject(); },
+       "xmulty_popup/MultiplyButton",
+       {}},
+      {"LevelCompletePanel",
+       [](GamePlayManager& m) { return m.win_btns.Get(); },
+       "LevelCompletePanel/win_btns",
+       {"Title", "win_btns", "offers_cars1", "BonusButton"}},
+      {"popup_car_offers",
+       [](GamePlayManager& m) { return m.nothanks_on_offer.Get(); },
+       "popup_car_offers/nothanks_on_offer",
+       {"Title", "offers_cars", "left_btn", "right_btn", "nothanks_on_offer"}},
+      {"popup_car_offers",
+       [](GamePlayManager& m) { return m.offers_cars[9].Get(); },
+       "popup_car_offers/offers_cars/Offer9",
+       {}},
+      // The bonus multiplier, read through its own script's field.
+      {"XmultiPanel",
+       [](GamePlayManager& m) {
+         return m.gameObject()->engine().FindComponent<XmultiScript>(true)->multy_text1->gameObject();
+       },
+       "XmultiPanel/multy_text1",
+       {"X_slider", "X_values", "multy_text", "ClaimButton", "multy_text1", "CloseButton", "xmult_rewarded_popup"}},
+      // Shown the way the game shows it.
+      {"revive_panel",
+       [](GamePlayManager& m) {
+         m.revive_panel->SetActive(true);
+         return m.revive_panel.Get();
+       },
+       "revive_panel",
+       {"Title", "ReviveButton", "NoThanksButton", "Countdown"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.panel) + " reached through " + c.reached);
+    GamePlayManager& m = Play(0, 1);
+    GameObject* panel = engine.FindByName("Canvas")->transform().Find(c.panel)->gameObject();
+    EXPECT_TRUE(panel->ContentPending());
+    EXPECT_EQ(panel->ChildCount(), 0);
+    GameObject* reached = c.reach(m);
+    ASSERT_NE(reached, nullptr);
+    std::string path = reached->name();
+    for (GameObject* o = reached->Parent(); o && o->name() != "Canvas"; o = o->Parent()) path = o->name() + "/" + path;
+    EXPECT_EQ(path, c.reached);
+    EXPECT_FALSE(panel->ContentPending());
+    if (c.children.empty()) continue;
+    std::vector<std::string> children;
+    for (int i = 0; i < panel->ChildCount(); ++i) children.push_back(panel->Child(i)->name());
+    EXPECT_EQ(children, c.children);
+  }
+}
+
+// The vehicle drawn for the win when the level starts shows on both offer
+// lists, though neither was built when it was drawn.
+TEST_F(LevelOutcomeTest, TheVehicleDrawnAtTheStartShowsOnOfferListsBuiltLater) {
+  for (const int level : {1, 2, 3}) {
+    SCOPED_TRACE(level);
+    GamePlayManager& m = Play(0, level);
+    ASSERT_TRUE(m.offers_cars.Pending() && m.offers_cars1.Pending());
+    ASSERT_GE(m.give_car, 1);
+    for (const ContentList<GameObject>* list : {&m.offers_cars, &m.offers_cars1}) {
+      std::vector<int> shown;
+      for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i]->activeSelf()) shown.push_back(static_cast<int>(i));
+      }
+      EXPECT_EQ(shown, std::vector<int>{m.give_car - 1});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stunt

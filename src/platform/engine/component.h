@@ -52,6 +52,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const { return enableNotified_; }
   // Destroy was called on it (or its object); it goes at the end of the frame.
   bool IsPendingDestroy() const { return pendingDestroy_; }
+  // The destroy under way deletes it: its object's subtree is being taken down.
+  bool IsDying() const { return dying_; }
 
   // Name of the class, for logs, scripts and the transcript.
   virtual const char* TypeName() const;

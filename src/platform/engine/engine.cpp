@@ -478,20 +478,17 @@ std::vector<GameObject*> Engine::DestroyNow(GameObject* object) {
     }
   }
   // A mark on each dying object and component: the sweeps of the engine's
-  // lists (DeleteDestroyed) find them by it, and the hook lists are sorted by
-  // creation, so each one is left by a lookup.
-  std::vector<const Component*> dying;
+  // lists (DeleteDestroyed), the routines and the timers find them by it, and
+  // the hook lists are sorted by creation, so each one is left by a lookup.
   for (GameObject* o : subtree) {
     o->dying_ = true;
     for (auto& c : o->components_) {
       LeaveHooks(c.get());
       c->dying_ = true;
-      dying.push_back(c.get());
     }
   }
-  std::sort(dying.begin(), dying.end(), std::less<const Component*>());
-  routines_.StopAllOf(dying);
-  timers_.CancelAll(dying);
+  routines_.StopAllOfDying();
+  timers_.CancelAllOfDying();
   object->transform_.DetachFromParent();
   // From here on the subtree is gone for every handle, as if deleted: its
   // memory goes when the whole batch is swept. Handles are let go of in the

@@ -69,10 +69,10 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
   Collect();
 }
 
-void RoutineScheduler::StopAllOf(const std::vector<const Component*>& sortedOwners) {
+void RoutineScheduler::StopAllOfDying() {
   for (auto& task : tasks_) {
     const Component* owner = task->owner.Get();
-    if (!owner || std::binary_search(sortedOwners.begin(), sortedOwners.end(), owner, std::less<const Component*>())) {
+    if (!owner || owner->IsDying()) {
       task->stopped = true;
       dirty_ = true;
     }

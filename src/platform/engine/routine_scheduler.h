@@ -24,9 +24,9 @@ class RoutineScheduler {
   RoutineHandle Start(Component& owner, Routine routine);
   void Stop(RoutineHandle handle);
   void StopAllOf(const Component& owner);
-  // StopAllOf for many owners at once (sorted by address): a subtree that is
-  // destroyed pays one pass over the routines, not one per component.
-  void StopAllOf(const std::vector<const Component*>& sortedOwners);
+  // StopAllOf for every owner the destroy under way deletes (Component::IsDying):
+  // a subtree that is destroyed pays one pass over the routines, not one per component.
+  void StopAllOfDying();
   bool IsRunning(RoutineHandle handle) const;
 
   // Frame order step 6: resumes every routine whose wait is over.

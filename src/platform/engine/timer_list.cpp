@@ -44,10 +44,10 @@ void TimerList::CancelAll(const Component& owner) {
   }
 }
 
-void TimerList::CancelAll(const std::vector<const Component*>& sortedOwners) {
+void TimerList::CancelAllOfDying() {
   for (Timer& t : timers_) {
-    if (!t.cancelled &&
-        std::binary_search(sortedOwners.begin(), sortedOwners.end(), t.ownerAddress, std::less<const Component*>())) {
+    if (t.cancelled) continue;
+    if (const Component* owner = t.owner.Get(); owner && owner->IsDying()) {
       t.cancelled = true;
       ++cancelledCount_;
     }

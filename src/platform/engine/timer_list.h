@@ -24,8 +24,8 @@ class TimerList {
   void Add(Component& owner, std::string name, double delay, double period, std::function<void()> fn);
   void Cancel(const Component& owner, const std::string& name);
   void CancelAll(const Component& owner);
-  // CancelAll for many owners at once (sorted by address), in one pass.
-  void CancelAll(const std::vector<const Component*>& sortedOwners);
+  // CancelAll for every owner the destroy under way deletes (Component::IsDying), in one pass.
+  void CancelAllOfDying();
   bool IsPending(const Component& owner, const std::string& name) const;
   bool HasAny(const Component& owner) const;
 

@@ -1,10 +1,13 @@
 #include "scenes/game_config.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/device/program_files.h"
@@ -17,6 +20,9 @@ struct ConfigState {
   nlohmann::json data;
   std::string path;
   bool loaded = false;
+  // Counts the documents put in force: a reader's cache of nodes is good
+  // while it holds the count it was filled at.
+  std::atomic<uint64_t> version{0};
 };
 
 ConfigState& State() {
@@ -280,6 +286,7 @@ bool GameConfig::Load(const std::string& path, std::string* error) {
   state.data = std::move(parsed);
   state.path = path;
   state.loaded = true;
+  state.version.fetch_add(1, std::memory_order_release);
   return true;
 }
 
@@ -299,8 +306,9 @@ const std::string& GameConfig::Path() {
   return State().path;
 }
 
-const nlohmann::json& GameConfig::Node(const std::string& pointer) {
-  const nlohmann::json& data = Data();
+namespace {
+
+const nlohmann::json& Find(const nlohmann::json& data, const std::string& pointer) {
   try {
     const nlohmann::json::json_pointer ptr(pointer);
     if (!data.contains(ptr)) return NullNode();
@@ -308,6 +316,30 @@ const nlohmann::json& GameConfig::Node(const std::string& pointer) {
   } catch (const nlohmann::json::exception&) {
     return NullNode();
   }
+}
+
+// The nodes this thread has looked up in the document in force, by pointer:
+// scenes and the SDK thread read the same few pointers again and again. One
+// per thread, so readers share nothing; emptied when another document is put
+// in force.
+struct NodeCache {
+  uint64_t version = 0;
+  std::unordered_map<std::string, const nlohmann::json*> nodes;
+};
+
+}  // namespace
+
+const nlohmann::json& GameConfig::Node(const std::string& pointer) {
+  const nlohmann::json& data = Data();
+  thread_local NodeCache cache;
+  const uint64_t version = State().version.load(std::memory_order_acquire);
+  if (cache.version != version) {
+    cache.nodes.clear();
+    cache.version = version;
+  }
+  auto it = cache.nodes.find(pointer);
+  if (it == cache.nodes.end()) it = cache.nodes.emplace(pointer, &Find(data, pointer)).first;
+  return *it->second;
 }
 
 double GameConfig::Number(const std::string& pointer, double fallback) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "ads/ad_manager.h"
 #include "ads/ad_mob_initialization.h"
@@ -155,6 +156,49 @@ TEST(AdFormatBuilderTest, StartUpSettingsOfTheWrongShapeAreRefusedWithTheFile) {
   const auto* start = engine.FindComponent<AdMobInitialization>();
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->_minimumRamRequired, static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0)));
+}
+
+// Every reader looks up the configuration in force: after another file is put
+// in force the same pointers read its values (the builder's units too), a
+// refused file changes nothing, and a thread of its own reads the same.
+TEST(AdFormatBuilderTest, ReadsFollowEachConfigurationPutInForce) {
+  const struct {
+    const char* pointer;
+    double first;
+    double second;
+  } numbers[] = {
+      {"/ads/minimum_ram_mb", 512, 2048},
+      {"/ad_units/banner/units/0/refresh", 30, 45},
+      {"/ad_units/banner/units/1/refresh", -1, 60},  // absent at first: the fallback
+      {"not a pointer", -1, -1},
+  };
+  const auto readAll = [&numbers](bool second) {
+    for (const auto& c : numbers) {
+      EXPECT_EQ(GameConfig::Number(c.pointer, -1), second ? c.second : c.first) << c.pointer;
+    }
+  };
+  Engine engine;
+  const OwnConfig first(
+      R"({"ads": {"minimum_ram_mb": 512}, "ad_units": {"banner": {"units": [{"id": "b1", "refresh": 30}]}}})");
+  ASSERT_TRUE(first.Loaded()) << first.Error();
+  readAll(false);
+  readAll(false);
+  GameObject* before = engine.CreateObject("before");
+  AdFormatBuilder::AddWrappers(*before);
+  EXPECT_EQ(Ids(before->GetComponent<BannerAd>()->_bannerAdUnits), (std::vector<std::string>{"b1"}));
+  {
+    const OwnConfig second(R"({"ads": {"minimum_ram_mb": 2048}, "ad_units": {"banner": {"units": [
+        {"id": "b2", "refresh": 45}, {"id": "b3", "refresh": 60}]}}})");
+    ASSERT_TRUE(second.Loaded()) << second.Error();
+    readAll(true);
+    const OwnConfig refused(R"({"ads": {"minimum_ram_mb": "lots"}})");
+    EXPECT_FALSE(refused.Loaded());
+    readAll(true);
+    std::thread([&] { readAll(true); }).join();
+    GameObject* after = engine.CreateObject("after");
+    AdFormatBuilder::AddWrappers(*after);
+    EXPECT_EQ(Ids(after->GetComponent<BannerAd>()->_bannerAdUnits), (std::vector<std::string>{"b2", "b3"}));
+  }
 }
 
 }  // namespace

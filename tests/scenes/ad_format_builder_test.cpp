@@ -160,7 +160,7 @@ TEST(AdFormatBuilderTest, StartUpSettingsOfTheWrongShapeAreRefusedWithTheFile) {
 
 // Every reader looks up the configuration in force: after another file is put
 // in force the same pointers read its values (the builder's units too), a
-// refused file changes nothing, and a thread of its own reads the same.
+// refused file changes nothing, and another thread reads the same.
 TEST(AdFormatBuilderTest, ReadsFollowEachConfigurationPutInForce) {
   const struct {
     const char* pointer;
@@ -198,6 +198,40 @@ TEST(AdFormatBuilderTest, ReadsFollowEachConfigurationPutInForce) {
     GameObject* after = engine.CreateObject("after");
     AdFormatBuilder::AddWrappers(*after);
     EXPECT_EQ(Ids(after->GetComponent<BannerAd>()->_bannerAdUnits), (std::vector<std::string>{"b2", "b3"}));
+  }
+}
+
+// A pointer finds what nlohmann's parsed json_pointer finds, for every way of
+// spelling one: escapes, array indices, the end of an array, bad forms.
+TEST(AdFormatBuilderTest, PointersFindWhatAParsedPointerFinds) {
+  const OwnConfig config(R"({"a": {"b": [10, {"c/d": 1, "e~f": 2, "": 3, "~1": 4}, [5]], "g": null, "h": "text"},
+      "": {"": 6}, "0": 7})");
+  ASSERT_TRUE(config.Loaded()) << config.Error();
+  const char* pointers[] = {"",        "/a",          "/a/b",
+                            "/a/b/0",  "/a/b/1/c~1d", "/a/b/1/e~0f",
+                            "/a/b/1/", "/a/b/1/~01",  "/a/b/2/0",
+                            "/a/b/3",  "/a/b/-",      "/a/b/01",
+                            "/a/b/+1", "/a/b/0/x",    "/a/g",
+                            "/a/g/x",  "/a/h/0",      "/a/x",
+                            "/",       "//",          "/0",
+                            "a",       "/a/b/1/e~2f", "/a/b/1/e~",
+                            "/a/~",    "/a/b/1/c/d",  "/a/b/99999999999999999999",
+                            "/a/b/1e0"};
+  const nlohmann::json& data = GameConfig::Data();
+  for (const char* pointer : pointers) {
+    const nlohmann::json* expected = nullptr;
+    try {
+      const nlohmann::json::json_pointer parsed(pointer);
+      if (data.contains(parsed)) expected = &data.at(parsed);
+    } catch (const nlohmann::json::exception&) {
+    }
+    const nlohmann::json& found = GameConfig::Node(pointer);
+    if (expected) {
+      EXPECT_EQ(&found, expected) << pointer;
+    } else {
+      EXPECT_TRUE(found.is_null()) << pointer;
+      EXPECT_NE(&found, &data.at(nlohmann::json::json_pointer("/a/g"))) << pointer;
+    }
   }
 }
 

@@ -84,13 +84,20 @@ Routine ConnectionDetector::ProofLoop() {
 
     // Between proofs: count game time while the network stays attached; a
     // stopped clock holds the next proof back, but a lost network is seen at once.
-    while (_currentTime < _networkCheckDelay) {
-      co_await NextFrame();
-      if (!InternetReachable()) {
-        available_ = false;
-        break;
-      }
-      _currentTime += static_cast<float>(engine().clock().DeltaTime());
+    // Counted by a condition checked once a frame (no resume of this routine
+    // each frame), with the steps a loop of next-frame waits would take.
+    if (_currentTime < _networkCheckDelay) {
+      bool lost = false;
+      WaitUntil between([this, &lost] {
+        if (!InternetReachable()) {
+          lost = true;
+          return true;
+        }
+        _currentTime += static_cast<float>(engine().clock().DeltaTime());
+        return !(_currentTime < _networkCheckDelay);
+      });
+      co_await between;
+      if (lost) available_ = false;
     }
   }
 }

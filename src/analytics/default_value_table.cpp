@@ -33,27 +33,36 @@ bool ParseDefaultValues(const nlohmann::json& table, std::vector<DefaultValue>& 
     Log::Error("remote_config_defaults: expected an array of {Key, Value, Type}");
     return false;
   }
+  // Each field is looked up once, and the entry's place is spelled out only
+  // for a warning: a table read at start-up is mostly well formed.
+  const auto where = [](size_t i) { return "remote_config_defaults[" + std::to_string(i) + "]"; };
+  out.reserve(out.size() + table.size());
   for (size_t i = 0; i < table.size(); ++i) {
     const nlohmann::json& entry = table[i];
-    const std::string where = "remote_config_defaults[" + std::to_string(i) + "]";
-    if (!entry.is_object() || !entry.contains("Key") || !entry["Key"].is_string()) {
-      Log::Warning(where + " has no Key text; skipped");
+    const auto field = [&entry](const char* name) -> const nlohmann::json* {
+      const auto it = entry.find(name);
+      return it == entry.end() ? nullptr : &*it;
+    };
+    const nlohmann::json* keyNode = entry.is_object() ? field("Key") : nullptr;
+    if (!keyNode || !keyNode->is_string()) {
+      Log::Warning(where(i) + " has no Key text; skipped");
       continue;
     }
-    const std::string key = entry["Key"].get<std::string>();
-    const std::optional<std::string> text = entry.contains("Value") ? ValueText(entry["Value"]) : std::nullopt;
+    std::string key = keyNode->get<std::string>();
+    const nlohmann::json* valueNode = field("Value");
+    std::optional<std::string> text = valueNode ? ValueText(*valueNode) : std::nullopt;
     if (!text) {
-      Log::Warning(where + " (" + key + ") has no Value text; skipped");
+      Log::Warning(where(i) + " (" + key + ") has no Value text; skipped");
       continue;
     }
-    const std::string typeName =
-        entry.contains("Type") && entry["Type"].is_string() ? entry["Type"].get<std::string>() : "";
+    const nlohmann::json* typeNode = field("Type");
+    const std::string typeName = typeNode && typeNode->is_string() ? typeNode->get<std::string>() : "";
     const std::optional<DefaultValue::ValueType> type = TypeByName(typeName);
     if (!type) {
-      Log::Warning(where + " (" + key + ") has an unknown Type '" + typeName + "'; skipped");
+      Log::Warning(where(i) + " (" + key + ") has an unknown Type '" + typeName + "'; skipped");
       continue;
     }
-    out.push_back({key, *text, *type});
+    out.push_back({std::move(key), std::move(*text), *type});
   }
   return true;
 }

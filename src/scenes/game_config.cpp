@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/device/program_files.h"
@@ -299,15 +300,71 @@ const std::string& GameConfig::Path() {
   return State().path;
 }
 
-const nlohmann::json& GameConfig::Node(const std::string& pointer) {
-  const nlohmann::json& data = Data();
-  try {
-    const nlohmann::json::json_pointer ptr(pointer);
-    if (!data.contains(ptr)) return NullNode();
-    return data.at(ptr);
-  } catch (const nlohmann::json::exception&) {
-    return NullNode();
+namespace {
+
+// Reads a JSON pointer's next reference token into *key (unescaped) and moves
+// *rest past it; false when the token's escapes are malformed.
+bool NextToken(std::string_view* rest, std::string_view* key, std::string* unescaped) {
+  const size_t slash = rest->find('/', 1);
+  const std::string_view token = rest->substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1);
+  *rest = slash == std::string_view::npos ? std::string_view() : rest->substr(slash);
+  if (token.find('~') == std::string_view::npos) {
+    *key = token;
+    return true;
   }
+  unescaped->clear();
+  for (size_t i = 0; i < token.size(); ++i) {
+    if (token[i] != '~') {
+      unescaped->push_back(token[i]);
+      continue;
+    }
+    if (i + 1 == token.size() || (token[i + 1] != '0' && token[i + 1] != '1')) return false;
+    unescaped->push_back(token[++i] == '0' ? '~' : '/');
+  }
+  *key = *unescaped;
+  return true;
+}
+
+// An array index as a pointer spells it: "0" or digits without a leading zero.
+bool ArrayIndex(std::string_view token, size_t* index) {
+  if (token.empty() || token.size() > 19) return false;
+  if (token.size() > 1 && token[0] == '0') return false;
+  size_t value = 0;
+  for (const char c : token) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  *index = value;
+  return true;
+}
+
+}  // namespace
+
+// Walks the pointer in place, token by token, with what a parsed
+// nlohmann::json_pointer finds (RFC 6901): no pointer object, no copies of
+// its tokens, and one walk where contains() and at() took two.
+const nlohmann::json& GameConfig::Node(const std::string& pointer) {
+  const nlohmann::json* node = &Data();
+  if (!pointer.empty() && pointer[0] != '/') return NullNode();
+  std::string_view rest = pointer;
+  std::string unescaped;
+  while (!rest.empty()) {
+    std::string_view key;
+    if (!NextToken(&rest, &key, &unescaped)) return NullNode();
+    if (node->is_object()) {
+      const auto& members = node->get_ref<const nlohmann::json::object_t&>();
+      const auto it = members.find(key);
+      if (it == members.end()) return NullNode();
+      node = &it->second;
+    } else if (node->is_array()) {
+      size_t index = 0;
+      if (!ArrayIndex(key, &index) || index >= node->size()) return NullNode();
+      node = &(*node)[index];
+    } else {
+      return NullNode();
+    }
+  }
+  return *node;
 }
 
 double GameConfig::Number(const std::string& pointer, double fallback) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "ads/ad_manager.h"
 #include "ads/ad_mob_initialization.h"
@@ -155,6 +156,83 @@ TEST(AdFormatBuilderTest, StartUpSettingsOfTheWrongShapeAreRefusedWithTheFile) {
   const auto* start = engine.FindComponent<AdMobInitialization>();
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->_minimumRamRequired, static_cast<int>(GameConfig::Number("/ads/minimum_ram_mb", 0.0)));
+}
+
+// Every reader looks up the configuration in force: after another file is put
+// in force the same pointers read its values (the builder's units too), a
+// refused file changes nothing, and another thread reads the same.
+TEST(AdFormatBuilderTest, ReadsFollowEachConfigurationPutInForce) {
+  const struct {
+    const char* pointer;
+    double first;
+    double second;
+  } numbers[] = {
+      {"/ads/minimum_ram_mb", 512, 2048},
+      {"/ad_units/banner/units/0/refresh", 30, 45},
+      {"/ad_units/banner/units/1/refresh", -1, 60},  // absent at first: the fallback
+      {"not a pointer", -1, -1},
+  };
+  const auto readAll = [&numbers](bool second) {
+    for (const auto& c : numbers) {
+      EXPECT_EQ(GameConfig::Number(c.pointer, -1), second ? c.second : c.first) << c.pointer;
+    }
+  };
+  Engine engine;
+  const OwnConfig first(
+      R"({"ads": {"minimum_ram_mb": 512}, "ad_units": {"banner": {"units": [{"id": "b1", "refresh": 30}]}}})");
+  ASSERT_TRUE(first.Loaded()) << first.Error();
+  readAll(false);
+  readAll(false);
+  GameObject* before = engine.CreateObject("before");
+  AdFormatBuilder::AddWrappers(*before);
+  EXPECT_EQ(Ids(before->GetComponent<BannerAd>()->_bannerAdUnits), (std::vector<std::string>{"b1"}));
+  {
+    const OwnConfig second(R"({"ads": {"minimum_ram_mb": 2048}, "ad_units": {"banner": {"units": [
+        {"id": "b2", "refresh": 45}, {"id": "b3", "refresh": 60}]}}})");
+    ASSERT_TRUE(second.Loaded()) << second.Error();
+    readAll(true);
+    const OwnConfig refused(R"({"ads": {"minimum_ram_mb": "lots"}})");
+    EXPECT_FALSE(refused.Loaded());
+    readAll(true);
+    std::thread([&] { readAll(true); }).join();
+    GameObject* after = engine.CreateObject("after");
+    AdFormatBuilder::AddWrappers(*after);
+    EXPECT_EQ(Ids(after->GetComponent<BannerAd>()->_bannerAdUnits), (std::vector<std::string>{"b2", "b3"}));
+  }
+}
+
+// A pointer finds what nlohmann's parsed json_pointer finds, for every way of
+// spelling one: escapes, array indices, the end of an array, bad forms.
+TEST(AdFormatBuilderTest, PointersFindWhatAParsedPointerFinds) {
+  const OwnConfig config(R"({"a": {"b": [10, {"c/d": 1, "e~f": 2, "": 3, "~1": 4}, [5]], "g": null, "h": "text"},
+      "": {"": 6}, "0": 7})");
+  ASSERT_TRUE(config.Loaded()) << config.Error();
+  const char* pointers[] = {"",        "/a",          "/a/b",
+                            "/a/b/0",  "/a/b/1/c~1d", "/a/b/1/e~0f",
+                            "/a/b/1/", "/a/b/1/~01",  "/a/b/2/0",
+                            "/a/b/3",  "/a/b/-",      "/a/b/01",
+                            "/a/b/+1", "/a/b/0/x",    "/a/g",
+                            "/a/g/x",  "/a/h/0",      "/a/x",
+                            "/",       "//",          "/0",
+                            "a",       "/a/b/1/e~2f", "/a/b/1/e~",
+                            "/a/~",    "/a/b/1/c/d",  "/a/b/99999999999999999999",
+                            "/a/b/1e0"};
+  const nlohmann::json& data = GameConfig::Data();
+  for (const char* pointer : pointers) {
+    const nlohmann::json* expected = nullptr;
+    try {
+      const nlohmann::json::json_pointer parsed(pointer);
+      if (data.contains(parsed)) expected = &data.at(parsed);
+    } catch (const nlohmann::json::exception&) {
+    }
+    const nlohmann::json& found = GameConfig::Node(pointer);
+    if (expected) {
+      EXPECT_EQ(&found, expected) << pointer;
+    } else {
+      EXPECT_TRUE(found.is_null()) << pointer;
+      EXPECT_NE(&found, &data.at(nlohmann::json::json_pointer("/a/g"))) << pointer;
+    }
+  }
 }
 
 }  // namespace

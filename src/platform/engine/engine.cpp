@@ -107,8 +107,49 @@ void Engine::Post(Action action) {
   anyPosted_.store(true, std::memory_order_release);
 }
 
+void Engine::PostAsleep(Action action, const std::atomic<double>& wakeAt) {
+  if (!action) return;
+  size_t place = 0;
+  {
+    std::lock_guard lock(postMutex_);
+    place = posted_.size();
+  }
+  sleepers_.push_back({std::move(action), &wakeAt, place});
+}
+
+bool Engine::Wakes(const Sleeper& sleeper) const {
+  constexpr double kSlack = 1e-9;
+  return !(sleeper.wakeAt->load(std::memory_order_acquire) > clock_.RealTime() + kSlack);
+}
+
+void Engine::RunPostedAction(const Action& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Posted action failed: ") + e.what());
+  } catch (...) {
+    Log::Error("Posted action failed");
+  }
+}
+
+void Engine::RunOrSleep(Sleeper& sleeper) {
+  if (Wakes(sleeper)) {
+    const Action action = std::move(sleeper.action);
+    RunPostedAction(action);
+    return;
+  }
+  // Early: on to the next frame, where posting itself again now would put it.
+  PostAsleep(std::move(sleeper.action), *sleeper.wakeAt);
+}
+
 void Engine::RunPosted() {
-  if (!anyPosted_.load(std::memory_order_acquire)) return;
+  if (!anyPosted_.load(std::memory_order_acquire)) {
+    // Nothing posted: every sleeper sits at the front of an empty queue, and
+    // stays there while none of them wakes.
+    bool anyWakes = false;
+    for (const Sleeper& sleeper : sleepers_) anyWakes = anyWakes || Wakes(sleeper);
+    if (!anyWakes) return;
+  }
   std::vector<Action> batch = std::move(spentBatch_);
   batch.clear();
   {
@@ -116,17 +157,19 @@ void Engine::RunPosted() {
     batch.swap(posted_);
     anyPosted_.store(false, std::memory_order_relaxed);
   }
-  for (const Action& action : batch) {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Posted action failed: ") + e.what());
-    } catch (...) {
-      Log::Error("Posted action failed");
-    }
+  std::vector<Sleeper> sleeping = std::move(spentSleepers_);
+  sleeping.clear();
+  sleeping.swap(sleepers_);
+  size_t nextSleeper = 0;
+  for (size_t i = 0;; ++i) {
+    while (nextSleeper < sleeping.size() && sleeping[nextSleeper].place <= i) RunOrSleep(sleeping[nextSleeper++]);
+    if (i == batch.size()) break;
+    RunPostedAction(batch[i]);
   }
   batch.clear();  // what the actions held goes now, as it did with the batch
   spentBatch_ = std::move(batch);
+  sleeping.clear();
+  spentSleepers_ = std::move(sleeping);
 }
 
 void Engine::RunFixedSteps() {

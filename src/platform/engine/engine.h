@@ -78,6 +78,14 @@ class Engine {
 
   // An action for the start of the next frame's step 4; callable from any thread.
   void Post(Action action);
+  // An action posted for the next frame, in the place Post would give it now,
+  // that sleeps until the first frame whose real time reaches `wakeAt` (within
+  // the 1e-9 s every real-time due check allows). Until then it keeps its place
+  // in each frame's queue as an action that posted itself again whenever it ran
+  // early would, and costs a frame with nothing else posted one comparison.
+  // `wakeAt` is read at that place each frame and may be lowered or raised from
+  // any thread; it must outlive the action. Main thread only.
+  void PostAsleep(Action action, const std::atomic<double>& wakeAt);
 
   // --- Objects -------------------------------------------------------------
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
@@ -246,6 +254,14 @@ class Engine {
   [[gnu::noinline]] void RunTheFixedSteps(int steps);
   bool FixedSystemsIdle() const;
   void RunPosted();
+  struct Sleeper {
+    Action action;
+    const std::atomic<double>* wakeAt = nullptr;
+    size_t place = 0;  // how many of the next batch's actions run before it
+  };
+  bool Wakes(const Sleeper& sleeper) const;
+  void RunOrSleep(Sleeper& sleeper);
+  static void RunPostedAction(const Action& action);
   void DispatchUpdate();
   void DispatchLateUpdate();
   void ProcessDestroys();
@@ -308,6 +324,10 @@ class Engine {
   // Set with each post, cleared when the batch is taken: a frame with nothing
   // posted takes no lock.
   std::atomic<bool> anyPosted_{false};
+  // Actions asleep in the next-frame queue, by place (ties in the order they
+  // were placed); main thread only. The spent list keeps its storage.
+  std::vector<Sleeper> sleepers_;
+  std::vector<Sleeper> spentSleepers_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> ownedSystems_;
   std::vector<EngineSystem*> systems_;

@@ -30,6 +30,7 @@ void HandleTable::Remove(Handle handle) {
   slot.generation = slot.generation + 1;
   if (slot.generation == 0) slot.generation = 1;
   freeList_.push_back(handle.index);
+  ++removals_;
 }
 
 void HandleTable::SetCurrent(HandleTable* table) { current_ = table ? table : &fallback_; }

@@ -25,6 +25,9 @@ class HandleTable {
     return slot.generation == generation ? slot.object : nullptr;
   }
   size_t LiveCount() const { return slots_.size() - freeList_.size(); }
+  // How many handles have been let go of so far: while it stands still, no
+  // handle that resolved before resolves to null now.
+  uint64_t RemovalCount() const { return removals_; }
 
   // The table of the running engine; objects register here when constructed.
   // Inline: every Ref read goes through it.
@@ -38,6 +41,7 @@ class HandleTable {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeList_;
+  uint64_t removals_ = 0;
 
   static HandleTable fallback_;  // objects made with no engine running
   static HandleTable* current_;

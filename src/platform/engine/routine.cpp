@@ -9,11 +9,22 @@
 namespace stunt {
 namespace {
 
-void Record(Routine::Handle h, RoutineWait wait) {
+// Writes the wait in place: most waits carry no condition, and a next-frame
+// wait (the most common) needs no function object built and moved.
+void Record(Routine::Handle h, RoutineWait::Kind kind, double until, std::function<bool()>* condition = nullptr,
+            bool conditionValue = true) {
   RoutineTask* task = h.promise().task;
   if (!task) return;
+  RoutineWait& wait = task->wait;
+  wait.kind = kind;
+  wait.until = until;
+  if (condition) {
+    wait.condition = std::move(*condition);
+  } else if (wait.condition) {
+    wait.condition = nullptr;
+  }
+  wait.conditionValue = conditionValue;
   wait.startFrame = Engine::Current() ? Engine::Current()->clock().FrameCount() : 0;
-  task->wait = std::move(wait);
   task->current = h;
 }
 
@@ -50,22 +61,18 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
   return handle_;
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { Record(h, {RoutineWait::Kind::NextFrame, 0.0, {}, true, 0}); }
+void NextFrame::await_suspend(Routine::Handle h) const { Record(h, RoutineWait::Kind::NextFrame, 0.0); }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-  Record(h, {RoutineWait::Kind::GameTime, Now(RoutineWait::Kind::GameTime) + seconds, {}, true, 0});
+  Record(h, RoutineWait::Kind::GameTime, Now(RoutineWait::Kind::GameTime) + seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-  Record(h, {RoutineWait::Kind::RealTime, Now(RoutineWait::Kind::RealTime) + seconds, {}, true, 0});
+  Record(h, RoutineWait::Kind::RealTime, Now(RoutineWait::Kind::RealTime) + seconds);
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) {
-  Record(h, {RoutineWait::Kind::Condition, 0.0, std::move(condition), true, 0});
-}
+void WaitUntil::await_suspend(Routine::Handle h) { Record(h, RoutineWait::Kind::Condition, 0.0, &condition, true); }
 
-void WaitWhile::await_suspend(Routine::Handle h) {
-  Record(h, {RoutineWait::Kind::Condition, 0.0, std::move(condition), false, 0});
-}
+void WaitWhile::await_suspend(Routine::Handle h) { Record(h, RoutineWait::Kind::Condition, 0.0, &condition, false); }
 
 }  // namespace stunt

@@ -5,6 +5,7 @@
 
 #include "platform/engine/clock.h"
 #include "platform/engine/component.h"
+#include "platform/engine/handle_table.h"
 
 namespace stunt {
 
@@ -13,6 +14,8 @@ RoutineScheduler::~RoutineScheduler() { Clear(); }
 void RoutineScheduler::Clear() {
   auto tasks = std::move(tasks_);
   tasks_.clear();
+  polled_.clear();
+  nextGameDue_ = nextRealDue_ = kNever;
   for (auto& task : tasks) DestroyTask(*task);
 }
 
@@ -33,6 +36,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   t.root.promise().task = &t;
   tasks_.push_back(std::move(task));
   ResumeTask(t);
+  File(t);
   return {t.id};
 }
 
@@ -101,19 +105,81 @@ bool RoutineScheduler::IsDue(const RoutineTask& task) const {
   return true;
 }
 
-void RoutineScheduler::ResumeDue() {
-  // Routines started during this pass wait for the next frame (their startFrame is now).
-  const size_t count = tasks_.size();
-  for (size_t i = 0; i < count; ++i) {
+void RoutineScheduler::File(RoutineTask& task) {
+  if (task.finished || task.stopped) return;  // Collect lets go of it
+  const RoutineWait::Kind kind = task.wait.kind;
+  const bool polled = kind == RoutineWait::Kind::NextFrame || kind == RoutineWait::Kind::Condition;
+  if (!polled) {
+    double& next = kind == RoutineWait::Kind::GameTime ? nextGameDue_ : nextRealDue_;
+    next = std::min(next, task.wait.until);
+  }
+  if (polled == task.polled) return;
+  task.polled = polled;
+  const auto byId = [](const RoutineTask* a, const RoutineTask* b) { return a->id < b->id; };
+  if (!polled) {
+    polled_.erase(std::find(polled_.begin(), polled_.end(), &task));
+  } else if (polled_.empty() || polled_.back()->id < task.id) {
+    polled_.push_back(&task);
+  } else {
+    polled_.insert(std::lower_bound(polled_.begin(), polled_.end(), &task, byId), &task);
+  }
+}
+
+void RoutineScheduler::Visit(RoutineTask& task) {
+  if (task.finished || task.stopped) return;
+  if (task.owner.IsNull()) {
+    task.stopped = true;
+    dirty_ = true;
+    return;
+  }
+  if (!IsDue(task)) return;
+  ResumeTask(task);
+  File(task);
+}
+
+void RoutineScheduler::VisitAll(size_t from, size_t count) {
+  for (size_t i = from; i < count; ++i) {
     RoutineTask& task = *tasks_[i];
-    if (task.finished || task.stopped) continue;
-    if (task.owner.IsNull()) {
-      task.stopped = true;
-      dirty_ = true;
-      continue;
+    Visit(task);
+    // A time wait left as it was still counts towards the next due times.
+    if (!task.polled && !task.finished && !task.stopped) File(task);
+  }
+}
+
+void RoutineScheduler::ResumeDue() {
+  // Routines started during this pass wait for the next frame (they are not
+  // visited: their startFrame is now).
+  const size_t count = tasks_.size();
+  const HandleTable& table = HandleTable::Current();
+  const uint64_t removals = table.RemovalCount();
+  const bool ownersMayBeGone = &table != seenTable_ || removals != seenRemovals_;
+  seenTable_ = &table;
+  seenRemovals_ = removals;
+  constexpr double kSlack = 1e-9;  // as IsDue
+  const bool timeDue = clock_.GameTime() + kSlack >= nextGameDue_ || clock_.RealTime() + kSlack >= nextRealDue_;
+  if (ownersMayBeGone || timeDue) {
+    // Every routine, in order: the due times are worked out again on the way.
+    nextGameDue_ = nextRealDue_ = kNever;
+    VisitAll(0, count);
+  } else {
+    // Only the routines that wait for a frame or a condition, in order; the
+    // rest wait on a time that has not come and on owners that are all alive.
+    std::vector<RoutineTask*> pass = std::move(pass_);
+    pass.assign(polled_.begin(), polled_.end());
+    for (RoutineTask* task : pass) {
+      Visit(*task);
+      if (table.RemovalCount() != removals) {
+        // Something was destroyed: any later routine's owner may be gone, so
+        // the rest of the pass visits every routine, as a full pass would.
+        const uint32_t id = task->id;
+        const auto next = std::partition_point(tasks_.begin(), tasks_.begin() + static_cast<std::ptrdiff_t>(count),
+                                               [id](const auto& t) { return t->id <= id; });
+        VisitAll(static_cast<size_t>(next - tasks_.begin()), count);
+        break;
+      }
     }
-    if (!IsDue(task)) continue;
-    ResumeTask(task);
+    pass.clear();
+    pass_ = std::move(pass);
   }
   Collect();
 }
@@ -125,6 +191,7 @@ void RoutineScheduler::Collect() {
   for (const auto& task : tasks_) anyRunning = anyRunning || task->running;
   if (anyRunning) return;
   dirty_ = false;
+  std::erase_if(polled_, [](const RoutineTask* t) { return t->finished || t->stopped; });
   std::vector<std::unique_ptr<RoutineTask>> finished;
   auto keep =
       std::stable_partition(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->stopped; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -10,8 +12,13 @@ namespace stunt {
 
 class Clock;
 class Component;
+class HandleTable;
 
-// Runs the waiting routines of all components.
+// Runs the waiting routines of all components, in the order they were started.
+// A routine waiting for the next frame or for a condition is checked every
+// frame; one waiting on a time costs nothing until the earliest such time is
+// reached (then every routine is checked, in order, as on a frame where a
+// routine's owner may have gone away).
 class RoutineScheduler {
  public:
   explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
@@ -36,13 +43,26 @@ class RoutineScheduler {
   void Clear();
 
  private:
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+
   bool IsDue(const RoutineTask& task) const;
   void ResumeTask(RoutineTask& task);
+  // Files a task under what its wait now needs: the per-frame list or a due time.
+  void File(RoutineTask& task);
+  // One step of a pass: skips, stops or resumes the task as its wait says.
+  void Visit(RoutineTask& task);
+  void VisitAll(size_t from, size_t count);
   void Collect();
   static void DestroyTask(RoutineTask& task);
 
   const Clock& clock_;
-  std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  std::vector<std::unique_ptr<RoutineTask>> tasks_;  // in start order (ids rising)
+  std::vector<RoutineTask*> polled_;                 // next-frame and condition waits, in start order
+  std::vector<RoutineTask*> pass_;                   // this pass's copy of polled_
+  double nextGameDue_ = kNever;                      // no time wait ends before these
+  double nextRealDue_ = kNever;
+  const HandleTable* seenTable_ = nullptr;  // owners were all checked at this table's removal count
+  uint64_t seenRemovals_ = 0;
   uint32_t nextId_ = 1;
   bool dirty_ = false;
 };

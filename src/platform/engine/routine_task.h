@@ -21,6 +21,7 @@ class RoutineTask {
   bool running = false;
   bool stopped = false;
   bool finished = false;
+  bool polled = false;  // in the scheduler's list of routines checked every frame
 };
 
 }  // namespace stunt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace stunt {
 namespace {
 
 constexpr double kDueSlack = 1e-9;
+constexpr double kAtOnce = -std::numeric_limits<double>::infinity();
 
 }  // namespace
 
@@ -29,6 +31,7 @@ void SimSdkSchedule::After(double seconds, Action action) {
     const double due = engine->clock().RealTime() + delay;
     firstDue_ = pending_.empty() ? due : std::min(firstDue_, due);
     pending_.push_back({due, nextSequence_++, std::move(action)});
+    wake_.store(firstDue_, std::memory_order_release);
     postTick = !tickPosted_;
     tickPosted_ = true;
   }
@@ -45,6 +48,7 @@ void SimSdkSchedule::Reset() {
   pending_.clear();
   tickPosted_ = false;
   ++generation_;
+  wake_.store(kAtOnce, std::memory_order_release);
 }
 
 void SimSdkSchedule::PostTick(Engine& engine) {
@@ -64,12 +68,13 @@ void SimSdkSchedule::OnTick(uint64_t generation) {
     std::lock_guard lock(mutex_);
     if (generation != generation_) return;
     engine = engine_;
-    // Nothing due this frame: the check goes on to the next one at once (as a
-    // tick that ran no answer would), without looking at each answer.
+    // Nothing due this frame: the check sleeps in the engine's queue, in the
+    // place a tick that ran no answer would post itself again, until the
+    // earliest answer is due (wake_), without looking at each answer.
     waiting = !pending_.empty() && firstDue_ > engine->clock().RealTime() + kDueSlack;
   }
   if (waiting) {
-    engine->Post(TickCall{this, generation});
+    engine->PostAsleep(TickCall{this, generation}, wake_);
     return;
   }
   Tick(*engine);
@@ -97,6 +102,7 @@ void SimSdkSchedule::Tick(Engine& engine) {
       due.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(waiting));
       pending_.erase(pending_.begin(), waiting);
       for (const Entry& e : pending_) firstDue_ = &e == &pending_.front() ? e.due : std::min(firstDue_, e.due);
+      wake_.store(pending_.empty() ? kAtOnce : firstDue_, std::memory_order_release);
     }
   }
   std::sort(due.begin(), due.end(),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -31,8 +33,9 @@ class SimSdkSchedule {
     Action action;
   };
 
-  // The check posted for the next frame while answers wait: it holds only
-  // what fits in an Action without a heap block, since it is posted every frame.
+  // The check posted for the next frame while answers wait (asleep in the
+  // engine's queue until the earliest answer is due): it holds only what fits
+  // in an Action without a heap block.
   struct TickCall {
     SimSdkSchedule* schedule;
     uint64_t generation;
@@ -46,7 +49,10 @@ class SimSdkSchedule {
 
   mutable std::mutex mutex_;
   std::vector<Entry> pending_;
-  double firstDue_ = 0.0;     // the earliest due time in pending_ (meaningless while it is empty)
+  double firstDue_ = 0.0;  // the earliest due time in pending_ (meaningless while it is empty)
+  // When the posted check must run: firstDue_, or at once while nothing is
+  // pending (a check of a stale generation runs only to find that out).
+  std::atomic<double> wake_{-std::numeric_limits<double>::infinity()};
   Engine* engine_ = nullptr;  // where the tick is posted
   uint64_t nextSequence_ = 0;
   uint64_t generation_ = 0;  // a tick of an earlier generation finds itself stale

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/engine/engine.h"
@@ -141,6 +143,60 @@ TEST(FrameOrderTest, FixedStepsFollowAccumulatedGameTime) {
   engine.clock().SetTimeScale(1.0f);
   engine.Frame(0.1);  // one long frame holds five steps
   EXPECT_EQ(c->fixed, 60);
+}
+
+// A check that runs when a time comes, among other posted actions: sleeping in
+// the queue with PostAsleep gives the journal an action that posts itself again
+// every frame it is early gives, also when the time is brought forward while it
+// sleeps and on frames with nothing else posted.
+Journal PlayDueCheck(bool asleep) {
+  Engine engine;
+  Journal j;
+  std::atomic<double> wake{0.4};
+  const auto note = [&engine, &j](const std::string& what) {
+    j.push_back(std::to_string(engine.clock().FrameCount()) + " " + what);
+  };
+  struct Traffic : Component {
+    std::function<void(const std::string&)> note;
+    void Update() override {
+      const uint64_t frame = engine().clock().FrameCount();
+      if (frame % 3 == 0) return;  // some frames post nothing
+      engine().Post([this] { note("u"); });
+      if (frame % 2 == 0) engine().Post([this] { engine().Post([this] { note("chained"); }); });
+    }
+  };
+  engine.CreateObject("traffic")->AddComponent<Traffic>()->note = note;
+  std::function<void()> check = [&] {
+    if (wake.load() > engine.clock().RealTime() + 1e-9) {
+      if (asleep) {
+        engine.PostAsleep(check, wake);
+      } else {
+        engine.Post(check);
+      }
+      return;
+    }
+    note("check");
+    wake.store(wake.load() + 0.25);
+    engine.Post(check);
+  };
+  engine.Frame(0.05);
+  engine.Post(check);
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 14) wake.store(0.6);  // brought forward while it sleeps
+    engine.Frame(0.05);
+  }
+  return j;
+}
+
+TEST(FrameOrderTest, AnActionAsleepKeepsThePlaceOfOneThatPostsItselfAgain) {
+  const Journal reposting = PlayDueCheck(false);
+  EXPECT_EQ(PlayDueCheck(true), reposting);
+  Journal checks;
+  for (const std::string& line : reposting) {
+    if (line.ends_with("check")) checks.push_back(line);
+  }
+  EXPECT_EQ(checks,
+            (Journal{"8 check", "13 check", "16 check", "17 check", "22 check", "27 check", "32 check", "37 check"}));
 }
 
 TEST(FrameOrderTest, PostedActionsRunOnTheNextFrameEvenFromAnotherThread) {

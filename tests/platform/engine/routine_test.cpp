@@ -61,6 +61,62 @@ TEST_F(RoutineFixture, GameTimeWaitStandsStillAtClockSpeedZeroRealTimeDoesNot) {
   EXPECT_TRUE(game);
 }
 
+// Routines of every kind of wait, written to one journal as "frame name": a
+// routine waiting on a time is resumed on the first frame its time is reached,
+// in start order among the routines that wait for a frame or a condition, and
+// one that changes the kind of its wait keeps its place in that order.
+TEST_F(RoutineFixture, EveryKindOfWaitResumesOnItsFrameInStartOrder) {
+  std::vector<std::string> j;
+  const auto note = [this, &j](const char* name) {
+    j.push_back(std::to_string(engine.clock().FrameCount()) + " " + name);
+  };
+  bool aRan = false;
+  Host* other = engine.CreateObject("other")->AddComponent<Host>();
+  host->StartRoutine([](auto say, bool* ran) -> Routine {
+    for (int i = 0; i < 3; ++i) {
+      co_await WaitForSeconds(0.5);
+      *ran = true;
+      say("A");
+    }
+  }(note, &aRan));
+  host->StartRoutine([](auto say) -> Routine {
+    for (int i = 0; i < 3; ++i) {
+      co_await NextFrame();
+      say("B");
+    }
+    co_await WaitForSeconds(0.25);
+    say("B late");
+    co_await NextFrame();
+    say("B next");
+  }(note));
+  host->StartRoutine([](auto say, bool* ran) -> Routine {
+    co_await WaitUntil([ran] { return *ran; });
+    say("C");
+  }(note, &aRan));
+  host->StartRoutine([](auto say, Host* h, GameObject* victim) -> Routine {
+    co_await WaitForSecondsRealtime(0.5);
+    say("D");
+    // Started in the middle of a pass: waits for the next frame.
+    h->StartRoutine([](auto sayLater) -> Routine {
+      co_await NextFrame();
+      sayLater("E");
+    }(say));
+    co_await WaitForSecondsRealtime(0.5);
+    say("D again");
+    victim->SetActive(false);  // its owner's routine, due this frame too, is stopped
+  }(note, host, other->gameObject()));
+  other->StartRoutine([](auto say) -> Routine {
+    co_await WaitForSeconds(0.5);
+    say("F");
+    co_await WaitForSeconds(0.5);
+    say("F again");
+  }(note));
+  engine.RunFrames(7, 0.25);
+  EXPECT_EQ(j, (std::vector<std::string>{"1 B", "2 A", "2 B", "2 C", "2 D", "2 F", "3 B", "3 E", "4 A", "4 B late",
+                                         "4 D again", "5 B next", "6 A"}));
+  EXPECT_EQ(engine.routines().ActiveCount(), 0u);
+}
+
 TEST_F(RoutineFixture, ConditionIsCheckedOncePerFrame) {
   int checks = 0;
   bool open = false;

@@ -936,8 +936,8 @@ void GamePlayManager::double_reward() {
 }
 
 void GamePlayManager::SetDoublingButtons(bool interactable) {
-  for (const Ref<Button>& button : {doubleButton, doubleRewardButton}) {
-    if (Button* b = button.Get()) b->interactable = interactable;
+  for (const ContentRef<Button>* button : {&doubleButton, &doubleRewardButton}) {
+    if (Button* b = button->Get()) b->interactable = interactable;
   }
 }
 

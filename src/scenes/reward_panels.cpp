@@ -294,32 +294,32 @@ GameObject* AddMultiplierPanel(Engine& engine, GameObject* canvas) {
   multiplier->multy_text1.BuiltBy(panel);
   multiplier->xmult_rewarded_popup.BuiltBy(panel);
   panel->SetContentBuild([](GameObject& self) {
-    auto* multiplier = self.GetComponent<XmultiScript>();
-    if (!multiplier) return;
-    UiBuilder ui(self.engine());
-    GameObject* panel = &self;
-    const Ref<Component> target(multiplier);
-    Slider* marker = ui.Bar(panel, "X_slider", 0, XmultiScript::kMarkerTop, 0, {0, 200, 1200, 80});
+    auto* script = self.GetComponent<XmultiScript>();
+    if (!script) return;
+    UiBuilder builder(self.engine());
+    GameObject* root = &self;
+    const Ref<Component> target(script);
+    Slider* marker = builder.Bar(root, "X_slider", 0, XmultiScript::kMarkerTop, 0, {0, 200, 1200, 80});
     marker->SetWholeNumbers(true);
-    multiplier->X_slider = marker;
-    GameObject* marks = ui.Panel(panel, "X_values", {0, 300, 1200, 100});
+    script->X_slider = marker;
+    GameObject* marks = builder.Panel(root, "X_values", {0, 300, 1200, 100});
     for (int i = 0; i < XmultiScript::kMarks; ++i) {
       const std::string name = "x" + std::to_string(i + 2);
-      GameObject* mark = ui.Panel(marks, name, {-510.0f + 170.0f * static_cast<float>(i), 0, 160, 100});
-      ui.Label(mark, "Value", name, {0, 0, 160, 100});
-      Hidden(ui.Picture(mark, "Highlight", "glow", {0, 0, 160, 100})->gameObject());
-      multiplier->X_values.emplace_back(mark);
+      GameObject* mark = builder.Panel(marks, name, {-510.0f + 170.0f * static_cast<float>(i), 0, 160, 100});
+      builder.Label(mark, "Value", name, {0, 0, 160, 100});
+      Hidden(builder.Picture(mark, "Highlight", "glow", {0, 0, 160, 100})->gameObject());
+      script->X_values.emplace_back(mark);
     }
-    multiplier->multy_text = ui.Label(panel, "multy_text", "0", {0, 40, 400, 100});
-    ui.ButtonTo(panel, "ClaimButton", "CLAIM", {0, -150, 420, 140},
-                PanelLoggers::VideoClick(panel, "Claim", "coin_multiplier_video", PanelLoggers::Video::Coins), target,
-                "x_multi_video");
-    multiplier->multy_text1 = ui.Label(panel, "multy_text1", "0", {0, -230, 300, 80});
-    ui.ButtonTo(panel, "CloseButton", "NO THANKS", {0, -350, 300, 90}, PanelLoggers::Click(panel, "NoThanks"), target,
-                "close_xmulti");
-    GameObject* popup = ui.Panel(panel, "xmult_rewarded_popup", {0, 0, 900, 400}, false);
-    ui.Label(popup, "Message", "COINS MULTIPLIED!", {0, 0, 800, 200});
-    multiplier->xmult_rewarded_popup = popup;
+    script->multy_text = builder.Label(root, "multy_text", "0", {0, 40, 400, 100});
+    builder.ButtonTo(root, "ClaimButton", "CLAIM", {0, -150, 420, 140},
+                     PanelLoggers::VideoClick(root, "Claim", "coin_multiplier_video", PanelLoggers::Video::Coins),
+                     target, "x_multi_video");
+    script->multy_text1 = builder.Label(root, "multy_text1", "0", {0, -230, 300, 80});
+    builder.ButtonTo(root, "CloseButton", "NO THANKS", {0, -350, 300, 90}, PanelLoggers::Click(root, "NoThanks"),
+                     target, "close_xmulti");
+    GameObject* popup = builder.Panel(root, "xmult_rewarded_popup", {0, 0, 900, 400}, false);
+    builder.Label(popup, "Message", "COINS MULTIPLIED!", {0, 0, 800, 200});
+    script->xmult_rewarded_popup = popup;
   });
   return panel;
 }

@@ -25,7 +25,10 @@ int Depth(const GameObject* object) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, kDefaultGravity)) { world_.SetContactListener(&triggers_); }
+PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, kDefaultGravity)) {
+  world_.SetContactListener(&triggers_);
+  world_.SetDestructionListener(&farewells_);
+}
 
 void PhysicsWorld::FixedStep(double dt) {
   if (asleep_) return;

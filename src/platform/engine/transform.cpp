@@ -8,11 +8,6 @@
 
 namespace stunt {
 
-Vector3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
-}
-
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   // Into each parent's space in turn, innermost first.
   Vector3 point = local;
@@ -33,7 +28,7 @@ void Transform::SetPosition(const Vector3& world) {
   localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 
-Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::RotationUnderParent() const { return parent_->Rotation() * localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
   Wrote(1);
@@ -65,9 +60,7 @@ void Transform::SetPositionAndRotationUnder(const Vector3& parentPosition, const
   rotationAfter = parentRotation * localRotation_;
 }
 
-Vector3 Transform::LossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
-}
+Vector3 Transform::ScaleUnderParent() const { return Vector3::Scale(parent_->LossyScale(), localScale_); }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;

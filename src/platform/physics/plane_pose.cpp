@@ -7,8 +7,6 @@
 
 namespace stunt {
 
-PlanePose PlanePose::Read(const Transform& transform) { return {transform.Position(), transform.Rotation()}; }
-
 void PlanePose::Write(Transform& transform, const b2Vec2& position, float angleRadians) {
   Write(transform, position, angleRadians, Read(transform));
 }

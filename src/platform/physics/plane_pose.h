@@ -17,7 +17,7 @@ struct PlanePose {
   Vector3 position;
   Quaternion rotation;
 
-  static PlanePose Read(const Transform& transform);
+  static PlanePose Read(const Transform& transform) { return {transform.Position(), transform.Rotation()}; }
   // Puts a body pose into the transform; its depth (z) and any tilt about X and Y stay.
   static void Write(Transform& transform, const b2Vec2& position, float angleRadians);
   // The same write for a caller that knows the transform's pose (`current`, as

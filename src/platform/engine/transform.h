@@ -64,6 +64,8 @@ class Transform {
   Vector3 Right() const { return Rotation() * Vector3::Right(); }
   Vector3 Up() const { return Rotation() * Vector3::Up(); }
   Vector3 TransformPoint(const Vector3& local) const;
+  // TransformPoint(local).z to the bit, without the x and y of the last step.
+  float TransformPointZ(const Vector3& local) const;
   void Translate(const Vector3& delta) {
     localPosition_ += delta;
     Wrote(1);

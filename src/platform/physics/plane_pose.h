@@ -29,6 +29,10 @@ struct PlanePose {
   static PlanePose ReadUnder(const Transform& transform, const PlanePose& parent);
   static PlanePose WriteUnder(Transform& transform, const PlanePose& parent, const b2Vec2& position, float angleRadians,
                               const PlanePose& current);
+  // ReadUnder then WriteUnder, for a caller that needs no more of the pose
+  // before the write than the write does: the same result, to the bit.
+  static PlanePose WriteMovedUnder(Transform& transform, const PlanePose& parent, const b2Vec2& position,
+                                   float angleRadians);
 
   b2Vec2 Position2D() const { return {position.x, position.y}; }
   // The Euler z angle, in radians within [0, 2π).

@@ -56,7 +56,12 @@ void VehicleController::FixedUpdate() {
   Rigidbody* chassis = Chassis();
   Rigidbody* front = frontWheel.Get();
   Rigidbody* rear = rearWheel.Get();
-  const Joints joints = EnsureJoints(chassis, front, rear);
+  // The joints kept from the last step when they still hold and none is missing; else EnsureJoints.
+  const b2Body* chassisBody = chassis ? chassis->Body() : nullptr;
+  const bool kept = keptJointsValid_ && chassisBody == keptJointsBody_ &&
+                    world_->World().GetJointCount() == keptJointCount_ && world_->JointLosses() == keptJointLosses_ &&
+                    (!front || keptJoints_.front) && (!rear || keptJoints_.rear);
+  const Joints joints = kept ? keptJoints_ : EnsureJoints(chassis, front, rear);
   ReadInputs();
   // The chassis' forward speed, worked out for the first wheel that brakes; driving a wheel moves nothing.
   std::optional<float> forward;

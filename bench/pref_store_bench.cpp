@@ -26,6 +26,7 @@ class BenchFolder {
   }
   ~BenchFolder() {
     std::error_code ignored;
+    PrefRing::RemoveLogsUnder(path_);  // a store not closed cleanly leaves its frame log
     fs::remove_all(path_, ignored);
   }
   BenchFolder(const BenchFolder&) = delete;
@@ -206,6 +207,33 @@ void BM_FrameLogOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameLogOpen)->Unit(benchmark::kMicrosecond);
+
+// What each open of a log on tmpfs adds to look for orphans: a tmpfs folder
+// holding the logs of `range(0)` killed saves that are still there (each one
+// opened, locked, read and its save looked up, none removed).
+void BM_FrameLogOrphanSweep(benchmark::State& state) {
+  std::string pattern = "/dev/shm/stunt-bench-logs-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  const std::string logs = pattern;
+  PrefRing::SetTmpfsFolderForTesting(logs);
+  BenchFolder folder;
+  for (int save = 0; save < state.range(0); ++save) {
+    auto store = PrefStore::Open((fs::path(folder.Path()) / std::to_string(save)).string());
+    store->WriteInt("TotalEarning", save);
+    store->EndOfFrame();
+    store->Abandon();  // killed: its log stays, and its save is still there
+  }
+  int removed = 0;
+  for (auto _ : state) removed += PrefRing::RemoveOrphanedLogs(logs);
+  state.counters["removed"] = removed;
+  PrefRing::SetTmpfsFolderForTesting("/dev/shm");
+  std::error_code ignored;
+  fs::remove_all(logs, ignored);
+}
+BENCHMARK(BM_FrameLogOrphanSweep)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stunt

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device/pref_ring.h"
 #include "platform/device/pref_store.h"
 #include "platform/engine/log.h"
 
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
   }
   if (ownFolder) {
     std::error_code ignored;
+    stunt::PrefRing::RemoveLogsUnder(folder);  // a store not closed cleanly leaves its frame log
     fs::remove_all(folder, ignored);
   }
   if (frames == 0) return 1;

@@ -14,24 +14,34 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device/pref_ring.h"
 #include "platform/device/pref_store.h"
+#include "platform/device/store_test_support.h"
 #include "platform/device/temp_folder.h"
 
 namespace stunt {
 namespace {
 
-// Runs the real program on the save and returns its wait status; with a
-// lifetime, SIGKILLs it that long after it started.
-int RunGame(const std::string& script, const std::string& save, std::chrono::microseconds lifetime) {
+// Starts the real program with these flags, its output thrown away.
+pid_t StartGame(const std::vector<std::string>& flags) {
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execl(STUNT_GAME_BINARY, STUNT_GAME_BINARY, "--script", script.c_str(), "--save", save.c_str(), "--quiet",
-          static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(STUNT_GAME_BINARY)};
+    for (const std::string& flag : flags) argv.push_back(const_cast<char*>(flag.c_str()));
+    argv.push_back(nullptr);
+    execv(STUNT_GAME_BINARY, argv.data());
     _exit(127);
   }
+  return child;
+}
+
+// Runs the real program on the save and returns its wait status; with a
+// lifetime, SIGKILLs it that long after it started.
+int RunGame(const std::string& script, const std::string& save, std::chrono::microseconds lifetime) {
+  const pid_t child = StartGame({"--script", script, "--save", save, "--quiet"});
   if (lifetime.count() > 0) {
     std::this_thread::sleep_for(lifetime);
     kill(child, SIGKILL);
@@ -112,6 +122,40 @@ TEST(ProgramKillTest, SigkillAtRandomMomentsNeverTearsTheSaveOrTakesProgressBack
   }
   EXPECT_GT(IntValue(before, "Session"), kKills / 4) << "the kills came before the sessions started";
   EXPECT_GT(killedMidway, kKills / 4) << "most runs ended by themselves before the kill";
+}
+
+// A save killed mid-run and then deleted with its folder by other means (as
+// rm -rf does) leaves its frame log on tmpfs; the next run of the program, on
+// any save, removes that log and keeps the one of a killed save still there.
+TEST(ProgramKillTest, TheNextRunRemovesTheFrameLogOfAKilledSaveThatWasDeleted) {
+  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm here";
+  TempFolder folder;
+  const std::string loop = std::string(STUNT_SOURCE_DIR) + "/tests/app/kill_loop.scenario";
+  // The frame log of the save, once the program has opened it; then the kill.
+  const auto killMidRun = [&](const std::string& save) {
+    const pid_t child = StartGame({"--script", loop, "--save", save, "--quiet", "--realtime"});
+    std::string log;
+    WaitFor([&] {
+      const std::string id = FileBytes(save + "/" + PrefStore::kFileName + PrefRing::kIdSuffix);
+      log = "/dev/shm/stunt-prefs-" + id + ".ring";
+      return id.size() == 16 && std::filesystem::exists(log);
+    });
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return log;
+  };
+  const std::string gone = killMidRun(folder.File("gone"));
+  const std::string kept = killMidRun(folder.File("kept"));
+  ASSERT_TRUE(std::filesystem::exists(gone));
+  ASSERT_TRUE(std::filesystem::exists(kept));
+  std::filesystem::remove_all(folder.File("gone"));
+
+  EXPECT_EQ(
+      RunGame(std::string(STUNT_SOURCE_DIR) + "/tests/scenarios/two_levels_won.scenario", folder.File("next"), {}), 0);
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  ::unlink(gone.c_str());  // should the program have left it
 }
 
 }  // namespace

@@ -92,27 +92,26 @@ PrefCommitter::Outcome PrefCommitter::ApplyNewest() {
     return Outcome::Idle;
   }
   std::unique_lock lock(*dbMutex_);
-  PrefDatabase::Status status = PrefDatabase::Status::Busy;
-  for (;;) {
-    // The game thread may have committed past it while this thread waited.
-    if (record.sequence <= applied_.load(std::memory_order_acquire)) return Outcome::Idle;
-    const std::uint64_t mark = checkpointer_ ? checkpointer_->WorkMark() : 0;
-    bool checkpointerAtWork = (mark & 1) != 0;
-    if (!checkpointerAtWork) {
-      status = db_->Begin();
-      if (status != PrefDatabase::Status::Busy) break;
-      checkpointerAtWork = checkpointer_ && checkpointer_->WorkMark() != mark;
-      if (!checkpointerAtWork) {
-        busy_.fetch_add(1, std::memory_order_relaxed);
-        state_.store(State::Busy, std::memory_order_release);
-        return Outcome::RetrySoon;
-      }
-    }
-    // The checkpointer's fsync or log restart: wait for it, off the game thread.
-    lock.unlock();
-    std::this_thread::sleep_for(kCheckpointerPoll);
-    if (stop_.load(std::memory_order_acquire)) return Outcome::Idle;
-    lock.lock();
+  // The game thread may have committed past it while this thread waited.
+  const auto applied = [&] { return record.sequence <= applied_.load(std::memory_order_acquire); };
+  if (applied()) return Outcome::Idle;
+  bool gaveUp = false;
+  PrefDatabase::Status status = db_->BeginBesideCheckpointer(
+      checkpointer_,
+      [&] {
+        // The checkpointer's fsync or log restart: wait for it, off the game thread.
+        lock.unlock();
+        std::this_thread::sleep_for(kCheckpointerPoll);
+        if (stop_.load(std::memory_order_acquire)) return false;
+        lock.lock();
+        return !applied();
+      },
+      &gaveUp);
+  if (gaveUp) return Outcome::Idle;
+  if (status == PrefDatabase::Status::Busy) {
+    busy_.fetch_add(1, std::memory_order_relaxed);
+    state_.store(State::Busy, std::memory_order_release);
+    return Outcome::RetrySoon;
   }
   for (auto it = record.changes.begin(); status == PrefDatabase::Status::Ok && it != record.changes.end(); ++it) {
     status = db_->Put(it->first, it->second);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device/pref_checkpointer.h"
+
 namespace stunt {
 namespace {
 
@@ -367,6 +369,26 @@ PrefDatabase::Status PrefDatabase::Step(sqlite3_stmt* statement) {
 }
 
 PrefDatabase::Status PrefDatabase::Begin() { return Step(begin_); }
+
+PrefDatabase::Status PrefDatabase::BeginBesideCheckpointer(const PrefCheckpointer* checkpointer,
+                                                           const std::function<bool()>& wait, bool* gaveUp) {
+  *gaveUp = false;
+  for (;;) {
+    const std::uint64_t mark = checkpointer ? checkpointer->WorkMark() : 0;
+    bool checkpointerAtWork = (mark & 1) != 0;
+    if (!checkpointerAtWork) {
+      const Status status = Begin();
+      if (status != Status::Busy) return status;
+      // Another program's lock, unless the checkpointer took it since the check above.
+      checkpointerAtWork = checkpointer && checkpointer->WorkMark() != mark;
+      if (!checkpointerAtWork) return Status::Busy;
+    }
+    if (!wait()) {
+      *gaveUp = true;
+      return Status::Busy;
+    }
+  }
+}
 
 PrefDatabase::Status PrefDatabase::Put(std::string_view key, const PrefValue& value) {
   sqlite3_stmt* statement = put_;

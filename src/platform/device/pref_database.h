@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 namespace stunt {
 
+class PrefCheckpointer;
+
 // The game thread's connection to the save file: one table of type-tagged
 // values keyed by raw bytes. Keys and strings are bound as blobs with their
 // length, so embedded NULs, quotes and invalid UTF-8 round-trip exactly; no
@@ -76,6 +78,13 @@ class PrefDatabase {
             std::string* reason);
 
   Status Begin();
+  // Begin() for a commit that keeps off the log while `checkpointer` (null:
+  // none) works on it. Each time the checkpointer is found at work (its work
+  // mark odd, or moved under a Begin that found the file locked) nothing is
+  // begun and `wait` is called, which returns whether to look again. Returns
+  // Begin's status; Busy with *gaveUp set when `wait` gave up, Busy with it
+  // clear when another program holds the lock.
+  Status BeginBesideCheckpointer(const PrefCheckpointer* checkpointer, const std::function<bool()>& wait, bool* gaveUp);
   Status Put(std::string_view key, const PrefValue& value);
   // Records, in the open transaction, that the database now holds the changes
   // of the held-aside records up to `sequence` (see PrefSpillFile).

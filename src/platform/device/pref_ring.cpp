@@ -1,9 +1,11 @@
 #include "platform/device/pref_ring.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -27,6 +29,15 @@ constexpr std::size_t kIdAt = 8;
 constexpr std::size_t kDeviceAt = 16;
 constexpr std::size_t kInodeAt = 24;
 constexpr std::size_t kNewestAt = 32;
+
+// Past the mapped part of a log on tmpfs: the save's path, so that a log
+// whose save is gone can be told from one that waits for its save to open.
+// Magic, the path's length, the path.
+constexpr std::uint64_t kPathMagic = 0x31306874615053ull;  // "SPath01\0"
+constexpr std::size_t kPathHeaderSize = 16;
+constexpr std::size_t kLongestPath = 4096;
+constexpr std::string_view kLogPrefix = "stunt-prefs-";
+constexpr std::string_view kLogSuffix = ".ring";
 
 std::mutex& FolderMutex() {
   static std::mutex mutex;
@@ -54,6 +65,20 @@ std::string Hex(std::uint64_t id) {
   return text;
 }
 
+// 16 lower-case hex digits; 0 for anything else.
+std::uint64_t ParseId(std::string_view text) {
+  if (text.size() != 16) return 0;
+  std::uint64_t id = 0;
+  for (char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (digit < 0) return 0;
+    id = id << 4 | static_cast<std::uint64_t>(digit);
+  }
+  return id;
+}
+
 // The id kept beside the save: 16 hex digits; 0 when absent or unreadable.
 std::uint64_t ReadId(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -62,15 +87,7 @@ std::uint64_t ReadId(const std::string& path) {
   const ssize_t got = ::read(fd, text, 16);
   ::close(fd);
   if (got != 16) return 0;
-  std::uint64_t id = 0;
-  for (char c : std::string_view(text, 16)) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (digit < 0) return 0;
-    id = id << 4 | static_cast<std::uint64_t>(digit);
-  }
-  return id;
+  return ParseId(std::string_view(text, 16));
 }
 
 // Written whole under another name and renamed, so a kill leaves the old id or the new.
@@ -105,7 +122,7 @@ bool IsTmpfs(const std::string& folder) {
 }
 
 std::string TmpfsPath(const std::string& folder, std::uint64_t id) {
-  return folder + "/stunt-prefs-" + Hex(id) + ".ring";
+  return folder + "/" + std::string(kLogPrefix) + Hex(id) + std::string(kLogSuffix);
 }
 
 struct SaveIdentity {
@@ -119,6 +136,60 @@ bool Identify(const std::string& savePath, SaveIdentity* identity) {
   identity->device = static_cast<std::uint64_t>(info.st_dev);
   identity->inode = static_cast<std::uint64_t>(info.st_ino);
   return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The save's path with its links resolved, as the log names it.
+std::string FullPath(const std::string& savePath) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(savePath, error), error);
+  return error ? std::string() : full.string();
+}
+
+// Names the save at the end of its log (and drops a longer name left there before).
+void WriteSavePath(int fd, const std::string& fullPath) {
+  if (fullPath.empty() || fullPath.size() > kLongestPath) return;
+  std::string trailer(kPathHeaderSize, '\0');
+  Store64(reinterpret_cast<unsigned char*>(trailer.data()), kPathMagic);
+  Store64(reinterpret_cast<unsigned char*>(trailer.data()) + 8, fullPath.size());
+  trailer += fullPath;
+  if (::pwrite(fd, trailer.data(), trailer.size(), static_cast<off_t>(PrefRing::kSize)) ==
+      static_cast<ssize_t>(trailer.size())) {
+    (void)::ftruncate(fd, static_cast<off_t>(PrefRing::kSize + trailer.size()));
+  }
+}
+
+// The save a log names at its end; empty when it names none (a log of an
+// older build, or one cut short).
+std::string ReadSavePath(int fd, off_t fileSize) {
+  unsigned char header[kPathHeaderSize] = {};
+  if (fileSize < static_cast<off_t>(PrefRing::kSize + kPathHeaderSize) ||
+      ::pread(fd, header, sizeof header, static_cast<off_t>(PrefRing::kSize)) != static_cast<ssize_t>(sizeof header) ||
+      Load64(header) != kPathMagic) {
+    return {};
+  }
+  const std::uint64_t length = Load64(header + 8);
+  if (length == 0 || length > kLongestPath ||
+      static_cast<std::uint64_t>(fileSize) != PrefRing::kSize + kPathHeaderSize + length) {
+    return {};
+  }
+  std::string path(length, '\0');
+  if (::pread(fd, path.data(), length, static_cast<off_t>(PrefRing::kSize + kPathHeaderSize)) !=
+          static_cast<ssize_t>(length) ||
+      path.front() != '/' || path.find('\0') != std::string::npos) {
+    return {};
+  }
+  return path;
+}
+
+// The id in a log's name, "stunt-prefs-<16 hex digits>.ring"; 0 for any other name.
+std::uint64_t IdOfLogName(std::string_view name) {
+  if (name.size() != kLogPrefix.size() + 16 + kLogSuffix.size() || !name.starts_with(kLogPrefix) ||
+      !name.ends_with(kLogSuffix)) {
+    return 0;
+  }
+  return ParseId(name.substr(kLogPrefix.size(), 16));
 }
 
 enum class Owner { None, This, Another };
@@ -190,7 +261,17 @@ std::unique_ptr<PrefRing> PrefRing::Open(const std::string& savePath, std::strin
       *reason = "cannot open the frame log " + ring->path_ + " (" + strerror(errno) + ")";
       return nullptr;
     }
+    // Held while the log is open (the kernel lets go of it on a kill): a log
+    // another program holds is never taken for an orphan (RemoveOrphanedLogs).
+    while (::flock(ring->fd_, LOCK_SH) != 0 && errno == EINTR) {
+    }
     struct stat info {};
+    struct stat named {};
+    if (::fstat(ring->fd_, &info) == 0 && (::lstat(ring->path_.c_str(), &named) != 0 || !SameFile(info, named))) {
+      // Removed as an orphan between the open and the lock: open it anew.
+      ring->Close(false);
+      continue;
+    }
     if (::fstat(ring->fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
         (ring->onTmpfs_ && (info.st_mode & 077) != 0)) {
       // Not a log this user made for itself: someone else's file under our name.
@@ -225,6 +306,10 @@ std::unique_ptr<PrefRing> PrefRing::Open(const std::string& savePath, std::strin
       Store64(ring->map_ + kDeviceAt, save.device);
       Store64(ring->map_ + kInodeAt, save.inode);
       Store64(ring->map_ + kMagicAt, kMagic);
+    }
+    if (ring->onTmpfs_) {
+      WriteSavePath(ring->fd_, FullPath(savePath));
+      RemoveOrphanedLogs(tmpfs);  // this log is held now, so it is never one of them
     }
     // Every page written once now, so that no frame's store faults.
     const long page = ::sysconf(_SC_PAGESIZE);
@@ -283,6 +368,54 @@ void PrefRing::RemoveLogsUnder(const std::string& folder) {
     const std::string name = it->path().string();
     if (name.size() > suffix.size() && name.ends_with(suffix)) RemoveLogOf(name.substr(0, name.size() - suffix.size()));
   }
+}
+
+int PrefRing::RemoveOrphanedLogs(const std::string& tmpfsFolder) {
+  DIR* folder = ::opendir(tmpfsFolder.c_str());
+  if (!folder) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::uint64_t id = IdOfLogName(entry->d_name);
+    if (id == 0) continue;
+    const std::string path = tmpfsFolder + "/" + entry->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    // Ours only: a file of this user, private, laid out as a log of this save's
+    // id, naming its save, and held by no program (a live store holds its log).
+    struct stat info {};
+    unsigned char header[kHeaderSize] = {};
+    bool orphan = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                  (info.st_mode & 077) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                  ::pread(fd, header, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize) &&
+                  Load64(header + kMagicAt) == kMagic && Load64(header + kIdAt) == id;
+    const std::string savePath = orphan ? ReadSavePath(fd, info.st_size) : std::string();
+    if (savePath.empty()) orphan = false;
+    if (orphan) {
+      // Gone: nothing at its path, another file there now, or a save there
+      // that names another log or none (a save made anew at the same path,
+      // which may even have the old file's inode). A save that cannot be
+      // looked at (a folder without access, an I/O error) is kept.
+      struct stat save {};
+      struct stat idFile {};
+      if (::stat(savePath.c_str(), &save) != 0) {
+        orphan = errno == ENOENT || errno == ENOTDIR;
+      } else if (static_cast<std::uint64_t>(save.st_dev) != Load64(header + kDeviceAt) ||
+                 static_cast<std::uint64_t>(save.st_ino) != Load64(header + kInodeAt)) {
+        orphan = true;
+      } else if (const std::uint64_t named = ReadId(savePath + PrefRing::kIdSuffix); named != id) {
+        orphan = named != 0 || (::lstat((savePath + PrefRing::kIdSuffix).c_str(), &idFile) != 0 && errno == ENOENT);
+      } else {
+        orphan = false;
+      }
+    }
+    struct stat named {};
+    if (orphan && ::lstat(path.c_str(), &named) == 0 && SameFile(info, named) && ::unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+    ::close(fd);
+  }
+  ::closedir(folder);
+  return removed;
 }
 
 PrefRing::~PrefRing() { Close(false); }

@@ -30,6 +30,11 @@ namespace stunt {
 // (device and inode): a log whose header names another file, or whose id is
 // another's, belongs to another save and is neither read nor touched. Without
 // a usable tmpfs folder the log is a file beside the save ("prefs.db-ringlog").
+//
+// Orphans. A log on tmpfs also names its save's full path, past the mapped
+// part, and an open log is held with a shared flock. A save killed and then
+// removed with its folder by other means leaves a log that nothing would
+// read again: the next open of any save removes it (RemoveOrphanedLogs).
 class PrefRing {
  public:
   static constexpr const char* kIdSuffix = "-ring";
@@ -50,6 +55,12 @@ class PrefRing {
   // The same for every save anywhere under folder (a folder of saves that is
   // being removed, after its programs were killed).
   static void RemoveLogsUnder(const std::string& folder);
+
+  // Deletes the logs in tmpfsFolder whose saves are gone (a save folder
+  // removed by other means after a kill): this user's own logs, by name and
+  // header, that name a save file no longer at its path, and that no program
+  // holds open. Every open of a log on tmpfs does this. Returns how many went.
+  static int RemoveOrphanedLogs(const std::string& tmpfsFolder);
 
   // Where logs go on tmpfs; an empty folder means none (tests). Default /dev/shm.
   static void SetTmpfsFolderForTesting(std::string folder);

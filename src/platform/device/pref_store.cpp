@@ -542,34 +542,31 @@ void PrefStore::Commit(bool waitForCheckpointer) {
   // before the next commit loses nothing; a commit outside a frame (pause,
   // quit) waits for the checkpointer, up to a limit.
   const auto giveUp = std::chrono::steady_clock::now() + kCheckpointerWait;
-  PrefDatabase::Status status = PrefDatabase::Status::Busy;
   bool ignored = false;
-  for (;;) {
-    const std::uint64_t mark = checkpointer_ ? checkpointer_->WorkMark() : 0;
-    bool checkpointerAtWork = (mark & 1) != 0;
-    if (!checkpointerAtWork) {
-      status = db_->Begin();
-      if (status != PrefDatabase::Status::Busy) break;
-      // Another program's lock: pending, as below. The checkpointer's, taken
-      // since the check above: as while it works.
-      checkpointerAtWork = checkpointer_ && checkpointer_->WorkMark() != mark;
-      if (!checkpointerAtWork) {
-        ++deferredCommits_;
-        // In the frame log the changes are kept, and the committer tries again.
-        if (committer_ && PublishPending(&ignored)) committer_->Wake();
-        return;
-      }
+  bool gaveUp = false;
+  PrefDatabase::Status status = db_->BeginBesideCheckpointer(
+      checkpointer_.get(),
+      [&] {
+        if (!waitForCheckpointer || std::chrono::steady_clock::now() >= giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return true;
+      },
+      &gaveUp);
+  if (gaveUp) {
+    ++deferredCommits_;
+    if (committer_) {
+      if (PublishPending(&ignored)) committer_->Wake();
+    } else {
+      HoldAside();
     }
-    if (!waitForCheckpointer || std::chrono::steady_clock::now() >= giveUp) {
-      ++deferredCommits_;
-      if (committer_) {
-        if (PublishPending(&ignored)) committer_->Wake();
-      } else {
-        HoldAside();
-      }
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return;
+  }
+  if (status == PrefDatabase::Status::Busy) {
+    // Another program's lock: pending. In the frame log the changes are kept,
+    // and the committer tries again.
+    ++deferredCommits_;
+    if (committer_ && PublishPending(&ignored)) committer_->Wake();
+    return;
   }
   for (auto it = dirty_.begin(); status == PrefDatabase::Status::Ok && it != dirty_.end(); ++it) {
     status = db_->Put((*it)->first, (*it)->second.value);

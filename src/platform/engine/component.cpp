@@ -8,22 +8,9 @@
 
 namespace stunt {
 
-void* Component::operator new(std::size_t size) {
-#ifdef STUNT_COMPONENTS_ON_HEAP
-  return ::operator new(size);
-#else
-  return ComponentArena::Shared().Allocate(size);
-#endif
-}
+void* Component::operator new(std::size_t size) { return ComponentArena::AllocateShared(size); }
 
-void Component::operator delete(void* memory, std::size_t size) noexcept {
-#ifdef STUNT_COMPONENTS_ON_HEAP
-  (void)size;
-  ::operator delete(memory);
-#else
-  ComponentArena::Shared().Free(memory, size);
-#endif
-}
+void Component::operator delete(void* memory, std::size_t size) noexcept { ComponentArena::FreeShared(memory, size); }
 
 void* Component::operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // Under AddressSanitizer components and game objects come from the heap, so a
@@ -54,6 +55,24 @@ class ComponentArena {
   // The arena components are allocated from (never destroyed, so a component
   // deleted during static destruction still has it).
   static ComponentArena& Shared();
+
+  // What Component's and GameObject's operator new and delete call: a slot of
+  // the shared arena, or the heap under AddressSanitizer.
+  static void* AllocateShared(size_t size) {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+    return ::operator new(size);
+#else
+    return Shared().Allocate(size);
+#endif
+  }
+  static void FreeShared(void* memory, size_t size) noexcept {
+#ifdef STUNT_COMPONENTS_ON_HEAP
+    (void)size;
+    ::operator delete(memory);
+#else
+    Shared().Free(memory, size);
+#endif
+  }
 
  private:
   static constexpr size_t kHeaderBytes = 256;

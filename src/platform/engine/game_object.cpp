@@ -36,22 +36,9 @@ struct GameObject::PendingContent {
 
 GameObject::~GameObject() = default;
 
-void* GameObject::operator new(std::size_t size) {
-#ifdef STUNT_COMPONENTS_ON_HEAP
-  return ::operator new(size);
-#else
-  return ComponentArena::Shared().Allocate(size);
-#endif
-}
+void* GameObject::operator new(std::size_t size) { return ComponentArena::AllocateShared(size); }
 
-void GameObject::operator delete(void* memory, std::size_t size) noexcept {
-#ifdef STUNT_COMPONENTS_ON_HEAP
-  (void)size;
-  ::operator delete(memory);
-#else
-  ComponentArena::Shared().Free(memory, size);
-#endif
-}
+void GameObject::operator delete(void* memory, std::size_t size) noexcept { ComponentArena::FreeShared(memory, size); }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

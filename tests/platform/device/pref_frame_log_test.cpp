@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -8,12 +13,15 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/device/pref_ring.h"
 #include "platform/device/pref_store.h"
 #include "platform/device/raw_save.h"
+#include "platform/device/store_test_support.h"
 #include "platform/device/temp_folder.h"
 #include "platform/engine/log.h"
 
@@ -21,24 +29,6 @@ namespace stunt {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 3000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::int64_t Stored(const std::string& savePath, const std::string& key) {
   return RawSave(savePath).Number("SELECT value FROM prefs WHERE key = CAST('" + key + "' AS BLOB)");
@@ -138,10 +128,10 @@ TEST_F(FrameLogTest, ALogCutShortOrDamagedIsIgnoredAndTheSaveGoesOn) {
     PrefRing::SetTmpfsFolderForTesting("");  // the log beside the save, where the test can reach it
     KillWithFramesOnlyInTheLog(own, 3);
     const std::string logPath = own.File(PrefStore::kFileName) + PrefRing::kBesideSuffix;
-    std::string bytes = Bytes(logPath);
+    std::string bytes = FileBytes(logPath);
     ASSERT_EQ(bytes.size(), PrefRing::kSize);
     c.damage(&bytes);
-    Put(logPath, bytes);
+    WriteFileBytes(logPath, bytes);
 
     auto reopened = PrefStore::Open(own.Path());
     ASSERT_TRUE(reopened->Persistent());
@@ -164,7 +154,7 @@ TEST_F(FrameLogTest, ALogOfAnotherSaveIsLeftAlone) {
   for (const char* suffix : {"", "-wal", PrefRing::kIdSuffix}) {
     if (fs::exists(SavePath() + suffix)) fs::copy_file(SavePath() + suffix, copy.File("prefs.db") + suffix);
   }
-  const std::string originalId = Bytes(SavePath() + PrefRing::kIdSuffix);
+  const std::string originalId = FileBytes(SavePath() + PrefRing::kIdSuffix);
   {
     auto copied = PrefStore::Open(copy.Path());
     ASSERT_TRUE(copied->Persistent());
@@ -173,7 +163,7 @@ TEST_F(FrameLogTest, ALogOfAnotherSaveIsLeftAlone) {
     copied->WriteInt("TotalEarning", 1);
     copied->EndOfFrame();
   }
-  EXPECT_NE(Bytes(copy.File("prefs.db") + PrefRing::kIdSuffix), originalId);
+  EXPECT_NE(FileBytes(copy.File("prefs.db") + PrefRing::kIdSuffix), originalId);
   auto original = PrefStore::Open(folder.Path());
   EXPECT_EQ(original->ReadInt("TotalEarning"), 102);
   EXPECT_EQ(original->ReadInt("Level2"), 2);
@@ -226,6 +216,195 @@ TEST_F(FrameLogTest, WithoutTmpfsTheLogLivesBesideTheSave) {
   EXPECT_EQ(reopened->ReadInt("TotalEarning"), 102);
   reopened.reset();
   EXPECT_FALSE(fs::exists(SavePath() + PrefRing::kBesideSuffix)) << "a clean close removes the log";
+}
+
+// A save killed and then removed with its folder by other means (not through
+// PrefRing::RemoveLogsUnder) leaves its log on tmpfs; the next open of any
+// save removes it. Only such a log: never one a program holds open, one whose
+// save is still there (it waits for that save's next open), or a file that is
+// not this user's own log.
+class FrameLogOrphanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrefStore::ResetProcessState();
+    std::string pattern = "/dev/shm/stunt-orphans-XXXXXX";
+    if (!::mkdtemp(pattern.data())) GTEST_SKIP() << "no /dev/shm here";
+    logs_ = pattern;
+    PrefRing::SetTmpfsFolderForTesting(logs_);  // only this test's logs in sight
+  }
+  void TearDown() override {
+    PrefRing::SetTmpfsFolderForTesting("/dev/shm");
+    PrefStore::ResetProcessState();
+    std::error_code ignored;
+    if (!logs_.empty()) fs::remove_all(logs_, ignored);
+  }
+
+  // The tmpfs log of the save in `folder`, by the id kept beside the save.
+  std::string LogOf(const std::string& folder) const {
+    return logs_ + "/stunt-prefs-" + FileBytes(folder + "/prefs.db" + PrefRing::kIdSuffix) + ".ring";
+  }
+
+  // Plays two frames on the save in `folder` and kills it: its log stays.
+  static void PlayAndKill(const std::string& folder) {
+    auto store = PrefStore::Open(folder);
+    ASSERT_TRUE(store->Persistent());
+    store->WriteInt("TotalEarning", 100);
+    store->EndOfFrame();
+    ASSERT_TRUE(WaitFor([&] { return store->PendingChanges() == 0; }));
+    store->WriteInt("TotalEarning", 101);
+    store->EndOfFrame();
+    store->Abandon();
+  }
+
+  std::string logs_;
+  LogCapture log;
+};
+
+TEST_F(FrameLogOrphanTest, TheNextOpenRemovesALogWhoseSaveIsGoneAndNothingElse) {
+  // What a case leaves running until the check: a store, or another process.
+  struct Held {
+    std::unique_ptr<PrefStore> store;
+    pid_t child = -1;
+    int toChild = -1;
+  };
+  struct Case {
+    const char* name;
+    // Given the killed save's folder and its log; returns the file to look for.
+    std::function<std::string(const std::string& folder, const std::string& logFile, Held* held)> after;
+    bool removed;
+  };
+  const auto removeFolder = [](const std::string& folder) { fs::remove_all(folder); };
+  const Case cases[] = {
+      {"its save folder removed",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         removeFolder(folder);
+         return logFile;
+       },
+       true},
+      {"its save folder removed and a new save made there",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         removeFolder(folder);
+         PrefStore::Open(folder)->Abandon();
+         return logFile;
+       },
+       true},
+      {"its save still there, to be opened again",
+       [](const std::string&, const std::string& logFile, Held*) { return logFile; }, false},
+      {"its save open in another process, then its folder removed",
+       [&](const std::string& folder, const std::string& logFile, Held* held) {
+         int toChild[2];
+         int fromChild[2];
+         if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return std::string("no pipe");
+         const pid_t child = ::fork();
+         if (child == 0) {
+           ::close(toChild[1]);
+           ::close(fromChild[0]);
+           std::string reason;
+           auto ring = PrefRing::Open(folder + "/prefs.db", &reason);
+           const char ready = ring ? 'y' : 'n';
+           (void)::write(fromChild[1], &ready, 1);
+           char go = 0;
+           (void)::read(toChild[0], &go, 1);  // until the parent has looked
+           ::_exit(0);
+         }
+         ::close(toChild[0]);
+         ::close(fromChild[1]);
+         char ready = 0;
+         const bool opened = ::read(fromChild[0], &ready, 1) == 1 && ready == 'y';
+         ::close(fromChild[0]);
+         held->child = child;
+         held->toChild = toChild[1];
+         if (!opened) return std::string("the child did not open the log");
+         removeFolder(folder);
+         return logFile;
+       },
+       false},
+      {"its save open in a store, then its folder removed",
+       [&](const std::string& folder, const std::string& logFile, Held* held) {
+         held->store = PrefStore::Open(folder);
+         removeFolder(folder);
+         return logFile;
+       },
+       false},
+      {"its save folder copied, the copy opened",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         fs::copy(folder, folder + "-copy", fs::copy_options::recursive);
+         PlayAndKill(folder + "-copy");
+         return logFile;
+       },
+       false},
+      {"another user's, its save gone",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         if (::geteuid() != 0 || ::chown(logFile.c_str(), 4242, 4242) != 0)
+           return std::string();  // cannot be made here
+         removeFolder(folder);
+         return logFile;
+       },
+       false},
+      {"readable by others, its save gone",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         if (::chmod(logFile.c_str(), 0644) != 0) return std::string("no chmod");
+         removeFolder(folder);
+         return logFile;
+       },
+       false},
+      {"a foreign file under a log's name, its save gone",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         const std::string kept = FileBytes(logFile);
+         std::string foreign = kept;
+         std::memset(foreign.data(), 'x', 64);
+         WriteFileBytes(logFile, foreign);
+         removeFolder(folder);
+         return logFile;
+       },
+       false},
+      {"an older build's log (no save path), its save gone",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         if (::truncate(logFile.c_str(), static_cast<off_t>(PrefRing::kSize)) != 0) return std::string("no truncate");
+         removeFolder(folder);
+         return logFile;
+       },
+       false},
+      {"a link under a log's name, its save gone",
+       [&](const std::string& folder, const std::string& logFile, Held*) {
+         const std::string target = logs_ + "/target";
+         fs::rename(logFile, target);
+         fs::create_symlink(target, logFile);
+         removeFolder(folder);
+         return target;
+       },
+       false},
+  };
+  TempFolder saves;
+  std::vector<Held> held(std::size(cases));
+  std::vector<std::string> looked(std::size(cases));
+  // The process is forked before any store of this test is left running.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string folder = saves.File("save-" + std::to_string(i));
+    PlayAndKill(folder);
+    const std::string logPath = LogOf(folder);
+    ASSERT_TRUE(fs::exists(logPath));
+    looked[i] = cases[i].after(folder, logPath, &held[i]);
+  }
+
+  PrefStore::Open(saves.File("next"))->Abandon();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    if (looked[i].empty()) continue;  // the case cannot be made by this user
+    ASSERT_EQ(looked[i].front(), '/') << looked[i];
+    EXPECT_EQ(fs::exists(fs::symlink_status(looked[i])), !cases[i].removed);
+  }
+
+  for (Held& h : held) {
+    if (h.store) h.store->Abandon();
+    if (h.child > 0) {
+      ::close(h.toChild);
+      int status = 0;
+      ::waitpid(h.child, &status, 0);
+    }
+  }
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << ::testing::PrintToString(log.Texts());
 }
 
 }  // namespace

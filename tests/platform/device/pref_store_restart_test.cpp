@@ -17,6 +17,7 @@
 #include "platform/device/pref_spill.h"
 #include "platform/device/pref_store.h"
 #include "platform/device/raw_save.h"
+#include "platform/device/store_test_support.h"
 #include "platform/device/temp_folder.h"
 #include "platform/engine/log.h"
 
@@ -60,24 +61,6 @@ class RestartGate {
   int entered_ = 0;
   bool open_ = false;
 };
-
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 3000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // Without a frame log (no tmpfs, and a folder in the way of the one beside the
 // save) every frame commits itself, and the side file keeps what meets the
@@ -164,7 +147,7 @@ TEST_F(LogRestartTest, AHeldFrameGoesOutWithTheNextCommitAndAStaleRecordNeverTak
     store->WriteInt("TotalEarning", 250);
     store->EndOfFrame();
     ASSERT_EQ(store->GetStats().heldFrames, 1u);
-    stale = Bytes(SpillPath());
+    stale = FileBytes(SpillPath());
     gate.Open();
     ASSERT_TRUE(WaitFor([&] {
       store->EndOfFrame();
@@ -176,7 +159,7 @@ TEST_F(LogRestartTest, AHeldFrameGoesOutWithTheNextCommitAndAStaleRecordNeverTak
   store->EndOfFrame();
   ASSERT_EQ(store->PendingChanges(), 0u);
   store->Abandon();
-  Put(SpillPath(), stale);  // as if emptying the file had been lost
+  WriteFileBytes(SpillPath(), stale);  // as if emptying the file had been lost
 
   auto reopened = PrefStore::Open(folder.Path());
   EXPECT_EQ(reopened->ReadInt("TotalEarning"), 300);
@@ -225,7 +208,7 @@ TEST(PrefSpillFileTest, OnlyTheNewestWholeRecordAboveTheAppliedOneCounts) {
       ends.push_back(fs::file_size(path));
     }
   }
-  const std::string whole = Bytes(path);
+  const std::string whole = FileBytes(path);
   std::string flipped = whole;
   flipped[ends[0] + 20] ^= 0x01;
   const struct {
@@ -246,7 +229,7 @@ TEST(PrefSpillFileTest, OnlyTheNewestWholeRecordAboveTheAppliedOneCounts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Put(path, c.bytes);
+    WriteFileBytes(path, c.bytes);
     PrefSpillFile::Record record;
     ASSERT_EQ(PrefSpillFile::ReadLatest(path, c.applied, &record), c.sequence != 0);
     if (c.sequence == 0) continue;
@@ -259,7 +242,7 @@ TEST(PrefSpillFileTest, OnlyTheNewestWholeRecordAboveTheAppliedOneCounts) {
   }
 
   // The next record goes over a cut one, so that it is read.
-  Put(path, whole.substr(0, ends[1] + 10));
+  WriteFileBytes(path, whole.substr(0, ends[1] + 10));
   PrefSpillFile spill(path);
   PrefSpillFile::Record record;
   ASSERT_TRUE(spill.Load(0, &record));

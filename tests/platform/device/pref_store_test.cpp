@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/device/raw_save.h"
+#include "platform/device/store_test_support.h"
 #include "platform/device/temp_folder.h"
 #include "platform/engine/log.h"
 
@@ -134,14 +135,6 @@ TEST_F(PrefStoreTest, OddKeysAndValuesSurviveARestartExactly) {
 
 // The committer thread takes a frame's changes into the file soon after the
 // frame ends; the frame itself does not wait for it.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 3000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
 TEST_F(PrefStoreTest, AFrameIsCommittedInOneTransactionAtItsEnd) {
   auto store = PrefStore::Open(folder.Path());
   RawSave reader(SavePath());

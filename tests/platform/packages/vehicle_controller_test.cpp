@@ -22,6 +22,25 @@ class VehicleControllerTest : public ::testing::Test, public VehicleRig {
   }
 };
 
+// The same car with on-screen controls under one HUD object, read through a host device.
+class VehicleControlsTest : public VehicleControllerTest {
+ protected:
+  void SetUp() override {
+    Device::Install(&device);
+    hud = engine.CreateObject("Hud");
+  }
+  void TearDown() override { Device::Install(nullptr); }
+
+  VehicleUiController* Control(VehicleUiController::Role role) {
+    auto* c = engine.CreateObject("Control", hud)->AddComponent<VehicleUiController>();
+    c->role = role;
+    return c;
+  }
+
+  HostDevice device;
+  GameObject* hud = nullptr;
+};
+
 TEST_F(VehicleControllerTest, ThrottleRunsUpToTopSpeedWhichReadsInKilometresPerHour) {
   Seconds(1.0);
   EXPECT_TRUE(controller->Assembled());
@@ -91,19 +110,11 @@ TEST_F(VehicleControllerTest, SteeringLeansTheCarOnlyInTheAir) {
   }
 }
 
-TEST_F(VehicleControllerTest, InputsFollowTheShownMobileControlsOfTheChosenMode) {
-  HostDevice device;
-  Device::Install(&device);
-  GameObject* hud = engine.CreateObject("Hud");
-  auto control = [&](VehicleUiController::Role role) {
-    auto* c = engine.CreateObject("Control", hud)->AddComponent<VehicleUiController>();
-    c->role = role;
-    return c;
-  };
-  VehicleUiController* gas = control(VehicleUiController::Role::Gas);
-  VehicleUiController* brake = control(VehicleUiController::Role::Brake);
-  VehicleUiController* left = control(VehicleUiController::Role::SteerLeft);
-  VehicleUiController* wheel = control(VehicleUiController::Role::SteeringWheel);
+TEST_F(VehicleControlsTest, InputsFollowTheShownMobileControlsOfTheChosenMode) {
+  VehicleUiController* gas = Control(VehicleUiController::Role::Gas);
+  VehicleUiController* brake = Control(VehicleUiController::Role::Brake);
+  VehicleUiController* left = Control(VehicleUiController::Role::SteerLeft);
+  VehicleUiController* wheel = Control(VehicleUiController::Role::SteeringWheel);
 
   struct Case {
     MobileController mode;
@@ -160,29 +171,20 @@ TEST_F(VehicleControllerTest, InputsFollowTheShownMobileControlsOfTheChosenMode)
   controller->canControl = false;
   Steps(1);
   EXPECT_EQ(controller->throttleInput, 0.0f);
-  Device::Install(nullptr);
 }
 
 // The controller reads all three inputs in one look at the controls: the
 // same values, to the bit, as the three single readings, in every mode, with
 // keys held, several controls of a role and two steering wheels.
-TEST_F(VehicleControllerTest, OneReadingGivesWhatTheThreeSingleReadingsGive) {
-  HostDevice device;
-  Device::Install(&device);
-  GameObject* hud = engine.CreateObject("Hud");
-  auto control = [&](VehicleUiController::Role role) {
-    auto* c = engine.CreateObject("Control", hud)->AddComponent<VehicleUiController>();
-    c->role = role;
-    return c;
-  };
+TEST_F(VehicleControlsTest, OneReadingGivesWhatTheThreeSingleReadingsGive) {
   using Role = VehicleUiController::Role;
-  VehicleUiController* gas = control(Role::Gas);
-  control(Role::Gas);
-  VehicleUiController* brake = control(Role::Brake);
-  VehicleUiController* right = control(Role::SteerRight);
-  VehicleUiController* left = control(Role::SteerLeft);
-  VehicleUiController* wheelA = control(Role::SteeringWheel);
-  VehicleUiController* wheelB = control(Role::SteeringWheel);
+  VehicleUiController* gas = Control(Role::Gas);
+  Control(Role::Gas);
+  VehicleUiController* brake = Control(Role::Brake);
+  VehicleUiController* right = Control(Role::SteerRight);
+  VehicleUiController* left = Control(Role::SteerLeft);
+  VehicleUiController* wheelA = Control(Role::SteeringWheel);
+  VehicleUiController* wheelB = Control(Role::SteeringWheel);
   Steps(1);
   struct Case {
     MobileController mode;
@@ -217,7 +219,6 @@ TEST_F(VehicleControllerTest, OneReadingGivesWhatTheThreeSingleReadingsGive) {
     for (const KeyCode key : c.keys) device.ReleaseKey(key);
   }
   VehicleInputs::gyroTilt = 0.0f;
-  Device::Install(nullptr);
 }
 
 TEST_F(VehicleControllerTest, HoldButtonsTellTheirListenersOnPressAndRelease) {

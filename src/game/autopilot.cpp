@@ -99,9 +99,16 @@ void Autopilot::OnTriggerEnter(Collider& other) {
 
 const TrackPlan* Autopilot::Plan(float* levelX) const {
   const GamePlayManager* manager = GamePlayManager::instance.Get();
-  const GameObject* level = manager ? manager->CurrentLevelObject() : nullptr;
+  GameObject* level = manager ? manager->CurrentLevelObject() : nullptr;
   if (!level) return nullptr;
-  *levelX = level->transform().Position().x;
+  // The level's x from the last read while nothing has written to its transform or a parent since.
+  const Transform& where = level->transform();
+  if (levelSeen_.Get() != level || !levelWatch_.Unchanged(where)) {
+    levelSeen_ = level;
+    levelX_ = where.Position().x;
+    levelWatch_ = PoseWatch::Take(where);
+  }
+  *levelX = levelX_;
   // The first plan on the level stays its first while it lives.
   const TrackPlan* kept = plan_.Get();
   if (kept && !kept->IsPendingDestroy() && kept->gameObject() == level) return kept;

@@ -3,10 +3,12 @@
 #include "platform/engine/bindings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/physics/plane_pose.h"
 
 namespace stunt {
 
 class Collider;
+class GameObject;
 class NosHolder;
 class PhysicsWorld;
 class Rigidbody;
@@ -60,6 +62,9 @@ class Autopilot : public Component {
   mutable Ref<VehicleController> car_;
   mutable Ref<NosHolder> nos_;
   mutable Ref<TrackPlan> plan_;          // the current level's, when last looked up
+  mutable Ref<GameObject> levelSeen_;    // the level whose x was last read
+  mutable float levelX_ = 0.0f;          // its world x then
+  mutable PoseWatch levelWatch_;         // taken with levelX_
   const PhysicsWorld* world_ = nullptr;  // the engine's, looked up once
 };
 

@@ -35,6 +35,8 @@ void NosHolder::Awake() {
 }
 
 void NosHolder::FixedUpdate() {
+  // Settled (no boost, the flame out, the view at its narrowest): a step changes nothing.
+  if (!IsNosRun && Settled()) return;
   const float dt = static_cast<float>(engine().clock().DeltaTime());
   if (IsNosRun) {
     Boost(dt);
@@ -46,6 +48,13 @@ void NosHolder::FixedUpdate() {
     if (GamePlayManager* manager = GamePlayManager::instance.Get()) manager->NosUp();
     IsNosRun = false;
   }
+}
+
+bool NosHolder::Settled() const {
+  const GameObject* flame = AfterBurner.Get();
+  if (flame && flame->activeSelf()) return false;
+  const Camera* camera = mainCam.Get();
+  return !camera || camera->fieldOfView == minFOV;
 }
 
 void NosHolder::Boost(float dt) {

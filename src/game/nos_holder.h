@@ -38,6 +38,8 @@ class NosHolder : public Component {
  private:
   void Boost(float dt);
   void Settle(float dt);
+  // Whether Settle would change nothing: the flame is out and the view is at minFOV (or there is no view).
+  bool Settled() const;
 };
 
 }  // namespace stunt

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_joint.h>
+#include <box2d/b2_wheel_joint.h>
 
 #include "game/autopilot.h"
 #include "gameplay_rig.h"
 #include "platform/engine/quaternion.h"
 #include "platform/packages/follow_camera.h"
 #include "platform/packages/vehicle_controller.h"
+#include "platform/physics/circle_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/plane_pose.h"
 #include "platform/physics/rigidbody.h"
@@ -54,6 +57,28 @@ void ExpectPartReadingsCurrent(const VehicleController& car, const std::string& 
     EXPECT_EQ(read.y, truth.y);
     EXPECT_EQ(read.z, truth.z);
     EXPECT_EQ(rigidbody->Touching(), rigidbody->TouchingCount() > 0);
+  }
+}
+
+// Each wheel hangs on a live joint to the chassis, and that joint is the one
+// the controller drives: while the throttle is down its motor spins the wheel
+// forward (Box2D's clockwise), whatever parts code swapped since. `throttle`
+// is the input the controller read in the step just taken.
+void ExpectWheelsDrivenThroughLiveJoints(const VehicleController& car, float throttle, const std::string& when) {
+  const Rigidbody* chassis = car.Chassis();
+  ASSERT_NE(chassis, nullptr);
+  for (const Rigidbody* wheel : {car.frontWheel.Get(), car.rearWheel.Get()}) {
+    ASSERT_NE(wheel, nullptr);
+    if (!wheel->Body() || !chassis->Body()) continue;
+    SCOPED_TRACE(when + ", " + wheel->gameObject()->name());
+    const b2WheelJoint* joint = nullptr;
+    for (const b2JointEdge* edge = wheel->Body()->GetJointList(); edge; edge = edge->next) {
+      if (edge->other == chassis->Body() && edge->joint->GetType() == e_wheelJoint) {
+        joint = static_cast<const b2WheelJoint*>(edge->joint);
+      }
+    }
+    ASSERT_NE(joint, nullptr);
+    if (throttle > 0.0f) EXPECT_LT(joint->GetMotorSpeed(), 0.0f);
   }
 }
 
@@ -105,6 +130,26 @@ TEST(DrivingPosesTest, EveryPartFollowsItsBodyWhateverCodeDidBetweenSteps) {
        [](GameplayRig&, GameObject& car) {
          car.transform().Find("RearWheel")->SetLocalScale({1.0f, 1.0f, 2.0f});
        }},
+      {"a wheel's tyre is swapped for a larger one",
+       [](GameplayRig& rig, GameObject& car) {
+         GameObject* wheel = car.transform().Find("FrontWheel")->gameObject();
+         rig.engine.Destroy(wheel->GetComponent<CircleCollider>());
+         wheel->AddComponent<CircleCollider>(0.6f);
+       }},
+      {"a wheel's tyre grows",
+       [](GameplayRig&, GameObject& car) {
+         car.transform().Find("RearWheel")->gameObject()->GetComponent<CircleCollider>()->SetRadius(0.55f);
+       }},
+      {"a wheel's body is destroyed and made again",
+       [](GameplayRig& rig, GameObject& car) {
+         GameObject* wheel = car.transform().Find("RearWheel")->gameObject();
+         const float mass = wheel->GetComponent<Rigidbody>()->Mass();
+         rig.engine.Destroy(wheel->GetComponent<Rigidbody>());
+         rig.engine.RunFrames(1, Clock::kFixedStep);
+         auto* body = wheel->AddComponent<Rigidbody>();
+         body->SetMass(mass);
+         car.GetComponent<VehicleController>()->rearWheel = body;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,9 +163,11 @@ TEST(DrivingPosesTest, EveryPartFollowsItsBodyWhateverCodeDidBetweenSteps) {
     ExpectPartReadingsCurrent(rig.Car(), "just after the change");
     // One fixed step a frame, so every step is checked.
     for (int frame = 0; frame < 90; ++frame) {
+      const float throttle = rig.Car().throttleInput;
       rig.engine.Frame(Clock::kFixedStep);
       ExpectTransformsOnTheirBodies(rig.Car(), "frame " + std::to_string(frame));
       ExpectPartReadingsCurrent(rig.Car(), "frame " + std::to_string(frame));
+      ExpectWheelsDrivenThroughLiveJoints(rig.Car(), throttle, "frame " + std::to_string(frame));
       if (::testing::Test::HasFailure()) return;
     }
   }

@@ -8,9 +8,19 @@
 
 namespace stunt {
 
-Vector3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+float Transform::TransformPointZ(const Vector3& local) const {
+  // The steps of TransformPoint, the last one (the root's) for z alone.
+  Vector3 point = local;
+  const Transform* t = this;
+  for (; t->parent_; t = t->parent_) {
+    point = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, point);
+  }
+  const Vector3 v = Vector3::Scale(t->localScale_, point);
+  // Quaternion * Vector3 as it works it out: v + c * w + Cross(u, c), with c = Cross(u, v) * 2.
+  const Quaternion& q = t->localRotation_;
+  const Vector3 u{q.x, q.y, q.z};
+  const Vector3 c = Vector3::Cross(u, v) * 2.0f;
+  return t->localPosition_.z + ((v.z + c.z * q.w) + (u.x * c.y - u.y * c.x));
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -33,7 +43,7 @@ void Transform::SetPosition(const Vector3& world) {
   localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 
-Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::RotationUnderParent() const { return parent_->Rotation() * localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
   Wrote(1);
@@ -59,15 +69,16 @@ void Transform::SetPositionAndRotationUnder(const Vector3& parentPosition, const
   const Quaternion toLocal = parentRotation.Inverse();
   const Vector3 rel = toLocal * (world - parentPosition);
   const Vector3 s = parent_->LossyScale();
-  localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+  // Dividing by a scale of exactly 1 gives the same bits back, so a parent of unit scale skips it.
+  localPosition_ = s == Vector3::One()
+                       ? rel
+                       : Vector3{s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
   localRotation_ = toLocal * worldRotation;
   positionAfter = parent_->TransformPoint(localPosition_);
   rotationAfter = parentRotation * localRotation_;
 }
 
-Vector3 Transform::LossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
-}
+Vector3 Transform::ScaleUnderParent() const { return Vector3::Scale(parent_->LossyScale(), localScale_); }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;

@@ -42,9 +42,10 @@ class Transform {
     Wrote(1);
   }
 
-  Vector3 Position() const;
+  // A root's world pose is its local one; the rest walk up (inline: poses are read many times a step).
+  Vector3 Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
   void SetPosition(const Vector3& world);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const { return parent_ ? RotationUnderParent() : localRotation_; }
   void SetRotation(const Quaternion& world);
   // SetPosition then SetRotation in one, reading the parent's world pose once;
   // gives back the world pose as Position() and Rotation() now read it.
@@ -57,12 +58,14 @@ class Transform {
                                    Quaternion& rotationAfter);
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const { return parent_ ? ScaleUnderParent() : localScale_; }
 
   Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
   Vector3 Right() const { return Rotation() * Vector3::Right(); }
   Vector3 Up() const { return Rotation() * Vector3::Up(); }
   Vector3 TransformPoint(const Vector3& local) const;
+  // TransformPoint(local).z to the bit, without the x and y of the last step.
+  float TransformPointZ(const Vector3& local) const;
   void Translate(const Vector3& delta) {
     localPosition_ += delta;
     Wrote(1);
@@ -105,6 +108,8 @@ class Transform {
   friend class Engine;
   friend class GameObject;
   void DetachFromParent();
+  Quaternion RotationUnderParent() const;  // Rotation() of a transform with a parent
+  Vector3 ScaleUnderParent() const;        // LossyScale() of one
   void Wrote(uint32_t writes) {
     version_ += writes;
     if (followed_) ++followedWrites_;

@@ -56,7 +56,12 @@ void VehicleController::FixedUpdate() {
   Rigidbody* chassis = Chassis();
   Rigidbody* front = frontWheel.Get();
   Rigidbody* rear = rearWheel.Get();
-  const Joints joints = EnsureJoints(chassis, front, rear);
+  // The joints kept from the last step when they still hold and none is missing; else EnsureJoints.
+  const b2Body* chassisBody = chassis ? chassis->Body() : nullptr;
+  const bool kept = keptJointsValid_ && chassisBody == keptJointsBody_ &&
+                    world_->World().GetJointCount() == keptJointCount_ && world_->JointLosses() == keptJointLosses_ &&
+                    (!front || keptJoints_.front) && (!rear || keptJoints_.rear);
+  const Joints joints = kept ? keptJoints_ : EnsureJoints(chassis, front, rear);
   ReadInputs();
   // The chassis' forward speed, worked out for the first wheel that brakes; driving a wheel moves nothing.
   std::optional<float> forward;
@@ -142,8 +147,26 @@ VehicleController::Joints VehicleController::FindJoints(const Rigidbody* chassis
   return found;
 }
 
+VehicleController::Joints VehicleController::KeptJoints(const Rigidbody* chassis) {
+  // Kept while the chassis body is the same and no joint has been made or destroyed anywhere since.
+  b2Body* body = chassis ? chassis->Body() : nullptr;
+  if (!world_) world_ = &engine().GetSystem<PhysicsWorld>();
+  const b2World& world = world_->World();
+  const int count = world.GetJointCount();
+  const uint64_t losses = world_->JointLosses();
+  if (keptJointsValid_ && body == keptJointsBody_ && count == keptJointCount_ && losses == keptJointLosses_) {
+    return keptJoints_;
+  }
+  keptJoints_ = FindJoints(chassis);
+  keptJointsBody_ = body;
+  keptJointCount_ = count;
+  keptJointLosses_ = losses;
+  keptJointsValid_ = true;
+  return keptJoints_;
+}
+
 VehicleController::Joints VehicleController::EnsureJoints(Rigidbody* chassis, Rigidbody* front, Rigidbody* rear) {
-  const Joints found = FindJoints(chassis);
+  const Joints found = KeptJoints(chassis);
   bool created = false;
   if (front && !found.front) {
     CreateJoint(kFront, chassis, *front);
@@ -153,7 +176,7 @@ VehicleController::Joints VehicleController::EnsureJoints(Rigidbody* chassis, Ri
     CreateJoint(kRear, chassis, *rear);
     created = true;
   }
-  return created ? FindJoints(chassis) : found;
+  return created ? KeptJoints(chassis) : found;
 }
 
 void VehicleController::CreateJoint(Axle axle, Rigidbody* chassis, Rigidbody& wheel) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/engine/bindings.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 
+class b2Body;
 class b2WheelJoint;
 
 namespace stunt {
@@ -27,7 +29,8 @@ class Rigidbody;
 // the chassis while every wheel is off the ground.
 //
 // The joints are created once both bodies exist and die with either body;
-// they are looked up on the chassis body each time, never kept. The chassis
+// the ones found on the chassis body are kept only while that body stays and
+// no joint has been made or destroyed in the world since. The chassis
 // Rigidbody and each wheel's CircleCollider are kept while they live. While the
 // physics world sleeps, nothing is driven: the first step after it wakes does it.
 class VehicleController : public Component {
@@ -92,6 +95,8 @@ class VehicleController : public Component {
   b2WheelJoint* Joint(Axle axle) const;
   // The parts are Chassis(), frontWheel and rearWheel as found at the start of the call.
   static Joints FindJoints(const Rigidbody* chassis);  // both axles' joints in one walk of the chassis' joint list
+  // FindJoints' answer, kept from the last call while it still holds.
+  Joints KeptJoints(const Rigidbody* chassis);
   // Creates what is missing; gives back the joints after.
   Joints EnsureJoints(Rigidbody* chassis, Rigidbody* front, Rigidbody* rear);
   void CreateJoint(Axle axle, Rigidbody* chassis, Rigidbody& wheel);
@@ -106,6 +111,12 @@ class VehicleController : public Component {
   mutable Ref<CircleCollider> frontCircle_;
   mutable Ref<CircleCollider> rearCircle_;
   PhysicsWorld* world_ = nullptr;
+  // What KeptJoints found, and what it checks before giving it again.
+  Joints keptJoints_;
+  const b2Body* keptJointsBody_ = nullptr;
+  int keptJointCount_ = 0;
+  uint64_t keptJointLosses_ = 0;
+  bool keptJointsValid_ = false;
 };
 
 }  // namespace stunt

@@ -25,7 +25,10 @@ int Depth(const GameObject* object) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, kDefaultGravity)) { world_.SetContactListener(&triggers_); }
+PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, kDefaultGravity)) {
+  world_.SetContactListener(&triggers_);
+  world_.SetDestructionListener(&farewells_);
+}
 
 void PhysicsWorld::FixedStep(double dt) {
   if (asleep_) return;
@@ -93,7 +96,10 @@ void PhysicsWorld::PushMovedTransforms() {
       }
     }
   } else {
-    for (Rigidbody* rigidbody : pushOrderMoving_) rigidbody->PushMovedTransform();
+    // A body whose watch holds has nothing to push; that is seen here without the call.
+    for (Rigidbody* rigidbody : pushOrderMoving_) {
+      if (!rigidbody->watch_.Unchanged(rigidbody->gameObject()->transform())) rigidbody->PushMovedTransform();
+    }
   }
   staticsSeen_ = true;
   seenFollowedWrites_ = followedWrites;
@@ -102,7 +108,17 @@ void PhysicsWorld::PushMovedTransforms() {
 
 void PhysicsWorld::PullMovedPoses() {
   // The step itself makes and destroys no bodies; the lists drawn up for the push still hold.
-  for (const Pulled& pulled : pullOrder_) pulled.body->PullPose(pulled.parent ? &pulled.parent->stamp_ : nullptr);
+  // A body that has not moved since its last sync, on a transform nothing wrote since, has nothing
+  // to pull; most steps most bodies are so, and that is seen here without the call.
+  for (const Pulled& pulled : pullOrder_) {
+    const Rigidbody& rigidbody = *pulled.body;
+    const b2Body& body = *rigidbody.body_;
+    if (body.GetPosition() == rigidbody.pulledPosition_ && body.GetAngle() == rigidbody.pulledAngle_ &&
+        rigidbody.watch_.Unchanged(rigidbody.gameObject()->transform())) {
+      continue;
+    }
+    pulled.body->PullPose(pulled.parent ? &pulled.parent->stamp_ : nullptr);
+  }
 }
 
 Vector3 PhysicsWorld::Gravity() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <box2d/b2_world.h>
@@ -53,9 +54,14 @@ class PhysicsWorld : public EngineSystem {
   void Wake() { asleep_ = false; }
   bool IsAsleep() const { return asleep_; }
 
-  // For joints, ray casts and queries the components do not wrap.
+  // For joints, ray casts and queries the components do not wrap. Code that
+  // keeps a joint between steps drops it when JointLosses() moves or the
+  // world's joint count changes (a joint destroyed directly through World()
+  // shows only in the count).
   b2World& World() { return world_; }
   const b2World& World() const { return world_; }
+  // How many joints have died with a body they held, since the world was made.
+  uint64_t JointLosses() const { return farewells_.joints; }
   size_t OverlappingTriggerPairs() const { return triggers_.OverlappingPairCount(); }
 
   // Told by Rigidbody and Collider whenever they make, destroy, switch on or
@@ -68,7 +74,15 @@ class PhysicsWorld : public EngineSystem {
   void PushMovedTransforms();
   void PullMovedPoses();
 
+  // Told by Box2D of the joints and fixtures a body's destruction takes with it.
+  struct Farewells : b2DestructionListener {
+    void SayGoodbye(b2Joint*) override { ++joints; }
+    void SayGoodbye(b2Fixture*) override {}
+    uint64_t joints = 0;
+  };
+
   TriggerContacts triggers_;
+  Farewells farewells_;
   b2World world_;
   bool asleep_ = false;
   // The enabled bodies the components own, in Box2D's body order (statics are

@@ -17,7 +17,7 @@ struct PlanePose {
   Vector3 position;
   Quaternion rotation;
 
-  static PlanePose Read(const Transform& transform);
+  static PlanePose Read(const Transform& transform) { return {transform.Position(), transform.Rotation()}; }
   // Puts a body pose into the transform; its depth (z) and any tilt about X and Y stay.
   static void Write(Transform& transform, const b2Vec2& position, float angleRadians);
   // The same write for a caller that knows the transform's pose (`current`, as
@@ -29,6 +29,10 @@ struct PlanePose {
   static PlanePose ReadUnder(const Transform& transform, const PlanePose& parent);
   static PlanePose WriteUnder(Transform& transform, const PlanePose& parent, const b2Vec2& position, float angleRadians,
                               const PlanePose& current);
+  // ReadUnder then WriteUnder, for a caller that needs no more of the pose
+  // before the write than the write does: the same result, to the bit.
+  static PlanePose WriteMovedUnder(Transform& transform, const PlanePose& parent, const b2Vec2& position,
+                                   float angleRadians);
 
   b2Vec2 Position2D() const { return {position.x, position.y}; }
   // The Euler z angle, in radians within [0, 2π).

@@ -297,6 +297,14 @@ void Rigidbody::PullPose(const PlanePose* parent) {
   const bool unchanged = watch_.Unchanged(t);
   // An unmoved body still writes when a parent's write just carried its transform away.
   if (!bodyMoved && unchanged) return;
+  if (bodyMoved && !unchanged && parent) {
+    // Written anyway: the pose before the write is not compared, so the write works out only what it needs of it.
+    stamp_ = PlanePose::WriteMovedUnder(t, *parent, position, angle);
+    watch_ = PoseWatch::Take(t);
+    pulledPosition_ = position;
+    pulledAngle_ = angle;
+    return;
+  }
   const PlanePose current = unchanged ? stamp_ : parent ? PlanePose::ReadUnder(t, *parent) : PlanePose::Read(t);
   if (!bodyMoved && current == stamp_) {
     watch_ = PoseWatch::Take(t);

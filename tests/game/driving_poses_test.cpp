@@ -78,7 +78,9 @@ void ExpectWheelsDrivenThroughLiveJoints(const VehicleController& car, float thr
       }
     }
     ASSERT_NE(joint, nullptr);
-    if (throttle > 0.0f) EXPECT_LT(joint->GetMotorSpeed(), 0.0f);
+    if (throttle > 0.0f) {
+      EXPECT_LT(joint->GetMotorSpeed(), 0.0f);
+    }
   }
 }
 
